@@ -1,0 +1,187 @@
+// Little-endian binary input and output for the drawing formats.
+//
+// TBinaryReader knows how many bytes are left, so a reader can check an announced
+// count against them before it allocates anything. Reads report how many bytes they
+// obtained; a short read fills what it obtained and leaves the rest of the
+// destination as it was. TBinaryWriter mirrors the reader and writes through a
+// large buffer into a sink that throws EInOutError on failure.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "util/TextUtils.h"
+
+namespace veltrano {
+
+// The one error kind of the readers and writers. Its message is one of the short
+// texts the front ends show ("JWW-Header Error", "File I/O Error", ...).
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// ---------------------------------------------------------------- reading
+
+class TByteSource {
+ public:
+  virtual ~TByteSource() = default;
+  // Reads up to n bytes at the current position; returns the count obtained (0 at the end).
+  virtual std::size_t ReadSome(std::uint8_t* dst, std::size_t n) = 0;
+  // Total size in bytes as known when the source was opened.
+  virtual std::uint64_t Size() const = 0;
+};
+
+// A file opened for reading. Throws EInOutError("File I/O Error") when it cannot be opened.
+class TFileSource final : public TByteSource {
+ public:
+  explicit TFileSource(std::u16string_view path);
+  ~TFileSource() override;
+  TFileSource(const TFileSource&) = delete;
+  TFileSource& operator=(const TFileSource&) = delete;
+  std::size_t ReadSome(std::uint8_t* dst, std::size_t n) override;
+  std::uint64_t Size() const override { return size_; }
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+class TBinaryReader {
+ public:
+  // Reads from memory; the bytes must outlive the reader.
+  TBinaryReader(const std::uint8_t* data, std::size_t size);
+  explicit TBinaryReader(const TBytes& bytes) : TBinaryReader(bytes.data(), bytes.size()) {}
+  // Reads from a source through a buffer of bufferSize bytes.
+  explicit TBinaryReader(TByteSource& source, std::size_t bufferSize = 1 << 18);
+
+  std::uint64_t Position() const { return consumedBefore_ + (cur_ - begin_); }
+  std::uint64_t Size() const { return size_; }
+  std::uint64_t BytesLeft() const { const auto p = Position(); return p < size_ ? size_ - p : 0; }
+  bool AtEnd() { return cur_ == end_ && !Refill(); }
+
+  // Copies up to n bytes; returns the count obtained.
+  std::size_t Read(void* dst, std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cur_) >= n) {
+      if (n) std::memcpy(dst, cur_, n);
+      cur_ += n;
+      return n;
+    }
+    return ReadSlow(static_cast<std::uint8_t*>(dst), n);
+  }
+  // Reads a plain value (number or packed record) in place. True when all of it was obtained.
+  template <class T>
+  bool ReadValue(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return Read(&value, sizeof(T)) == sizeof(T);
+  }
+  bool ReadU8(std::uint8_t& v) { return ReadValue(v); }
+  bool ReadU16(std::uint16_t& v) { return ReadValue(v); }
+  bool ReadI32(std::int32_t& v) { return ReadValue(v); }
+  bool ReadU32(std::uint32_t& v) { return ReadValue(v); }
+  bool ReadDouble(double& v) { return ReadValue(v); }
+  // Reads n bytes into a new array; a short read gives the bytes obtained.
+  // The length is bounded by the bytes left before anything is allocated.
+  TBytes ReadBytes(std::size_t n);
+  // Skips up to n bytes; returns the count skipped.
+  std::uint64_t Skip(std::uint64_t n);
+
+ private:
+  std::size_t ReadSlow(std::uint8_t* dst, std::size_t n);
+  bool Refill();
+
+  TByteSource* source_ = nullptr;
+  std::vector<std::uint8_t> buffer_;
+  const std::uint8_t* begin_ = nullptr;
+  const std::uint8_t* cur_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::uint64_t consumedBefore_ = 0;  // bytes of the source before begin_
+  std::uint64_t size_ = 0;
+};
+
+// ---------------------------------------------------------------- writing
+
+class TByteSink {
+ public:
+  virtual ~TByteSink() = default;
+  // Writes all n bytes or throws EInOutError.
+  virtual void WriteAll(const std::uint8_t* data, std::size_t n) = 0;
+};
+
+class TMemorySink final : public TByteSink {
+ public:
+  void WriteAll(const std::uint8_t* data, std::size_t n) override { bytes.insert(bytes.end(), data, data + n); }
+  TBytes bytes;
+};
+
+// Writes a file under a temporary name in the destination's folder and renames it
+// into place on Commit(). Until then the real name is untouched; destroying an
+// uncommitted file removes the temporary file, so a failed save leaves nothing.
+class TAtomicFileSink final : public TByteSink {
+ public:
+  explicit TAtomicFileSink(std::u16string_view destination);  // throws EInOutError("File I/O Error")
+  ~TAtomicFileSink() override;
+  TAtomicFileSink(const TAtomicFileSink&) = delete;
+  TAtomicFileSink& operator=(const TAtomicFileSink&) = delete;
+  void WriteAll(const std::uint8_t* data, std::size_t n) override;
+  // Flushes to disk and renames into place. Throws EInOutError on failure (temporary removed).
+  void Commit();
+  void Discard();
+  const std::string& TemporaryPath() const { return tempPath_; }
+
+  // Fault injection for tests: when >= 0, writes on this thread fail once this many
+  // bytes have been written to the current file, as a full disk would.
+  static thread_local std::int64_t FailAfterBytesForTesting;
+
+ private:
+  int fd_ = -1;
+  std::string tempPath_;
+  std::string finalPath_;
+  std::uint64_t written_ = 0;
+};
+
+class TBinaryWriter {
+ public:
+  explicit TBinaryWriter(TByteSink& sink, std::size_t bufferSize = 1 << 18);
+  ~TBinaryWriter();  // does not flush: an unflushed writer is a failed write
+  TBinaryWriter(const TBinaryWriter&) = delete;
+  TBinaryWriter& operator=(const TBinaryWriter&) = delete;
+
+  std::uint64_t Position() const { return flushed_ + used_; }
+  void Write(const void* data, std::size_t n) {
+    if (buffer_.size() - used_ >= n) {
+      if (n) std::memcpy(buffer_.data() + used_, data, n);
+      used_ += n;
+      return;
+    }
+    WriteSlow(static_cast<const std::uint8_t*>(data), n);
+  }
+  template <class T>
+  void WriteValue(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Write(&value, sizeof(T));
+  }
+  void WriteU8(std::uint8_t v) { WriteValue(v); }
+  void WriteU16(std::uint16_t v) { WriteValue(v); }
+  void WriteI32(std::int32_t v) { WriteValue(v); }
+  void WriteU32(std::uint32_t v) { WriteValue(v); }
+  void WriteDouble(double v) { WriteValue(v); }
+  void WriteBytes(const TBytes& bytes) { Write(bytes.data(), bytes.size()); }
+  void WriteFill(std::uint8_t value, std::size_t n);
+  void Flush();
+
+ private:
+  void WriteSlow(const std::uint8_t* data, std::size_t n);
+
+  TByteSink& sink_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
+  std::uint64_t flushed_ = 0;
+};
+
+}  // namespace veltrano

@@ -1,0 +1,48 @@
+// Path, file and folder helpers. Paths are texts; "\" and "/" both separate
+// folders when a path is taken apart, and "/" is used when one is put together.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "util/TextUtils.h"
+
+namespace veltrano {
+
+struct TFileField {
+  Text name;
+  std::int32_t size = 0;  // low 32 bits of the file size
+  Text date;              // last write, local time, "YYYY/MM/DD"
+  Text time;              // last write, local time, "hh:mm:ss"
+  bool dirf = false;
+};
+
+// The process-wide folder listing filled by ListFolderFiles.
+extern std::vector<TFileField> FileList;
+
+Text FileNameOf(std::u16string_view path);
+Text LowerExtOf(std::u16string_view path);  // throws std::invalid_argument for a forbidden character
+Text ChangeExtOf(std::u16string_view path, std::u16string_view ext);
+Text FolderOf(std::u16string_view path);     // everything up to and including the last separator
+Text JoinPath(std::u16string_view folder, std::u16string_view name);
+Text IncludeTrailingSeparator(std::u16string_view folder);
+bool IsFile(std::u16string_view path);
+bool IsFolder(std::u16string_view path);
+bool MakeFolder(std::u16string_view path);
+bool RemoveFile(std::u16string_view path);
+bool RemoveFolder(std::u16string_view path);
+bool MaskMatches(std::u16string_view mask, std::u16string_view name);  // "*" and "?", case-insensitive
+std::vector<TFileField> ListFolder(std::u16string_view folder, std::u16string_view mask);
+void ListFolderFiles(std::u16string_view folder, std::u16string_view mask);
+void ClearFileList();
+// Copies the file with its access and write times. The copy is written beside the
+// destination under a temporary name and renamed into place, so an existing
+// destination survives a failed copy. Returns whether the copy was made.
+bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination);
+
+// The native (UTF-8) form of a path for the POSIX calls, and back.
+std::string NativePath(std::u16string_view path);
+Text PathFromNative(const std::string& native);
+
+}  // namespace veltrano
