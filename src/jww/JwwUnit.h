@@ -1,0 +1,113 @@
+// TJwwData: one Jw_cad for Windows drawing in memory, and its reader and writer.
+// The methods are spread over one source file per section of the file:
+// JwwUnit.cpp (life cycle), JwwArchive.cpp (strings, counts, tags, probe),
+// JwwHeader.cpp (header section and tables), JwwAttr.cpp, JwwEntities.cpp,
+// JwwBlocks.cpp, JwwImages.cpp and JwwLoadSave.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jww/jwwtype.h"
+#include "util/BinaryStream.h"
+
+namespace veltrano {
+
+class TJwwData {
+ public:
+  TJwwData();   // Create
+  ~TJwwData();  // Destroy
+  TJwwData(const TJwwData&) = delete;
+  TJwwData& operator=(const TJwwData&) = delete;
+
+  // ---- document fields, in declaration order
+  TEntJwwHeader Enthd;
+  std::vector<TEntJwwLayerGroup> EntLgrp;
+  std::vector<TEntJwwLayer> EntLay;
+  std::vector<TEntJwwColorNo> EntCol;
+  std::vector<TEntJwwLineTypeNo> EntLtp1;
+  std::vector<TEntJwwRandomLineNo> EntLtp2;
+  std::vector<TEntJwwLineTypeNo> EntLtp3;
+  std::vector<TEntJwwColorExNo> EntColS;
+  std::vector<TEntJwwLineTypeExNo> EntLtpS;
+  std::vector<TEntJwwMojiType> EntMoj;
+  std::vector<TEntJwwNo> EntNo;
+  std::vector<TEntJwwLine> EntLine;
+  std::int32_t EntLineN = 0;
+  std::vector<TEntJwwEnko> EntEnko;
+  std::int32_t EntEnkoN = 0;
+  std::vector<TEntJwwTen> EntTen;
+  std::int32_t EntTenN = 0;
+  std::vector<TEntJwwMoji> EntMoji;
+  std::int32_t EntMojiN = 0;
+  std::vector<TEntJwwSunpo> EntSunpo;
+  std::int32_t EntSunpoN = 0;
+  std::vector<TEntJwwSolid> EntSolid;
+  std::int32_t EntSolidN = 0;
+  std::vector<TEntJwwBlock> EntBlock;
+  std::int32_t EntBlockN = 0;
+  std::vector<TEntJwwBlockDef> EntBlockDef;
+  std::int32_t EntBlockDefN = 0;
+  std::vector<TEntJwwBlockTree> EntBlockTree;
+  std::int32_t EntBlockTreeN = 0;
+  std::int32_t EntBlockNum = 0;
+  Text BindImageFolder;  // ends with a separator; an image name is appended directly
+  std::vector<TBindImageType> BindImage;
+  std::int32_t BindImageN = 0;
+  bool BindImageExp = false;
+  bool BindImageExr = false;
+  std::int32_t FileOutOpt = 0;
+  std::int32_t FontNameN = 0;
+  std::vector<Text> FontNames;
+  bool MojiEncode = false;
+  double myMinWx = 0, myMinWy = 0, myMaxWx = 0, myMaxWy = 0;
+
+  // ---- public operations
+  void DataInit();
+  void DataFree();
+  bool FileCheck(std::u16string_view FName) const;
+  bool FileHeaderIn(std::u16string_view FName);
+  bool FileIn(std::u16string_view FName);
+  bool FileOut(std::u16string_view FName, std::int32_t version);
+  void MakeBlockTree();
+  void SetFileOutOption(std::int32_t n);
+  std::uint32_t ChangeBlockNo(std::uint32_t blockNo) const;
+  void BindImageInit();
+  void BindImageDeleteGzFile();
+  void BindImageDeleteNonGzFile();
+
+  // The short message of the last failed operation ("JWW-Version Error", ...) and,
+  // for loads, where it happened ("entity list at byte 1234"). Empty after success.
+  const std::string& LastError() const { return lastError_; }
+  const std::string& LastErrorDetail() const { return lastErrorDetail_; }
+
+  // ---- archive primitives (JwwArchive.cpp)
+  Text ReadArchiveString(TBinaryReader& in);
+  Text ReadArchiveStringClean(TBinaryReader& in);
+  // Throws EInOutError when no archive form can hold the text.
+  void WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const;
+  static void WriteArchiveCount(TBinaryWriter& out, std::uint32_t n);
+  static void WriteClassIndexTag(TBinaryWriter& out, std::uint32_t classIndex);
+  // A count: 16-bit, or 0xFFFF and 32-bit. False when the data ended.
+  static bool ReadArchiveCount(TBinaryReader& in, std::uint32_t& n);
+
+  // ---- header section and tables (JwwHeader.cpp)
+  bool ReadHeaderSection(TBinaryReader& in);
+  void WriteHeaderSection(TBinaryWriter& out, std::int32_t version);
+
+  // ---- attributes, entities, block definitions (JwwAttr.cpp, JwwEntities.cpp, JwwBlocks.cpp)
+
+  // ---- bound images (JwwImages.cpp)
+
+  // ---- load and save (JwwLoadSave.cpp)
+
+ private:
+  void SetLastError(std::string message, std::string detail = {});
+  void ClearLastError() { lastError_.clear(); lastErrorDetail_.clear(); }
+
+  std::string lastError_;
+  std::string lastErrorDetail_;
+};
+
+}  // namespace veltrano
