@@ -2,8 +2,6 @@
 // malformed files, and saves that fail without harming the file already there.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SettingsTestKit.h"
 #include "TestKit.h"
 #include "settings/ConvertSettings.h"
 #include "util/BinaryStream.h"
@@ -401,23 +400,6 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileAsItWas) {
   }
 }
 
-// Runs `attempt` as a user to whom the folder's mode applies: root ignores it, so as
-// root the attempt runs in a child process that has dropped to the unprivileged "nobody".
-// Returns what `attempt` returned, or nullopt when that could not be arranged.
-template <class F>
-std::optional<bool> AsUnprivilegedUser(F attempt) {
-  if (::geteuid() != 0) return attempt();
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-    ::_exit(attempt() ? 1 : 0);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
-  return WEXITSTATUS(status) == 1;
-}
-
 TEST(SettingsFile, SaveIntoAReadOnlyFolderFailsHarmlessly) {
   TTempDir dir;
   const Text path = dir.File(u"veltrano.dat");
@@ -430,7 +412,7 @@ TEST(SettingsFile, SaveIntoAReadOnlyFolderFailsHarmlessly) {
 
   ASSERT_EQ(::chmod(dir.Native().c_str(), 0555), 0);
   s.GroupNames[1] = u"other";
-  const std::optional<bool> written = AsUnprivilegedUser([&] { return WriteSettingsFile(path, w, s); });
+  const std::optional<bool> written = settingstest::AsUnprivilegedUser([&] { return WriteSettingsFile(path, w, s); });
   ::chmod(dir.Native().c_str(), 0700);
   if (!written) GTEST_SKIP() << "could not run the save as an unprivileged user";
   EXPECT_FALSE(*written);
