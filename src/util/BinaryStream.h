@@ -46,6 +46,8 @@ class TFileSource final : public TByteSource {
   TFileSource& operator=(const TFileSource&) = delete;
   std::size_t ReadSome(std::uint8_t* dst, std::size_t n) override;
   std::uint64_t Size() const override { return size_; }
+  // Moves the read position forward by n bytes without reading them.
+  bool Seek(std::int64_t n);
 
  private:
   int fd_ = -1;

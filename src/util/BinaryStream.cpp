@@ -1,0 +1,230 @@
+#include "util/BinaryStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "util/FileUtils.h"
+
+namespace veltrano {
+
+// ---------------------------------------------------------------- TFileSource
+
+TFileSource::TFileSource(std::u16string_view path) {
+  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) throw EInOutError("File I/O Error");
+  fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw EInOutError("File I/O Error");
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw EInOutError("File I/O Error");
+  }
+  size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+TFileSource::~TFileSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t TFileSource::ReadSome(std::uint8_t* dst, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, dst, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw EInOutError("File I/O Error");
+  }
+}
+
+// ---------------------------------------------------------------- TBinaryReader
+
+TBinaryReader::TBinaryReader(const std::uint8_t* data, std::size_t size)
+    : begin_(data), cur_(data), end_(data + size), size_(size) {}
+
+TBinaryReader::TBinaryReader(TByteSource& source, std::size_t bufferSize)
+    : source_(&source), buffer_(std::max<std::size_t>(bufferSize, 64)), size_(source.Size()) {
+  begin_ = cur_ = end_ = buffer_.data();
+}
+
+bool TBinaryReader::Refill() {
+  if (source_ == nullptr) return false;
+  consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_);
+  const std::size_t got = source_->ReadSome(buffer_.data(), buffer_.size());
+  begin_ = cur_ = buffer_.data();
+  end_ = begin_ + got;
+  return got > 0;
+}
+
+std::size_t TBinaryReader::ReadSlow(std::uint8_t* dst, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    if (cur_ == end_) {
+      // Large reads bypass the buffer.
+      if (source_ != nullptr && n - done >= buffer_.size()) {
+        consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_);
+        begin_ = cur_ = end_ = buffer_.data();
+        const std::size_t got = source_->ReadSome(dst + done, n - done);
+        consumedBefore_ += got;
+        if (got == 0) break;
+        done += got;
+        continue;
+      }
+      if (!Refill()) break;
+    }
+    const std::size_t take = std::min<std::size_t>(n - done, static_cast<std::size_t>(end_ - cur_));
+    std::memcpy(dst + done, cur_, take);
+    cur_ += take;
+    done += take;
+  }
+  return done;
+}
+
+TBytes TBinaryReader::ReadBytes(std::size_t n) {
+  const std::size_t bounded = static_cast<std::size_t>(std::min<std::uint64_t>(n, BytesLeft()));
+  TBytes bytes(bounded);
+  bytes.resize(Read(bytes.data(), bounded));
+  return bytes;
+}
+
+std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
+  std::uint64_t done = 0;
+  while (done < n) {
+    if (cur_ == end_) {
+      if (source_ == nullptr) break;
+      // Skip whole stretches of the file without reading them.
+      const std::uint64_t remaining = n - done;
+      const std::uint64_t left = BytesLeft();
+      if (remaining > buffer_.size() && left > 0) {
+        const std::uint64_t jump = std::min(remaining, left) - (std::min(remaining, left) % buffer_.size());
+        if (jump > 0 && jump < left) {
+          auto* file = dynamic_cast<TFileSource*>(source_);
+          if (file != nullptr && file->Seek(static_cast<std::int64_t>(jump))) {
+            consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_) + jump;
+            begin_ = cur_ = end_ = buffer_.data();
+            done += jump;
+            continue;
+          }
+        }
+      }
+      if (!Refill()) break;
+    }
+    const std::uint64_t take = std::min<std::uint64_t>(n - done, static_cast<std::uint64_t>(end_ - cur_));
+    cur_ += take;
+    done += take;
+  }
+  return done;
+}
+
+// ---------------------------------------------------------------- TAtomicFileSink
+
+thread_local std::int64_t TAtomicFileSink::FailAfterBytesForTesting = -1;
+
+namespace {
+std::atomic<unsigned> temporaryCounter{0};
+}
+
+TAtomicFileSink::TAtomicFileSink(std::u16string_view destination) {
+  if (destination.empty() || destination.find(u'\0') != std::u16string_view::npos) throw EInOutError("File I/O Error");
+  finalPath_ = NativePath(destination);
+  const auto slash = finalPath_.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
+  if (name.empty()) throw EInOutError("File I/O Error");
+  // A hidden name beside the destination, so the rename stays on one file system.
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    tempPath_ = folder + ".~" + name.substr(0, 160) + "." + std::to_string(::getpid()) + "." +
+                std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
+    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    tempPath_.clear();
+    throw EInOutError("File I/O Error");
+  }
+}
+
+TAtomicFileSink::~TAtomicFileSink() { Discard(); }
+
+void TAtomicFileSink::WriteAll(const std::uint8_t* data, std::size_t n) {
+  if (fd_ < 0) throw EInOutError("File I/O Error");
+  if (FailAfterBytesForTesting >= 0 && written_ + n > static_cast<std::uint64_t>(FailAfterBytesForTesting)) {
+    errno = ENOSPC;
+    throw EInOutError("File I/O Error");
+  }
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::write(fd_, data + done, n - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) throw EInOutError("File I/O Error");
+    done += static_cast<std::size_t>(put);
+  }
+  written_ += n;
+}
+
+void TAtomicFileSink::Commit() {
+  if (fd_ < 0) throw EInOutError("File I/O Error");
+  const bool synced = ::fsync(fd_) == 0;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!synced || !closed || ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    throw EInOutError("File I/O Error");
+  }
+  tempPath_.clear();
+}
+
+void TAtomicFileSink::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!tempPath_.empty()) {
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}
+
+// ---------------------------------------------------------------- TBinaryWriter
+
+TBinaryWriter::TBinaryWriter(TByteSink& sink, std::size_t bufferSize)
+    : sink_(sink), buffer_(std::max<std::size_t>(bufferSize, 64)) {}
+
+TBinaryWriter::~TBinaryWriter() = default;
+
+void TBinaryWriter::Flush() {
+  if (used_ == 0) return;
+  sink_.WriteAll(buffer_.data(), used_);
+  flushed_ += used_;
+  used_ = 0;
+}
+
+void TBinaryWriter::WriteSlow(const std::uint8_t* data, std::size_t n) {
+  Flush();
+  if (n >= buffer_.size()) {
+    sink_.WriteAll(data, n);
+    flushed_ += n;
+    return;
+  }
+  std::memcpy(buffer_.data(), data, n);
+  used_ = n;
+}
+
+void TBinaryWriter::WriteFill(std::uint8_t value, std::size_t n) {
+  while (n > 0) {
+    if (used_ == buffer_.size()) Flush();
+    const std::size_t take = std::min(n, buffer_.size() - used_);
+    std::memset(buffer_.data() + used_, value, take);
+    used_ += take;
+    n -= take;
+  }
+}
+
+}  // namespace veltrano
+
+namespace veltrano {
+bool TFileSource::Seek(std::int64_t n) { return ::lseek(fd_, n, SEEK_CUR) >= 0; }
+}  // namespace veltrano

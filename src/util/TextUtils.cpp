@@ -1,0 +1,462 @@
+#include "util/TextUtils.h"
+
+#include <unicode/ucasemap.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+namespace veltrano {
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// One converter per thread: ICU converters keep state and are not thread-safe.
+UConverter* Cp932() {
+  thread_local std::unique_ptr<UConverter, ConverterCloser> converter = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* c = ucnv_open("windows-31j", &status);
+    if (U_FAILURE(status) || c == nullptr) throw std::runtime_error("code page 932 converter unavailable");
+    // What the code page cannot hold becomes "?", as the original platform writes it.
+    status = U_ZERO_ERROR;
+    ucnv_setSubstChars(c, "?", 1, &status);
+    return std::unique_ptr<UConverter, ConverterCloser>(c);
+  }();
+  return converter.get();
+}
+
+Text CutAtNul(Text text) {
+  const auto nul = text.find(u'\0');
+  if (nul != Text::npos) text.resize(nul);
+  return text;
+}
+
+bool IsAsciiSpace(char16_t c) { return c == u' '; }
+
+void FixedAnsi(std::u16string_view text, int width, std::uint8_t* buffer, std::uint8_t fill) {
+  if (width <= 0) return;
+  std::memset(buffer, fill, static_cast<std::size_t>(width));
+  const TBytes encoded = TextToAnsiBytes(text);
+  const int n = std::min<int>(width, static_cast<int>(encoded.size()));
+  int k = 0;
+  while (k < n) {
+    const std::uint8_t b = encoded[k];
+    const bool lead = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
+    if (lead) {
+      if (k + 1 >= n) break;  // never end in half a double-byte character
+      buffer[k] = b;
+      buffer[k + 1] = encoded[k + 1];
+      k += 2;
+    } else {
+      buffer[k] = b;
+      ++k;
+    }
+  }
+}
+
+Text CaseMap(std::u16string_view text, bool upper) {
+  if (text.empty()) return {};
+  Text result(text.size() + 8, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto fn = upper ? u_strToUpper : u_strToLower;
+    const int32_t len = fn(reinterpret_cast<UChar*>(result.data()), static_cast<int32_t>(result.size()),
+                           reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      result.assign(static_cast<std::size_t>(len), u'\0');
+      continue;
+    }
+    if (U_FAILURE(status)) throw std::runtime_error("case mapping failed");
+    result.resize(static_cast<std::size_t>(len));
+    return result;
+  }
+  throw std::runtime_error("case mapping failed");
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ conversions
+
+Text AnsiBytesToText(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return {};
+  UConverter* conv = Cp932();
+  ucnv_resetToUnicode(conv);
+  Text out(size, u'\0');  // code page 932 never yields more code units than bytes
+  UChar* target = reinterpret_cast<UChar*>(out.data());
+  const char* source = reinterpret_cast<const char*>(data);
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_toUnicode(conv, &target, target + out.size(), &source, source + size, nullptr, true, &status);
+  out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
+  return CutAtNul(std::move(out));
+}
+
+Text AnsiBytesToText(const TBytes& bytes) { return AnsiBytesToText(bytes.data(), bytes.size()); }
+
+TBytes TextToAnsiBytes(std::u16string_view text) {
+  if (text.empty()) return {};
+  UConverter* conv = Cp932();
+  ucnv_resetFromUnicode(conv);
+  TBytes out(text.size() * 2 + 2);
+  char* target = reinterpret_cast<char*>(out.data());
+  const UChar* source = reinterpret_cast<const UChar*>(text.data());
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_fromUnicode(conv, &target, target + out.size(), &source, source + text.size(), nullptr, true, &status);
+  out.resize(static_cast<std::size_t>(target - reinterpret_cast<char*>(out.data())));
+  return out;
+}
+
+int AnsiByteLength(std::u16string_view text) {
+  const TBytes bytes = TextToAnsiBytes(text);
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(bytes.data(), 0, bytes.size()));
+  return static_cast<int>(nul ? nul - bytes.data() : bytes.size());
+}
+
+void TextToFixedAnsi(std::u16string_view text, int width, std::uint8_t* buffer) { FixedAnsi(text, width, buffer, 0x00); }
+
+void TextToFixedAnsiSpaced(std::u16string_view text, int width, std::uint8_t* buffer) {
+  FixedAnsi(text, width, buffer, 0x20);
+}
+
+Text Utf16BytesToText(const std::uint8_t* data, std::size_t size) {
+  Text out;
+  out.reserve(size / 2);
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (c == 0) break;
+    out.push_back(c);
+  }
+  return out;
+}
+
+Text Utf16BytesToText(const TBytes& bytes) { return Utf16BytesToText(bytes.data(), bytes.size()); }
+
+TBytes TextToUtf16Bytes(std::u16string_view text) {
+  TBytes out;
+  out.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  return out;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  if (text.empty()) return {};
+  std::string out(text.size() * 3, '\0');
+  int32_t len = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  // Lone surrogates become U+FFFD rather than failing.
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &len, reinterpret_cast<const UChar*>(text.data()),
+                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) return {};
+  out.resize(static_cast<std::size_t>(len));
+  return out;
+}
+
+Text FromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  Text out(utf8.size(), u'\0');
+  int32_t len = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &len, utf8.data(),
+                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) return {};
+  out.resize(static_cast<std::size_t>(len));
+  return out;
+}
+
+TBytes TextToUtf8Bytes(std::u16string_view text) {
+  const std::string s = ToUtf8(text);
+  return TBytes(s.begin(), s.end());
+}
+
+Text Utf8BytesToText(const TBytes& bytes) {
+  if (bytes.empty()) return {};
+  Text out(bytes.size(), u'\0');
+  int32_t len = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &len,
+                reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) return u"?";
+  out.resize(static_cast<std::size_t>(len));
+  return CutAtNul(std::move(out));
+}
+
+Text BytesToHex(const TBytes& bytes) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  Text out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    if (b == 0) break;
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 0xF]);
+  }
+  return out;
+}
+
+TBytes HexToBytes(std::u16string_view text) {
+  TBytes out;
+  out.reserve(text.size() / 2 + 1);
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    if (i + 1 >= text.size()) {
+      out.push_back(0);  // a lone final character
+      break;
+    }
+    const int hi = HexDigit(text[i]);
+    const int lo = HexDigit(text[i + 1]);
+    out.push_back(hi < 0 || lo < 0 ? 0 : static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+  out.push_back(0);
+  return out;
+}
+
+Text TextToUtf8Hex(std::u16string_view text) { return BytesToHex(TextToUtf8Bytes(text)); }
+
+Text Utf8HexToText(std::u16string_view text) { return Utf8BytesToText(HexToBytes(text)); }
+
+// ------------------------------------------------------------ cleaning, width, case
+
+Text StripControlChars(std::u16string_view text) {
+  Text out;
+  out.reserve(text.size());
+  for (char16_t c : text)
+    if (c >= 0x20) out.push_back(c);
+  return out;
+}
+
+Text StripSpaces(std::u16string_view text) {
+  Text out;
+  out.reserve(text.size());
+  for (char16_t c : text)
+    if (c > 0x20 && c != 0x3000) out.push_back(c);
+  return out;
+}
+
+Text StripLineMarks(std::u16string_view text) {
+  if (text.empty()) return {};
+  Text out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (i + 1 < text.size() &&
+        ((text[i] == u'^' && text[i + 1] == u'm') || (text[i] == u'\\' && text[i + 1] == u'n'))) {
+      i += 2;
+      continue;
+    }
+    if (text[i] >= 0x20) out.push_back(text[i]);
+    ++i;
+  }
+  if (out.empty()) return Text(1, u' ');
+  return out;
+}
+
+bool IsHalfWidthChar(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
+
+TCutResult CutToHalfWidth(std::u16string_view text, int start, int limit) {
+  TCutResult result;
+  int i = std::max(start, 0);
+  int sum = 0;
+  const int length = static_cast<int>(text.size());
+  while (i < length) {
+    const int units = IsHalfWidthChar(text[i]) ? 1 : 2;
+    if (sum + units > limit) break;
+    result.text.push_back(text[i]);
+    sum += units;
+    ++i;
+  }
+  result.next = i;
+  return result;
+}
+
+int HalfWidthLength(std::u16string_view text) {
+  int units = 0;
+  for (char16_t c : text) units += IsHalfWidthChar(c) ? 1 : 2;
+  return units;
+}
+
+Text TextToUpper(std::u16string_view text) { return CaseMap(text, true); }
+
+Text TextToLower(std::u16string_view text) { return CaseMap(text, false); }
+
+int IndexOfText(std::u16string_view sub, std::u16string_view text) {
+  const auto pos = text.find(sub);
+  return pos == std::u16string_view::npos ? -1 : static_cast<int>(pos);
+}
+
+Text SubTextFrom(std::u16string_view text, int start) {
+  if (start < 0) start = 0;
+  if (static_cast<std::size_t>(start) >= text.size()) return {};
+  return Text(text.substr(static_cast<std::size_t>(start)));
+}
+
+Text SubText(std::u16string_view text, int start, int count) {
+  if (start < 0) start = 0;
+  if (count <= 0 || static_cast<std::size_t>(start) >= text.size()) return {};
+  return Text(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+}
+
+Text RepeatText(std::u16string_view text, int n) {
+  Text out;
+  if (n <= 0) return out;
+  out.reserve(text.size() * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out.append(text);
+  return out;
+}
+
+void FillBytes(std::uint8_t value, int n, std::uint8_t* buffer) {
+  if (n > 0) std::memset(buffer, value, static_cast<std::size_t>(n));
+}
+
+// ------------------------------------------------------------ numbers and flags
+
+std::int32_t TextToInt(std::u16string_view text) {
+  const auto nul = text.find(u'\0');
+  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+  std::size_t i = 0;
+  while (i < text.size() && IsAsciiSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  int base = 10;
+  if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= text.size()) return 0;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const int d = HexDigit(text[i]);
+    if (d < 0 || d >= base) return 0;
+    value = value * base + d;
+    if (value > 0x80000000LL) return 0;
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return 0;
+  return static_cast<std::int32_t>(value);
+}
+
+Text IntToText(std::int32_t value) {
+  char buf[16];
+  const int n = std::snprintf(buf, sizeof buf, "%d", value);
+  return Text(buf, buf + n);
+}
+
+double TextToDouble(std::u16string_view text) {
+  const auto nul = text.find(u'\0');
+  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+  std::size_t i = 0;
+  while (i < text.size() && IsAsciiSpace(text[i])) ++i;
+  std::string ascii;
+  ascii.reserve(text.size() - i);
+  // Validate the shape by hand: sign, digits, point, digits, exponent.
+  std::size_t j = i;
+  auto digits = [&] {
+    std::size_t start = j;
+    while (j < text.size() && text[j] >= u'0' && text[j] <= u'9') ++j;
+    return j - start;
+  };
+  if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
+  std::size_t mantissa = digits();
+  if (j < text.size() && text[j] == u'.') {
+    ++j;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return 0;
+  if (j < text.size() && (text[j] == u'e' || text[j] == u'E')) {
+    ++j;
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
+    if (digits() == 0) return 0;
+  }
+  if (j != text.size()) return 0;
+  for (std::size_t k = i; k < text.size(); ++k) ascii.push_back(static_cast<char>(text[k]));
+  const char* first = ascii.data();
+  if (*first == '+') ++first;  // from_chars takes no plus sign
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(first, ascii.data() + ascii.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Overflow gives an infinity of the right sign, underflow zero, as strtod would.
+    return std::strtod(ascii.c_str(), nullptr);
+  }
+  if (ec != std::errc() || ptr != ascii.data() + ascii.size()) return 0;
+  return value;
+}
+
+Text DoubleToText(double value) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
+  if (value == 0) return u"0";
+  // Round to 15 significant digits first, then choose the form from the rounded exponent.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", value);
+  std::string s(buf);
+  const auto ePos = s.find('e');
+  const int exponent = std::stoi(s.substr(ePos + 1));
+  std::string mantissa = s.substr(0, ePos);
+  const bool negative = mantissa[0] == '-';
+  if (negative) mantissa.erase(0, 1);
+  std::string digitsOnly;
+  for (char c : mantissa)
+    if (c != '.') digitsOnly.push_back(c);
+  while (digitsOnly.size() > 1 && digitsOnly.back() == '0') digitsOnly.pop_back();
+
+  std::string out = negative ? "-" : "";
+  if (exponent < -4 || exponent >= 15) {
+    out += digitsOnly[0];
+    if (digitsOnly.size() > 1) {
+      out += '.';
+      out += digitsOnly.substr(1);
+    }
+    out += 'E';
+    if (exponent < 0) out += '-';
+    out += std::to_string(std::abs(exponent));
+  } else if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digitsOnly;
+  } else {
+    const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digitsOnly.size() <= intDigits) {
+      out += digitsOnly;
+      out.append(intDigits - digitsOnly.size(), '0');
+    } else {
+      out += digitsOnly.substr(0, intDigits);
+      out += '.';
+      out += digitsOnly.substr(intDigits);
+    }
+  }
+  return Text(out.begin(), out.end());
+}
+
+bool TextToBool(std::u16string_view text) {
+  if (text.empty()) return false;
+  const Text upper = TextToUpper(text);
+  static constexpr std::u16string_view kTrue[] = {u"T", u"TR", u"TRU", u"TRUE", u"1", u"\uFF11", u"\u25CB", u"ON", u"\u771F", u"\u6B63"};
+  for (auto t : kTrue)
+    if (upper == t) return true;
+  return false;
+}
+
+Text BoolToText(bool value) { return value ? u"1" : u"0"; }
+
+bool IsFiniteNumber(double value) { return std::isfinite(value); }
+
+}  // namespace veltrano

@@ -1,0 +1,72 @@
+// Helpers shared by the test programs: temporary folders, whole-file I/O, a byte
+// builder for hand-made input, and the location of the real drawings.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "util/TextUtils.h"
+
+namespace veltrano::testkit {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+  const std::string& Native() const { return native_; }
+  Text Path() const;                              // with a trailing "/"
+  Text File(std::u16string_view name) const;      // folder + name
+  std::string NativeFile(const std::string& name) const { return native_ + "/" + name; }
+  std::vector<std::string> Entries() const;       // names in the folder, sorted
+
+ private:
+  std::string native_;
+};
+
+TBytes ReadFileBytes(const std::string& nativePath);
+void WriteFileBytes(const std::string& nativePath, const TBytes& bytes);
+bool NativeExists(const std::string& nativePath);
+
+// Little-endian byte builder for test input written from the layout tables.
+class TByteBuilder {
+ public:
+  TByteBuilder& U8(std::uint8_t v) { bytes_.push_back(v); return *this; }
+  TByteBuilder& U16(std::uint16_t v) { return Raw(&v, 2); }
+  TByteBuilder& I32(std::int32_t v) { return Raw(&v, 4); }
+  TByteBuilder& U32(std::uint32_t v) { return Raw(&v, 4); }
+  TByteBuilder& F64(double v) { return Raw(&v, 8); }
+  TByteBuilder& Fill(std::uint8_t v, std::size_t n) { bytes_.insert(bytes_.end(), n, v); return *this; }
+  TByteBuilder& Bytes(const TBytes& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); return *this; }
+  TByteBuilder& Ascii(const std::string& s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); return *this; }
+  TByteBuilder& Raw(const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    bytes_.insert(bytes_.end(), b, b + n);
+    return *this;
+  }
+  std::size_t Size() const { return bytes_.size(); }
+  const TBytes& Get() const { return bytes_; }
+  TBytes& Mutable() { return bytes_; }
+
+ private:
+  TBytes bytes_;
+};
+
+// The folder of real drawings beside the repository, and whether it is there.
+std::string CorpusDir();
+bool CorpusAvailable();
+std::string CorpusFile(const std::string& name);
+
+}  // namespace veltrano::testkit
+
+// Skips the current test with a clear message when the real drawings are absent.
+#define VELTRANO_REQUIRE_CORPUS()                                                                     \
+  do {                                                                                                \
+    if (!::veltrano::testkit::CorpusAvailable())                                                      \
+      GTEST_SKIP() << "real drawings not found at " << ::veltrano::testkit::CorpusDir()               \
+                   << " (expected ../shared/corpus/real beside the repository)";                      \
+  } while (0)

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "TestKit.h"
+#include "util/BinaryStream.h"
+
+using namespace veltrano;
+using veltrano::testkit::TTempDir;
+
+namespace {
+TBytes Sequence(std::size_t n) {
+  TBytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return b;
+}
+}  // namespace
+
+TEST(BinaryReader, ShortReadsFillWhatWasObtainedAndKeepTheRest) {
+  const TBytes bytes = {0x01, 0x02, 0x03};
+  TBinaryReader in(bytes);
+  std::uint16_t w = 0;
+  ASSERT_TRUE(in.ReadU16(w));
+  EXPECT_EQ(w, 0x0201);
+  std::int32_t v = 0x7F7F7F7F;
+  EXPECT_FALSE(in.ReadI32(v));
+  EXPECT_EQ(static_cast<std::uint32_t>(v), 0x7F7F7F03u);  // low byte obtained, the rest untouched
+  EXPECT_EQ(in.BytesLeft(), 0u);
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_EQ(in.ReadBytes(1000).size(), 0u);
+}
+
+TEST(BinaryReader, FileSourceMatchesMemoryAcrossBufferBoundaries) {
+  TTempDir tmp;
+  const TBytes data = Sequence(10000);
+  testkit::WriteFileBytes(tmp.NativeFile("f.bin"), data);
+  TFileSource source(tmp.File(u"f.bin"));
+  TBinaryReader in(source, 64);  // tiny buffer: every read crosses a refill
+  EXPECT_EQ(in.Size(), 10000u);
+  TBytes got;
+  std::size_t step = 1;
+  while (in.BytesLeft() > 0) {
+    const TBytes part = in.ReadBytes(step);
+    got.insert(got.end(), part.begin(), part.end());
+    step = step % 200 + 13;
+    if (step % 3 == 0) {
+      const auto before = in.Position();
+      const auto skipped = in.Skip(step);
+      got.insert(got.end(), data.begin() + before, data.begin() + before + skipped);
+    }
+  }
+  EXPECT_EQ(got, data);
+  EXPECT_EQ(in.Position(), 10000u);
+}
+
+TEST(BinaryReader, SkipsFarAndReportsWhatWasSkipped) {
+  TTempDir tmp;
+  const TBytes data = Sequence(1 << 20);
+  testkit::WriteFileBytes(tmp.NativeFile("f.bin"), data);
+  TFileSource source(tmp.File(u"f.bin"));
+  TBinaryReader in(source, 4096);
+  EXPECT_EQ(in.Skip(700001), 700001u);
+  std::uint8_t b = 0;
+  ASSERT_TRUE(in.ReadU8(b));
+  EXPECT_EQ(b, data[700001]);
+  EXPECT_EQ(in.Skip(1 << 21), (1u << 20) - 700002u);
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(BinaryReader, MissingFileIsAnInOutError) {
+  EXPECT_THROW(TFileSource(u"/nonexistent/file.jww"), EInOutError);
+  TTempDir tmp;
+  EXPECT_THROW(TFileSource(tmp.Path()), EInOutError);  // a folder is not a file
+}
+
+TEST(BinaryWriter, BuffersAndFlushesInOrder) {
+  TMemorySink sink;
+  {
+    TBinaryWriter out(sink, 64);
+    out.WriteU8(1);
+    out.WriteU16(0x0302);
+    out.WriteI32(-1);
+    out.WriteDouble(1.0);
+    out.WriteBytes(Sequence(200));  // larger than the buffer
+    out.WriteFill(0x20, 100);
+    EXPECT_EQ(out.Position(), 1u + 2 + 4 + 8 + 200 + 100);
+    out.Flush();
+  }
+  ASSERT_EQ(sink.bytes.size(), 315u);
+  EXPECT_EQ(sink.bytes[1], 2);
+  EXPECT_EQ(sink.bytes[3], 0xFF);
+  EXPECT_EQ(TBytes(sink.bytes.begin() + 15, sink.bytes.begin() + 215), Sequence(200));
+  EXPECT_EQ(sink.bytes.back(), 0x20);
+}
+
+TEST(AtomicFile, AppearsOnlyOnCommit) {
+  TTempDir tmp;
+  testkit::WriteFileBytes(tmp.NativeFile("d.jww"), {9, 9});
+  {
+    TAtomicFileSink sink(tmp.File(u"d.jww"));
+    const TBytes data = Sequence(5000);
+    sink.WriteAll(data.data(), data.size());
+    EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), (TBytes{9, 9}));
+    sink.Commit();
+  }
+  EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), Sequence(5000));
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"d.jww"});
+
+  {  // abandoned: the old file stays, the temporary goes
+    TAtomicFileSink sink(tmp.File(u"d.jww"));
+    sink.WriteAll(Sequence(10).data(), 10);
+  }
+  EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), Sequence(5000));
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"d.jww"});
+}
+
+TEST(AtomicFile, InjectedFullDiskFailsTheWrite) {
+  TTempDir tmp;
+  TAtomicFileSink::FailAfterBytesForTesting = 100;
+  {
+    TAtomicFileSink sink(tmp.File(u"n.jww"));
+    TBinaryWriter out(sink, 64);
+    EXPECT_THROW(
+        {
+          out.WriteBytes(Sequence(300));
+          out.Flush();
+        },
+        EInOutError);
+  }
+  TAtomicFileSink::FailAfterBytesForTesting = -1;
+  EXPECT_TRUE(tmp.Entries().empty());
+  EXPECT_THROW(TAtomicFileSink(tmp.File(u"missing/n.jww")), EInOutError);
+}

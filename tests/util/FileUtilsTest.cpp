@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "TestKit.h"
+#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using veltrano::testkit::TTempDir;
+
+namespace {
+void Touch(const std::string& path, std::size_t size = 0) {
+  veltrano::testkit::WriteFileBytes(path, TBytes(size, 0x41));
+}
+std::vector<Text> Names(const std::vector<TFileField>& files) {
+  std::vector<Text> names;
+  for (const auto& f : files) names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
+TEST(Paths, TakeApartWithEitherSeparator) {
+  struct Case {
+    Text path, name, ext, bak;
+  };
+  const Case cases[] = {
+      {u"D:\\w\\a.jww", u"a.jww", u".jww", u"D:\\w\\a.BAK"},
+      {u"/home/u/A.JWW", u"A.JWW", u".jww", u"/home/u/A.BAK"},
+      {u"a.", u"a.", u".", u"a.BAK"},
+      {u"a", u"a", u"", u"a.BAK"},
+      {u"x.y\\a", u"a", u"", u"x.y\\a.BAK"},
+      {u"x.y/a", u"a", u"", u"x.y/a.BAK"},
+      {u"dir/", u"", u"", u"dir/.BAK"},
+      {u"*.jw?", u"*.jw?", u".jw?", u"*.BAK"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileNameOf(c.path), c.name) << ToUtf8(c.path);
+    EXPECT_EQ(LowerExtOf(c.path), c.ext) << ToUtf8(c.path);
+    EXPECT_EQ(ChangeExtOf(c.path, u".BAK"), c.bak) << ToUtf8(c.path);
+  }
+  const Text withNul(u"a\0b.jww", 7);
+  EXPECT_EQ(FileNameOf(withNul), u"");
+  EXPECT_EQ(ChangeExtOf(withNul, u".BAK"), u"");
+  EXPECT_THROW(LowerExtOf(withNul), std::invalid_argument);
+  EXPECT_EQ(JoinPath(u"/a/b", u"c.jww"), u"/a/b/c.jww");
+  EXPECT_EQ(JoinPath(u"/a/b/", u"c.jww"), u"/a/b/c.jww");
+  EXPECT_EQ(FolderOf(u"/a/b/c.jww"), u"/a/b/");
+}
+
+TEST(Folders, MakeRemoveAndTest) {
+  TTempDir tmp;
+  const Text deep = tmp.File(u"x/\u56F3\u9762/z");
+  EXPECT_TRUE(MakeFolder(deep));
+  EXPECT_TRUE(IsFolder(deep));
+  EXPECT_FALSE(IsFile(deep));
+  EXPECT_TRUE(MakeFolder(deep));  // existing folder is fine
+  Touch(tmp.NativeFile("x/\xE5\x9B\xB3\xE9\x9D\xA2/z/f.jww"));
+  const Text file = deep + u"/f.jww";
+  EXPECT_TRUE(IsFile(file));
+  EXPECT_FALSE(IsFolder(file));
+  EXPECT_FALSE(RemoveFolder(deep));  // not empty: folder and file stay
+  EXPECT_TRUE(IsFile(file));
+  EXPECT_TRUE(RemoveFile(file));
+  EXPECT_FALSE(RemoveFile(file));
+  EXPECT_TRUE(RemoveFolder(deep));
+  EXPECT_FALSE(RemoveFolder(deep));
+  Touch(tmp.NativeFile("plain"));
+  EXPECT_FALSE(MakeFolder(tmp.File(u"plain/sub")));
+  EXPECT_FALSE(MakeFolder(u""));
+}
+
+TEST(Listing, MatchesMasksCaseInsensitivelyAndSkipsFolders) {
+  TTempDir tmp;
+  Touch(tmp.NativeFile("a.jww"), 3);
+  Touch(tmp.NativeFile("B.JWW"), 5);
+  Touch(tmp.NativeFile(".c.jww"));  // hidden files are listed
+  Touch(tmp.NativeFile("d.jwc"));
+  Touch(tmp.NativeFile("e.jwwx"));
+  Touch(tmp.NativeFile("f.jw"));
+  ::mkdir(tmp.NativeFile("b.jww").c_str(), 0755);  // folder of a matching name: skipped
+  ListFolderFiles(tmp.Path(), u"*.jww");
+  EXPECT_EQ(Names(FileList), (std::vector<Text>{u".c.jww", u"B.JWW", u"a.jww"}));
+  for (const auto& f : FileList) {
+    EXPECT_FALSE(f.dirf);
+    if (f.name == u"B.JWW") { EXPECT_EQ(f.size, 5); }
+  }
+  EXPECT_EQ(Names(ListFolder(tmp.Path(), u"*.jw?")), (std::vector<Text>{u".c.jww", u"B.JWW", u"a.jww", u"d.jwc"}));
+  EXPECT_EQ(ListFolder(tmp.Path(), u"*").size(), 6u);
+  ClearFileList();
+  EXPECT_TRUE(FileList.empty());
+  ListFolderFiles(tmp.File(u"missing/"), u"*");
+  EXPECT_TRUE(FileList.empty());
+}
+
+TEST(Listing, ManyFilesAndLocalDateTime) {
+  TTempDir tmp;
+  for (int i = 0; i < 250; ++i) Touch(tmp.NativeFile("f" + std::to_string(i) + ".jww"));
+  ListFolderFiles(tmp.Path(), u"*.jww");
+  EXPECT_EQ(FileList.size(), 250u);
+
+  // 2024-03-09 07:05:30 local time.
+  std::tm when{};
+  when.tm_year = 124;
+  when.tm_mon = 2;
+  when.tm_mday = 9;
+  when.tm_hour = 7;
+  when.tm_min = 5;
+  when.tm_sec = 30;
+  when.tm_isdst = -1;
+  const std::time_t t = std::mktime(&when);
+  const struct timespec times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, tmp.NativeFile("f7.jww").c_str(), times, 0), 0);
+  const auto files = ListFolder(tmp.Path(), u"F7.JWW");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].date, u"2024/03/09");
+  EXPECT_EQ(files[0].time, u"07:05:30");
+}
+
+TEST(Listing, SizeKeepsLow32Bits) {
+  TTempDir tmp;
+  const std::string big = tmp.NativeFile("big.jww");
+  Touch(big);
+  // A sparse file: takes no disk space.
+  ASSERT_EQ(::truncate(big.c_str(), (1LL << 32) + 5), 0);
+  const auto files = ListFolder(tmp.Path(), u"*.jww");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].size, 5);
+}
+
+TEST(Masks, QuestionMarkIsOneCharacter) {
+  EXPECT_TRUE(MaskMatches(u"*.jw?", u"A.JWC"));
+  EXPECT_FALSE(MaskMatches(u"*.jw?", u"a.jw"));
+  EXPECT_TRUE(MaskMatches(u"*.jww", u"\u56F3.JWW"));
+  EXPECT_TRUE(MaskMatches(u"*", u""));
+  EXPECT_FALSE(MaskMatches(u"a*b", u"acbd"));
+  EXPECT_TRUE(MaskMatches(u"a*b*c", u"aXbYbZc"));
+}
+
+TEST(Copy, KeepsTimesAndReplacesTheDestination) {
+  TTempDir tmp;
+  const std::string src = tmp.NativeFile("src.jww");
+  veltrano::testkit::WriteFileBytes(src, TBytes(100000, 0x5A));
+  const struct timespec times[2] = {{1600000000, 0}, {1500000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+  Touch(tmp.NativeFile("dst.BAK"), 3);
+  ASSERT_TRUE(CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"dst.BAK")));
+  struct stat st;  // before reading it, which may move the access time
+  ASSERT_EQ(::stat(tmp.NativeFile("dst.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1500000000);
+  EXPECT_EQ(st.st_atim.tv_sec, 1600000000);
+  EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("dst.BAK")), TBytes(100000, 0x5A));
+  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"dst.BAK", "src.jww"}));  // no temporary left
+}
+
+TEST(Copy, FailuresLeaveTheOldDestinationAndNoTemporary) {
+  TTempDir tmp;
+  Touch(tmp.NativeFile("old.BAK"), 7);
+  EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"missing.jww"), tmp.File(u"old.BAK")));
+  EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("old.BAK")).size(), 7u);
+
+  Touch(tmp.NativeFile("src.jww"), 10000);
+  veltrano::TAtomicFileSink::FailAfterBytesForTesting = 100;
+  EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"old.BAK")));
+  veltrano::TAtomicFileSink::FailAfterBytesForTesting = -1;
+  EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("old.BAK")).size(), 7u);
+  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"old.BAK", "src.jww"}));
+
+  EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"no/such/folder/x.BAK")));
+  if (::geteuid() != 0) {  // root writes into read-only folders anyway
+    ::mkdir(tmp.NativeFile("ro").c_str(), 0555);
+    EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"ro/x.BAK")));
+  }
+}

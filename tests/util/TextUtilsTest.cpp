@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "util/TextUtils.h"
+
+using namespace veltrano;
+
+namespace {
+TBytes B(std::initializer_list<int> v) {
+  TBytes b;
+  for (int x : v) b.push_back(static_cast<std::uint8_t>(x));
+  return b;
+}
+}  // namespace
+
+TEST(CodePage932, EncodesAndDecodesJapaneseText) {
+  struct Case {
+    Text text;
+    TBytes bytes;
+  };
+  const Case cases[] = {
+      {u"abc", B({0x61, 0x62, 0x63})},
+      {u"\u3042", B({0x82, 0xA0})},              // hiragana a
+      {u"\u6F22\u5B57", B({0x8A, 0xBF, 0x8E, 0x9A})},  // kanji
+      {u"\uFF71", B({0xB1})},                    // half-width katakana a
+      {u"\uFF21", B({0x82, 0x60})},              // full-width A
+      {u"", B({})},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextToAnsiBytes(c.text), c.bytes);
+    EXPECT_EQ(AnsiBytesToText(c.bytes), c.text);
+    EXPECT_EQ(AnsiByteLength(c.text), static_cast<int>(c.bytes.size()));
+  }
+}
+
+TEST(CodePage932, UnmappableCharactersBecomeQuestionMarks) {
+  // An emoji (outside the code page) and a Latin letter with an accent that cp932 lacks.
+  const TBytes emoji = TextToAnsiBytes(u"A\U0001F600B");
+  ASSERT_GE(emoji.size(), 3u);
+  EXPECT_EQ(emoji.front(), 'A');
+  EXPECT_EQ(emoji.back(), 'B');
+  for (std::size_t i = 1; i + 1 < emoji.size(); ++i) EXPECT_EQ(emoji[i], '?');
+  EXPECT_EQ(TextToAnsiBytes(u"\u0101"), B({'?'}));
+}
+
+TEST(CodePage932, DecodingStopsAtZeroAndSurvivesBadBytes) {
+  EXPECT_EQ(AnsiBytesToText(B({0x41, 0x42, 0x00, 0x43})), u"AB");
+  // A lead byte with nothing after it must not throw or read past the end.
+  const Text t = AnsiBytesToText(B({0x41, 0x82}));
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t[0], u'A');
+  EXPECT_EQ(AnsiByteLength(Text(u"AB\0C", 4)), 2);
+}
+
+TEST(FixedAnsi, FillsCutsAndNeverSplitsADoubleByteCharacter) {
+  std::uint8_t buf[6];
+  std::memset(buf, 0xEE, sizeof buf);
+  TextToFixedAnsi(u"A\u3042", 2, buf);
+  EXPECT_EQ(buf[0], 0x41);
+  EXPECT_EQ(buf[1], 0x00);
+  EXPECT_EQ(buf[2], 0xEE);  // nothing beyond the width is touched
+
+  TextToFixedAnsiSpaced(u"", 4, buf);
+  EXPECT_EQ(TBytes(buf, buf + 4), B({0x20, 0x20, 0x20, 0x20}));
+
+  TextToFixedAnsi(u"\u3042\u3044", 4, buf);  // fills the field exactly: no terminator
+  EXPECT_EQ(TBytes(buf, buf + 4), B({0x82, 0xA0, 0x82, 0xA2}));
+
+  TextToFixedAnsiSpaced(u"\u3042\u3044", 3, buf);
+  EXPECT_EQ(TBytes(buf, buf + 3), B({0x82, 0xA0, 0x20}));
+}
+
+TEST(Utf16AndUtf8, ConvertAndCut) {
+  EXPECT_EQ(Utf16BytesToText(B({0x61, 0x00, 0x42, 0x30, 0x00, 0x00, 0x62, 0x00})), u"a\u3042");
+  EXPECT_EQ(Utf16BytesToText(B({0x61, 0x00, 0x62})), u"a");  // lone last byte ignored
+  EXPECT_EQ(TextToUtf16Bytes(u"a\u3042"), B({0x61, 0x00, 0x42, 0x30}));
+  EXPECT_EQ(TextToUtf8Hex(u"\u3042"), u"E38182");
+  EXPECT_EQ(TextToUtf8Hex(u"ABC"), u"414243");
+  EXPECT_EQ(TextToUtf8Hex(u""), u"");
+  EXPECT_EQ(Utf8HexToText(u"E38182"), u"\u3042");
+  EXPECT_EQ(Utf8HexToText(u"e38182"), u"\u3042");
+  EXPECT_EQ(Utf8HexToText(u"4G41"), u"");      // malformed first pair ends the text
+  EXPECT_EQ(Utf8HexToText(u"41424"), u"AB");   // lone final digit
+  EXPECT_EQ(Utf8HexToText(u"E381"), u"?");     // cut UTF-8 sequence
+  const Text emoji = u"\U0001F600\u9AD9";
+  EXPECT_EQ(Utf8HexToText(TextToUtf8Hex(emoji)), emoji);
+  EXPECT_EQ(HexToBytes(u"4142"), B({0x41, 0x42, 0x00}));
+}
+
+TEST(Cleaning, StripsControlsSpacesAndLineMarks) {
+  EXPECT_EQ(StripControlChars(u"A\tB\r\nC"), u"ABC");
+  EXPECT_EQ(StripSpaces(u" \uFF21\u3000B "), u"\uFF21B");
+  struct Case {
+    Text in, out;
+  };
+  const Case marks[] = {
+      {u"^m", u" "}, {u"A^mB", u"AB"}, {u"A\\nB", u"AB"}, {u"", u""}, {u"\t", u" "}, {u"^", u"^"}, {u"A^M", u"A^M"},
+  };
+  for (const auto& c : marks) EXPECT_EQ(StripLineMarks(c.in), c.out) << ToUtf8(c.in);
+}
+
+TEST(HalfWidth, CountsAndCuts) {
+  EXPECT_TRUE(IsHalfWidthChar(u' '));
+  EXPECT_TRUE(IsHalfWidthChar(u'~'));
+  EXPECT_TRUE(IsHalfWidthChar(u'\uFF61'));
+  EXPECT_TRUE(IsHalfWidthChar(u'\uFF9F'));
+  EXPECT_FALSE(IsHalfWidthChar(u'\x7F'));
+  EXPECT_FALSE(IsHalfWidthChar(u'\t'));
+  EXPECT_FALSE(IsHalfWidthChar(u'\uFFA0'));
+  struct Case {
+    Text text;
+    int start, limit;
+    Text cut;
+    int next;
+  };
+  const Case cases[] = {
+      {u"AB\u3042\u3044\u3046", 0, 5, u"AB\u3042", 3},
+      {u"AB\u3042\u3044\u3046", 0, 6, u"AB\u3042\u3044", 4},
+      {u"AB\u3042\u3044\u3046", 0, 0, u"", 0},
+      {u"AB\u3042", 1, 10, u"B\u3042", 3},
+      {u"A\tB", 0, 2, u"A", 1},  // a control character counts 2
+      {u"\uFF71\uFF72\uFF73", 0, 2, u"\uFF71\uFF72", 2},
+  };
+  for (const auto& c : cases) {
+    const auto r = CutToHalfWidth(c.text, c.start, c.limit);
+    EXPECT_EQ(r.text, c.cut);
+    EXPECT_EQ(r.next, c.next);
+  }
+  EXPECT_EQ(HalfWidthLength(u"A\u3042\uFF71"), 4);
+}
+
+TEST(CaseAndSubText, MapAndClamp) {
+  EXPECT_EQ(TextToUpper(u"abc\uFF41"), u"ABC\uFF21");  // full-width letters too
+  EXPECT_EQ(TextToLower(u"ABC\uFF21"), u"abc\uFF41");
+  EXPECT_EQ(TextToUpper(u""), u"");
+  EXPECT_EQ(IndexOfText(u"b", u"abc"), 1);
+  EXPECT_EQ(IndexOfText(u"x", u"abc"), -1);
+  EXPECT_EQ(SubText(u"abcdef", 2, 3), u"cde");
+  EXPECT_EQ(SubText(u"abc", 1, 100), u"bc");
+  EXPECT_EQ(SubText(u"abc", 10, 2), u"");
+  EXPECT_EQ(SubText(u"abc", -5, 2), u"ab");
+  EXPECT_EQ(SubTextFrom(u"abc", 1), u"bc");
+  EXPECT_EQ(SubTextFrom(u"abc", 9), u"");
+  EXPECT_EQ(RepeatText(u"ab", 3), u"ababab");
+  EXPECT_EQ(RepeatText(u"ab", -1), u"");
+  std::uint8_t buf[3] = {1, 1, 1};
+  FillBytes(7, 2, buf);
+  EXPECT_EQ(TBytes(buf, buf + 3), B({7, 7, 1}));
+  FillBytes(9, -1, buf);
+  EXPECT_EQ(buf[0], 7);
+}
+
+TEST(Numbers, TextToIntAcceptsWhatTheFileFormatsHold) {
+  struct Case {
+    Text text;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {u"12", 12},           {u" 12", 12},         {u"12 ", 0},     {u"-7", -7},          {u"+7", 7},
+      {u"$1F", 31},          {u"x1f", 31},         {u"0X10", 16},   {u"12a", 0},          {u"", 0},
+      {u"-", 0},             {u"$", 0},            {u"2147483647", 2147483647},         {u"-2147483648", INT32_MIN},
+      {u"2147483648", 0},    {u"99999999999", 0},  {Text(u"12\0xyz", 6), 12},          {u"\uFF11", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << ToUtf8(c.text);
+  EXPECT_EQ(IntToText(-42), u"-42");
+  EXPECT_EQ(IntToText(INT32_MIN), u"-2147483648");
+}
+
+TEST(Numbers, TextToDoubleUsesAPointWhateverTheLocale) {
+  struct Case {
+    Text text;
+    double value;
+  };
+  const Case cases[] = {
+      {u"1.5", 1.5}, {u" -2.25", -2.25}, {u"1e3", 1000}, {u"1E-2", 0.01}, {u".5", 0.5}, {u"5.", 5},
+      {u"1,5", 0},   {u"abc", 0},        {u"", 0},       {u"1.5 ", 0},     {u"1e", 0},   {Text(u"2.5\0x", 5), 2.5},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToDouble(c.text), c.value) << ToUtf8(c.text);
+}
+
+TEST(Numbers, DoubleToTextGeneralFormat) {
+  struct Case {
+    double value;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {0, u"0"},
+      {1, u"1"},
+      {-1.5, u"-1.5"},
+      {0.0001, u"0.0001"},
+      {0.00005, u"5E-5"},
+      {-0.00005, u"-5E-5"},
+      {123456789012345.0, u"123456789012345"},
+      {1234567890123456.0, u"1.23456789012346E15"},
+      {1e20, u"1E20"},
+      {0.1, u"0.1"},
+      {1.0 / 3.0, u"0.333333333333333"},
+      {2.5e-10, u"2.5E-10"},
+      {100, u"100"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DoubleToText(c.value), c.text) << c.value;
+  EXPECT_EQ(TextToDouble(DoubleToText(12.375)), 12.375);
+}
+
+TEST(Flags, TextToBoolSpellings) {
+  for (const Text t : {u"true", u"On", u"\uFF11", u"\u25CB", u"T", u"tr", u"1", u"\u771F", u"\u6B63"})
+    EXPECT_TRUE(TextToBool(t)) << ToUtf8(t);
+  for (const Text t : {u"yes", u"0", u"", u" 1", u"TRUEX", u"off"}) EXPECT_FALSE(TextToBool(t)) << ToUtf8(t);
+  EXPECT_EQ(BoolToText(true), u"1");
+  EXPECT_EQ(BoolToText(false), u"0");
+  EXPECT_TRUE(IsFiniteNumber(1.0));
+  EXPECT_FALSE(IsFiniteNumber(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_FALSE(IsFiniteNumber(-std::numeric_limits<double>::infinity()));
+}
