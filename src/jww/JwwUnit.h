@@ -85,6 +85,9 @@ class TJwwData {
   // ---- archive primitives (JwwArchive.cpp)
   Text ReadArchiveString(TBinaryReader& in);
   Text ReadArchiveStringClean(TBinaryReader& in);
+  // The same; `complete` is false when the data ended before the whole string was read.
+  Text ReadArchiveString(TBinaryReader& in, bool& complete);
+  Text ReadArchiveStringClean(TBinaryReader& in, bool& complete);
   // Throws EInOutError when no archive form can hold the text.
   void WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const;
   static void WriteArchiveCount(TBinaryWriter& out, std::uint32_t n);
