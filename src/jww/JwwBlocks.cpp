@@ -60,9 +60,10 @@ bool TJwwData::ReadBlockDefs(TBinaryReader& in, TJwwArchiveState& state) {
         }
         def.dtime = d;
       }
-      def.strName = ReadArchiveStringClean(in);
+      bool nameComplete = false;
+      def.strName = ReadArchiveStringClean(in, nameComplete);
       std::uint32_t nested = 0;
-      if (!ReadArchiveCount(in, nested)) {
+      if (!nameComplete || !ReadArchiveCount(in, nested)) {
         EntBlockDef.pop_back();
         return fail("the data ends inside " + which);
       }

@@ -65,11 +65,11 @@ bool ReadMoji(TJwwData& doc, TBinaryReader& in, std::int32_t version, TEntJwwMoj
   if (!ReadEntityFixed(in, version, static_cast<TEntJwwMojiFixed*>(&moji), TRecordForm<TEntJwwMoji>::FixedSize)) {
     return false;
   }
-  if (in.BytesLeft() < 2) return false;  // each of the two strings takes at least one byte
-  moji.strFontName = doc.ReadArchiveStringClean(in);
-  moji.str = doc.ReadArchiveStringClean(in);
+  bool fontComplete = false, strComplete = false;
+  moji.strFontName = doc.ReadArchiveStringClean(in, fontComplete);
+  moji.str = doc.ReadArchiveStringClean(in, strComplete);
   RepairMoji(moji);
-  return true;
+  return fontComplete && strComplete;
 }
 
 bool ReadRecord(TJwwData&, TBinaryReader& in, std::int32_t version, TEntJwwLine& r) { return ReadFixedOf(in, version, r); }
