@@ -74,6 +74,7 @@ bool TJwwData::ReadBlockDefs(TBinaryReader& in, TJwwArchiveState& state) {
       def.N = static_cast<std::int32_t>(nested);
       ++state.RunningIndex;  // the definition object itself
       if (!jwwio::ReadEntities(*this, in, state, nested, jwwio::ListsOf(def))) {
+        def.N = static_cast<std::int32_t>(def.mNo.size());
         return fail("the data ends inside the entities of " + which);
       }
     }
