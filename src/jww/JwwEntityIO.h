@@ -131,15 +131,15 @@ constexpr std::uint64_t kMinBlockDefBytes = 2 + 25 + 1 + 2;
 // Class names are read into a 2048-byte work buffer with room for a terminating zero.
 constexpr std::size_t kMaxClassNameBytes = 2047;
 
-// Reads a class tag. Returns false when the data ended. For a new class, `name` receives
-// its name bytes and `isNew` is set; otherwise `classIndex` is the index referred to.
-// Throws EInOutError("File I/O Error") for a name longer than the work buffer.
+// A class tag as read: a new class with its name bytes, or the index of a class referred to.
 struct TClassTag {
   bool isNew = false;
   std::uint32_t classIndex = 0;
   std::size_t nameLength = 0;
   std::uint8_t name[kMaxClassNameBytes + 1];
 };
+// Reads a class tag; false when the data ended. Throws EInOutError("File I/O Error") for a
+// name longer than the work buffer.
 bool ReadClassTag(TBinaryReader& in, TClassTag& tag);
 // Writes the tag of an object of `kind`: the class the first time, a reference afterwards.
 void WriteClassTag(TBinaryWriter& out, std::int32_t version, std::int32_t kind, TJwwArchiveState& state);
