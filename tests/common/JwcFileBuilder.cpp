@@ -117,6 +117,39 @@ TBytes JwcFileBuilder::Build() const {
   return b.Get();
 }
 
+JwcFileBuilder JwcDrawingOfEveryKind() {
+  JwcFileBuilder b;
+  b.psize = 2;
+  b.drawWidth = 297;
+  for (int i = 0; i < 101; ++i) {
+    b.vtenX[i] = i * 0.5f;
+    b.vtenY[i] = -i;
+    b.vtenLay[i] = static_cast<std::uint8_t>(i);
+  }
+  for (int i = 0; i < 16; ++i) {
+    b.groupScales[i] = 1.0f + i * 0.25f;
+    b.groupSrch[i] = static_cast<std::uint8_t>(i);
+    b.groupDisp[i] = static_cast<std::uint8_t>(i + 16);
+    b.groupWlay[i] = static_cast<std::uint8_t>(i + 32);
+    b.groupNames[i] = "G" + std::to_string(i);
+  }
+  for (int i = 0; i < 256; ++i) {
+    b.laySrch[i] = static_cast<std::uint8_t>(255 - i);
+    b.layDisp[i] = static_cast<std::uint8_t>(i);
+    b.layerNames[i] = "L" + std::to_string(i);
+  }
+  b.lines.push_back({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  b.lines.push_back({-10, 0.25f, 100, 1e6f, 18, 3, 255, 0, 0, 1});
+  b.arcs.push_back({10, 20, 5, 5000, 90 * 65536, -32768, 360 * 65536, 2, 4, 1, 2, 3, 4});
+  b.AddText("ABC") = {1, 2, 3, 4, 0, 0x6000, 3, 4, 5, 6};
+  b.texts[0].offset = 0;
+  b.AddText("\x82\xa0\x82\xa2");  // あい
+  b.texts[1].x1 = 7;
+  b.texts[1].no = 9;
+  b.points.push_back({3, -4, 12, 5, 1, 2});
+  return b;
+}
+
 TBytes FigureJwsBytes(std::int32_t version, std::size_t length, const std::string& signature) {
   TByteBuilder b;
   b.Ascii(signature.substr(0, 7)).Fill('.', 200 - std::min<std::size_t>(7, signature.size()));

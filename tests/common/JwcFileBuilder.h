@@ -69,6 +69,10 @@ struct JwcFileBuilder {
   TBytes Build() const;
 };
 
+// A drawing with every table filled and lines, arcs, texts and points, at
+// dataUnit 2 (A2 paper, 594 mm, over 297 units). Nothing in it needs normalising.
+JwcFileBuilder JwcDrawingOfEveryKind();
+
 // A JWS file: the fixed header part with recognisable values, cut to length.
 TBytes FigureJwsBytes(std::int32_t version, std::size_t length = 452, const std::string& signature = "JwsData");
 

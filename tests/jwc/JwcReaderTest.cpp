@@ -212,42 +212,8 @@ TEST_F(JwcReader, DataUnitFromThePaperTable) {
 
 // ---------------------------------------------------------------- whole drawings
 
-// A drawing of every kind with dataUnit 2 (A2 paper, 594 mm, over 297 units).
-JwcFileBuilder DrawingOfEveryKind() {
-  JwcFileBuilder b;
-  b.psize = 2;
-  b.drawWidth = 297;
-  for (int i = 0; i < 101; ++i) {
-    b.vtenX[i] = i * 0.5f;
-    b.vtenY[i] = -i;
-    b.vtenLay[i] = static_cast<std::uint8_t>(i);
-  }
-  for (int i = 0; i < 16; ++i) {
-    b.groupScales[i] = 1.0f + i * 0.25f;
-    b.groupSrch[i] = static_cast<std::uint8_t>(i);
-    b.groupDisp[i] = static_cast<std::uint8_t>(i + 16);
-    b.groupWlay[i] = static_cast<std::uint8_t>(i + 32);
-    b.groupNames[i] = "G" + std::to_string(i);
-  }
-  for (int i = 0; i < 256; ++i) {
-    b.laySrch[i] = static_cast<std::uint8_t>(255 - i);
-    b.layDisp[i] = static_cast<std::uint8_t>(i);
-    b.layerNames[i] = "L" + std::to_string(i);
-  }
-  b.lines.push_back({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  b.lines.push_back({-10, 0.25f, 100, 1e6f, 18, 3, 255, 0, 0, 1});
-  b.arcs.push_back({10, 20, 5, 5000, 90 * 65536, -32768, 360 * 65536, 2, 4, 1, 2, 3, 4});
-  b.AddText("ABC") = {1, 2, 3, 4, 0, 0x6000, 3, 4, 5, 6};
-  b.texts[0].offset = 0;
-  b.AddText("\x82\xa0\r\x82\xa2");  // あ CR い
-  b.texts[1].x1 = 7;
-  b.texts[1].no = 9;
-  b.points.push_back({3, -4, 12, 5, 1, 2});
-  return b;
-}
-
 TEST_F(JwcReader, DrawingOfEveryKind) {
-  const JwcFileBuilder b = DrawingOfEveryKind();
+  const JwcFileBuilder b = testkit::JwcDrawingOfEveryKind();
   ASSERT_TRUE(jwc.FileIn(Save(b.Build()))) << jwc.LastError() << " " << jwc.LastErrorDetail();
   EXPECT_EQ(jwc.Enthd.dataUnit, 2.0f);
   ASSERT_EQ(jwc.lineN, 2);
@@ -312,7 +278,7 @@ TEST_F(JwcReader, DrawingOfEveryKind) {
   EXPECT_EQ(t.s, u"ABC");
   EXPECT_EQ(jwc.EntMoji[1].p, 0x60004);
   EXPECT_EQ(jwc.EntMoji[1].x1, 14.0f);
-  EXPECT_EQ(jwc.EntMoji[1].s, u"あい");  // the carriage return is dropped
+  EXPECT_EQ(jwc.EntMoji[1].s, u"あい");
 
   const auto& p = jwc.EntTen[0];
   EXPECT_EQ(p.x, 6.0f);
@@ -387,13 +353,15 @@ TEST_F(JwcReader, LastTextWithoutNulEndsAtTheArea) {
   EXPECT_EQ(jwc.EntMoji[0].s, u"AB");
 }
 
-TEST_F(JwcReader, ControlCharactersDroppedFromNames) {
+TEST_F(JwcReader, ControlCharactersDroppedFromTextsAndNames) {
   JwcFileBuilder b;
+  b.AddText("\x82\xa0\r\x82\xa2\t!");  // あ CR い TAB !
   b.layerNames[3] = "A\tB\x01";
   b.groupNames[2] = "\x1f" "Grp\n";
   b.layerNames[4] = "12345678";                    // fills the field
   b.groupNames[5] = "\x82\xa0\x82\xa2\x82\xa4";    // あいう
   ASSERT_TRUE(jwc.FileIn(Save(b.Build())));
+  EXPECT_EQ(jwc.EntMoji[0].s, u"あい!");
   EXPECT_EQ(jwc.EntLay[3].name, u"AB");
   EXPECT_EQ(jwc.EntLgrp[2].name, u"Grp");
   EXPECT_EQ(jwc.EntLay[4].name, u"12345678");
@@ -443,14 +411,14 @@ TEST_F(JwcReader, CountsBeyondTheFileFailWithoutAllocating) {
 }
 
 TEST_F(JwcReader, SecondLoadStartsFromScratch) {
-  ASSERT_TRUE(jwc.FileIn(Save(DrawingOfEveryKind().Build())));
+  ASSERT_TRUE(jwc.FileIn(Save(testkit::JwcDrawingOfEveryKind().Build())));
   JwcFileBuilder plain;
   ASSERT_TRUE(jwc.FileIn(Save(plain.Build(), "b.jwc")));
   EXPECT_EQ(jwc.lineN + jwc.arcN + jwc.mojiN + jwc.tenN, 0);
   EXPECT_TRUE(jwc.EntLine.empty() && jwc.EntMoji.empty());
   EXPECT_EQ(jwc.Enthd.dataUnit, 1.0f);
   EXPECT_EQ(jwc.EntLay[255].name, u"");
-  ASSERT_TRUE(jwc.FileIn(Save(DrawingOfEveryKind().Build())));
+  ASSERT_TRUE(jwc.FileIn(Save(testkit::JwcDrawingOfEveryKind().Build())));
   ASSERT_TRUE(jwc.FileHeaderIn(Save(plain.Build(), "b.jwc")));
   EXPECT_TRUE(jwc.EntLay.empty() && jwc.EntLine.empty());
   EXPECT_EQ(jwc.lineN, 0);
