@@ -108,7 +108,12 @@ TEST_F(JwcWriter, DrawingOfEveryKindWritesItsSourceBackAndRoundTrips) {
   ASSERT_EQ(again.mojiN, jwc.mojiN);
   ASSERT_EQ(again.tenN, jwc.tenN);
   EXPECT_EQ(again.Enthd.dataUnit, 2.0f);
-  for (int i = 0; i < jwc.lineN; ++i) EXPECT_EQ(std::memcmp(&again.EntLine[i], &jwc.EntLine[i], 22), 0) << i;
+  for (int i = 0; i < jwc.lineN; ++i) {
+    const auto &a = jwc.EntLine[i], &b = again.EntLine[i];
+    EXPECT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.typ == b.typ && a.col == b.col &&
+                a.lay == b.lay && a.flg1 == b.flg1 && a.flg2 == b.flg2 && a.flg3 == b.flg3)
+        << i;
+  }
   for (int i = 0; i < jwc.tenN; ++i) EXPECT_EQ(std::memcmp(&again.EntTen[i], &jwc.EntTen[i], 12), 0) << i;
   for (int i = 0; i < jwc.arcN; ++i) {
     const auto &a = jwc.EntArc[i], &b = again.EntArc[i];
