@@ -60,9 +60,10 @@ bool TJwwData::ReadBlockDefs(TBinaryReader& in, TJwwArchiveState& state) {
         }
         def.dtime = d;
       }
-      def.strName = ReadArchiveStringClean(in);
+      bool nameComplete = false;
+      def.strName = ReadArchiveStringClean(in, nameComplete);
       std::uint32_t nested = 0;
-      if (!ReadArchiveCount(in, nested)) {
+      if (!nameComplete || !ReadArchiveCount(in, nested)) {
         EntBlockDef.pop_back();
         return fail("the data ends inside " + which);
       }
@@ -73,6 +74,7 @@ bool TJwwData::ReadBlockDefs(TBinaryReader& in, TJwwArchiveState& state) {
       def.N = static_cast<std::int32_t>(nested);
       ++state.RunningIndex;  // the definition object itself
       if (!jwwio::ReadEntities(*this, in, state, nested, jwwio::ListsOf(def))) {
+        def.N = static_cast<std::int32_t>(def.mNo.size());
         return fail("the data ends inside the entities of " + which);
       }
     }

@@ -65,11 +65,11 @@ bool ReadMoji(TJwwData& doc, TBinaryReader& in, std::int32_t version, TEntJwwMoj
   if (!ReadEntityFixed(in, version, static_cast<TEntJwwMojiFixed*>(&moji), TRecordForm<TEntJwwMoji>::FixedSize)) {
     return false;
   }
-  if (in.BytesLeft() < 2) return false;  // each of the two strings takes at least one byte
-  moji.strFontName = doc.ReadArchiveStringClean(in);
-  moji.str = doc.ReadArchiveStringClean(in);
+  bool fontComplete = false, strComplete = false;
+  moji.strFontName = doc.ReadArchiveStringClean(in, fontComplete);
+  moji.str = doc.ReadArchiveStringClean(in, strComplete);
   RepairMoji(moji);
-  return true;
+  return fontComplete && strComplete;
 }
 
 bool ReadRecord(TJwwData&, TBinaryReader& in, std::int32_t version, TEntJwwLine& r) { return ReadFixedOf(in, version, r); }
@@ -257,9 +257,7 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
   std::apply([](auto&... a) { ((a.items->clear(), *a.count = 0), ...); }, lists.arrays);
   // A count the remaining bytes cannot hold comes from a cut or damaged file; allocate only
   // for what can be there and let the end of the data end the list.
-  const std::uint64_t fits = in.BytesLeft() / kMinEntityBytes;
-  const bool countFits = count <= fits;
-  order.reserve(countFits ? count : static_cast<std::size_t>(fits));
+  order.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, in.BytesLeft() / kMinEntityBytes)));
 
   TClassTag tag;
   std::uint32_t read = 0;
@@ -292,10 +290,7 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
     ++state.RunningIndex;
     if (!complete) break;
   }
-  if (read == count && order.size() == count) return true;
-  // Entities past the end of the data are dropped; their order entries stay kind 0.
-  if (countFits) order.resize(count);
-  return false;
+  return read == count && order.size() == count;
 }
 
 TBlockNoMap::TBlockNoMap(const TJwwData& doc) : doc_(doc) {
@@ -360,6 +355,7 @@ bool TJwwData::ReadEntityList(TBinaryReader& in, TJwwArchiveState& state) {
     }
     Enthd.n1 = static_cast<std::int32_t>(count);
     if (!jwwio::ReadEntities(*this, in, state, count, jwwio::ListsOf(*this))) {
+      Enthd.n1 = static_cast<std::int32_t>(EntNo.size());
       SetLastError("File I/O Error", "entity list (from byte " + std::to_string(start) + "): the data ends at byte " +
                                          std::to_string(in.Position()) + " before its " + std::to_string(count) +
                                          " entities are complete");

@@ -145,9 +145,10 @@ bool ReadClassTag(TBinaryReader& in, TClassTag& tag);
 void WriteClassTag(TBinaryWriter& out, std::int32_t version, std::int32_t kind, TJwwArchiveState& state);
 
 // Reads `count` tagged entities into `lists` (order list and counters start empty).
-// Returns false when the data ended before all were read: the entities read before stay,
-// the order list then holds count entries (kind 0 past the last entity read) unless that
-// count could never fit in the file. Throws EInOutError for an unknown class name.
+// Returns false when the data ended before all were read: the entities complete before
+// the end stay, and the order list holds just their entries. Nothing is allocated for
+// more entities than the remaining bytes can hold. Throws EInOutError for an unknown
+// class name.
 bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std::uint32_t count,
                   TEntityLists lists);
 
