@@ -121,6 +121,15 @@ class TJwwData {
   void WriteBlockDefs(TBinaryWriter& out, std::int32_t version, TJwwArchiveState& state) const;
 
   // ---- bound images (JwwImages.cpp)
+  // A stored image name is used as a file name in the work folder only when it is plain:
+  // not empty, not "." or "..", no separator, wildcard, quote, colon or control character.
+  static bool IsPlainFileName(std::u16string_view name);
+  // The image a text shows ("^@BM%temp%" + name + "," ...), or -1.
+  int ReferencedImage(std::u16string_view text) const;
+  void ReadImageSection(TBinaryReader& in);
+  // Writes the images still referenced and present in the work folder. Throws
+  // EInOutError when one of them cannot be read in full.
+  void WriteImageSection(TBinaryWriter& out);
 
   // ---- load and save (JwwLoadSave.cpp)
 

@@ -180,7 +180,7 @@ inline THeaderBytes BuildHeader(const THeaderSample& s) {
       AnsiStr(b, Sjis(text));
     }
   };
-  b.Ascii("JwwData.").I32(v);
+  b.Raw("JwwData.", 8).I32(v);
   Str(h.strMemo, false);
   b.I32(h.nZumen).I32(h.nWriteGLay);
   for (int g = 0; g < 16; ++g) {
