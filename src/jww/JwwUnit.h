@@ -85,6 +85,9 @@ class TJwwData {
   // ---- archive primitives (JwwArchive.cpp)
   Text ReadArchiveString(TBinaryReader& in);
   Text ReadArchiveStringClean(TBinaryReader& in);
+  // The same; `complete` is false when the data ended before the whole string was read.
+  Text ReadArchiveString(TBinaryReader& in, bool& complete);
+  Text ReadArchiveStringClean(TBinaryReader& in, bool& complete);
   // Throws EInOutError when no archive form can hold the text.
   void WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const;
   static void WriteArchiveCount(TBinaryWriter& out, std::uint32_t n);
@@ -97,8 +100,36 @@ class TJwwData {
   void WriteHeaderSection(TBinaryWriter& out, std::int32_t version);
 
   // ---- attributes, entities, block definitions (JwwAttr.cpp, JwwEntities.cpp, JwwBlocks.cpp)
+  // The load reads: header, ReadEntityList, ReadBlockDefs, [images], then MakeBlockTree; the
+  // save writes: header, WriteEntityList, WriteBlockDefs, [images]. One TJwwArchiveState runs
+  // from the entity list through the block definitions. The readers answer false after a
+  // failure that ends the load (LastError says what and where); what was read before stays.
+
+  // Reads an attribute in the form of Enthd.jwVer (13 bytes up to 350, else 15). False when
+  // the data ended inside it; fields not obtained are 0.
+  bool ReadEntityAttr(TBinaryReader& in, TEntJwwAttr& att) const;
+  static void CopyEntityAttr(const TEntJwwAttr& source, TEntJwwAttr& dest);
+  // Writes an attribute of an entity of `kind` (1..7, 8 block definition) for a target version:
+  // newer codes translated below 420, codes the kind does not allow replaced, layer, group
+  // and width out of range written as 0. The record itself is taken by value and not changed.
+  static void WriteEntityAttr(TBinaryWriter& out, std::int32_t version, std::int32_t kind, TEntJwwAttr att);
+
+  bool ReadEntityList(TBinaryReader& in, TJwwArchiveState& state);
+  void WriteEntityList(TBinaryWriter& out, std::int32_t version, TJwwArchiveState& state) const;
+  bool ReadBlockDefs(TBinaryReader& in, TJwwArchiveState& state);
+  // Writes the definitions marked by MakeBlockTree, renumbered.
+  void WriteBlockDefs(TBinaryWriter& out, std::int32_t version, TJwwArchiveState& state) const;
 
   // ---- bound images (JwwImages.cpp)
+  // A stored image name is used as a file name in the work folder only when it is plain:
+  // not empty, not "." or "..", no separator, wildcard, quote, colon or control character.
+  static bool IsPlainFileName(std::u16string_view name);
+  // The image a text shows ("^@BM%temp%" + name + "," ...), or -1.
+  int ReferencedImage(std::u16string_view text) const;
+  void ReadImageSection(TBinaryReader& in);
+  // Writes the images still referenced and present in the work folder. Throws
+  // EInOutError when one of them cannot be read in full.
+  void WriteImageSection(TBinaryWriter& out);
 
   // ---- load and save (JwwLoadSave.cpp)
 

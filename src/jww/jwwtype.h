@@ -148,18 +148,157 @@ struct TEntJwwMojiType {
 // Attributes, entities, block definitions and the block tree
 // ======================================================================
 
-// Placeholders until the entity records land.
-struct TEntJwwAttr {};
-struct TEntJwwNo {};
-struct TEntJwwLine {};
-struct TEntJwwEnko {};
-struct TEntJwwTen {};
-struct TEntJwwMoji {};
-struct TEntJwwSunpo {};
-struct TEntJwwSolid {};
-struct TEntJwwBlock {};
-struct TEntJwwBlockDef {};
-struct TEntJwwBlockTree {};
+// The fixed parts below are packed so that their bytes are the file's bytes (files of
+// version 351 and later; older files lack nPenWidth, see ReadEntityFixed).
+#pragma pack(push, 1)
+
+struct TEntJwwAttr {
+  std::uint32_t lGroup = 0;
+  std::uint8_t nPenStyle = 0;   // line type; 100 on a point marks its code/angle/scale tail
+  std::uint16_t nPenColor = 0;  // colour; 10 on a solid marks its own colour value
+  std::uint16_t nPenWidth = 0;
+  std::uint16_t nLayer = 0;
+  std::uint16_t nGLayer = 0;
+  std::uint16_t sFlg = 0;
+};
+static_assert(sizeof(TEntJwwAttr) == 15);
+
+struct TEntJwwLine {
+  TEntJwwAttr att;
+  double start_x = 0, start_y = 0;
+  double end_x = 0, end_y = 0;
+};
+static_assert(sizeof(TEntJwwLine) == 47);
+
+struct TEntJwwEnko {
+  TEntJwwAttr att;
+  double start_x = 0, start_y = 0;  // centre
+  double dHankei = 0;
+  double radKaishiKaku = 0;
+  double radEnkoKaku = 0;
+  double radKatamukiKaku = 0;
+  double dHenpeiRitsu = 0;
+  std::uint32_t bZenEnFlg = 0;
+};
+static_assert(sizeof(TEntJwwEnko) == 75);
+
+struct TEntJwwTen {
+  TEntJwwAttr att;
+  double start_x = 0, start_y = 0;
+  std::uint32_t bKariten = 0;
+  // Tail, stored only when att.nPenStyle is 100.
+  std::uint32_t nCode = 0;
+  double radKaitenKaku = 0;
+  double dBairitsu = 0;
+};
+static_assert(sizeof(TEntJwwTen) == 55);
+
+// The fixed part of a text; the two strings follow it in the file.
+struct TEntJwwMojiFixed {
+  TEntJwwAttr att;
+  double start_x = 0, start_y = 0;
+  double end_x = 0, end_y = 0;
+  std::uint32_t nMojiShu = 0;
+  double dSizeX = 0, dSizeY = 0;
+  double dKankaku = 0;
+  double degKakudo = 0;
+};
+static_assert(sizeof(TEntJwwMojiFixed) == 83);
+
+struct TEntJwwSolid {
+  TEntJwwAttr att;
+  double start_x = 0, start_y = 0;
+  double end_x = 0, end_y = 0;
+  double DPoint2_x = 0, DPoint2_y = 0;
+  double DPoint3_x = 0, DPoint3_y = 0;
+  std::uint32_t Color = 0;  // tail, stored only when att.nPenColor is 10
+};
+static_assert(sizeof(TEntJwwSolid) == 83);
+
+struct TEntJwwBlock {
+  TEntJwwAttr att;
+  double DPKijunTen_x = 0, DPKijunTen_y = 0;
+  double dBairitsuX = 0, dBairitsuY = 0;
+  double radKaitenKaku = 0;
+  std::uint32_t nNumber = 0;
+};
+static_assert(sizeof(TEntJwwBlock) == 59);
+
+// The fixed part of a block definition; name and nested entities follow it.
+struct TEntJwwBlockDefFixed {
+  TEntJwwAttr att;
+  std::uint32_t nNumber = 0;
+  std::uint32_t bRefferd = 0;
+  std::uint32_t dtime = 0;
+};
+static_assert(sizeof(TEntJwwBlockDefFixed) == 27);
+
+#pragma pack(pop)
+
+struct TEntJwwMoji : TEntJwwMojiFixed {
+  Text strFontName;
+  Text str;
+};
+
+// A dimension is made of whole records, each with its own attribute.
+struct TEntJwwSunpo {
+  TEntJwwAttr att;
+  TEntJwwLine Sen;
+  TEntJwwMoji Moji;
+  std::uint16_t bSxfMode = 0;
+  TEntJwwLine Ho1, Ho2;
+  TEntJwwTen Te1, Te2, Kt1, Kt2;
+};
+
+// One entry of an order list: kind 1..7 and index into that kind's array; kind 0 names nothing.
+struct TEntJwwNo {
+  std::int32_t EntType = 0;
+  std::int32_t EntNo = 0;
+};
+
+// Entity kind codes of the order lists; kind 8 names a block definition for the attribute writer.
+enum : std::int32_t {
+  kJwwKindLine = 1,
+  kJwwKindEnko = 2,
+  kJwwKindTen = 3,
+  kJwwKindMoji = 4,
+  kJwwKindSunpo = 5,
+  kJwwKindSolid = 6,
+  kJwwKindBlock = 7,
+  kJwwKindBlockDef = 8,
+};
+
+struct TEntJwwBlockDef : TEntJwwBlockDefFixed {
+  Text strName;
+  std::int32_t N = 0;  // nested entities the file announced
+  std::vector<TEntJwwNo> mNo;
+  std::int32_t mLineN = 0, mEnkoN = 0, mTenN = 0, mMojiN = 0, mSunpoN = 0, mSolidN = 0, mBlockN = 0;
+  std::vector<TEntJwwLine> mLine;
+  std::vector<TEntJwwEnko> mEnko;
+  std::vector<TEntJwwTen> mTen;
+  std::vector<TEntJwwMoji> mMoji;
+  std::vector<TEntJwwSunpo> mSunpo;
+  std::vector<TEntJwwSolid> mSolid;
+  std::vector<TEntJwwBlock> mBlock;
+  bool ref_flag = false;   // used by the drawing (MakeBlockTree)
+  std::int32_t ref_no = -1;  // number in the written file, or -1
+};
+
+struct TEntJwwBlockTree {
+  TEntJwwAttr att;
+  std::int32_t level = 0;
+  std::int32_t parent = -1;
+  std::uint32_t no = 0;
+  std::int32_t defno = -1;
+  Text name;
+};
+
+// Class and object numbering of one load or one save, from the entity list through the
+// block definitions. ClassIndex is by kind (1..7, 8 for "CDataList"); 0 means not yet met.
+struct TJwwArchiveState {
+  std::uint32_t RunningIndex = 1;
+  std::array<std::uint32_t, 9> ClassIndex{};
+};
 
 // ======================================================================
 // Bound images

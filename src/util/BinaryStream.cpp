@@ -120,8 +120,6 @@ std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
 
 // ---------------------------------------------------------------- TAtomicFileSink
 
-thread_local std::int64_t TAtomicFileSink::FailAfterBytesForTesting = -1;
-
 namespace {
 std::atomic<unsigned> temporaryCounter{0};
 }

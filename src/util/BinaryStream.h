@@ -138,7 +138,7 @@ class TAtomicFileSink final : public TByteSink {
 
   // Fault injection for tests: when >= 0, writes on this thread fail once this many
   // bytes have been written to the current file, as a full disk would.
-  static thread_local std::int64_t FailAfterBytesForTesting;
+  inline static thread_local std::int64_t FailAfterBytesForTesting = -1;
 
  private:
   int fd_ = -1;

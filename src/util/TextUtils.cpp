@@ -357,8 +357,8 @@ std::int32_t TextToInt(std::u16string_view text) {
 
 Text IntToText(std::int32_t value) {
   char buf[16];
-  const int n = std::snprintf(buf, sizeof buf, "%d", value);
-  return Text(buf, buf + n);
+  const auto done = std::to_chars(buf, buf + sizeof buf, value);
+  return Text(buf, done.ptr);
 }
 
 double TextToDouble(std::u16string_view text) {
@@ -406,9 +406,10 @@ Text DoubleToText(double value) {
   if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
   if (value == 0) return u"0";
   // Round to 15 significant digits first, then choose the form from the rounded exponent.
+  // to_chars, unlike printf, never follows the locale that a window framework may have set.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", value);
-  std::string s(buf);
+  const auto done = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  std::string s(buf, done.ptr);
   const auto ePos = s.find('e');
   const int exponent = std::stoi(s.substr(ePos + 1));
   std::string mantissa = s.substr(0, ePos);

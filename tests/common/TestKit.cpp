@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -74,6 +75,21 @@ void WriteFileBytes(const std::string& nativePath, const TBytes& bytes) {
 bool NativeExists(const std::string& nativePath) {
   struct stat st;
   return ::lstat(nativePath.c_str(), &st) == 0;
+}
+
+std::string FirstDifference(const TBytes& actual, const TBytes& expected) {
+  const std::size_t n = std::min(actual.size(), expected.size());
+  std::size_t i = 0;
+  while (i < n && actual[i] == expected[i]) ++i;
+  if (i == n && actual.size() == expected.size()) return {};
+  auto byteAt = [](const TBytes& b, std::size_t k) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", b[k]);
+    return k < b.size() ? std::string(buf) : std::string("end");
+  };
+  return "first difference at byte " + std::to_string(i) + " (actual " + (i < actual.size() ? byteAt(actual, i) : "end") +
+         ", expected " + (i < expected.size() ? byteAt(expected, i) : "end") + "); sizes " +
+         std::to_string(actual.size()) + " and " + std::to_string(expected.size());
 }
 
 std::string CorpusDir() { return VELTRANO_CORPUS_DIR; }

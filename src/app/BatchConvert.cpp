@@ -1,0 +1,359 @@
+#include "app/BatchConvert.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+#include "settings/AppPaths.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+namespace {
+
+const Text kNoDestination = u"保存先フォルダを指示して下さい。";
+const Text kMissingDestination = u"保存先フォルダが存在しません。";
+const Text kSameAsReference = u"保存先フォルダは参照フォルダと同じにしないで下さい。";
+
+const Text kReasonNotDrawing = u"Jw_cadの図面ではないか、対応していないバージョンです。";
+const Text kReasonUnreadable = u"図面を最後まで読み込めませんでした。";
+const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
+const Text kReasonNoBackup = u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。";
+
+Text UnsupportedExtensionText(const Text& name, const Text& ext) {
+  return u"このファイル拡張子（種類）の変換には対応していません。\r\nファイル名：" + name + u"\r\n　　拡張子：" + ext;
+}
+
+Text BackupClashText(const Text& bak) {
+  return u"この変換で作成した「" + FileNameOf(bak) + u"」を上書きすることになるため、変換しませんでした。";
+}
+
+Text Utf8Text(const std::string& s) { return FromUtf8(s); }
+
+bool SameFolder(const Text& a, const Text& b) {
+  if (TextToUpper(a) == TextToUpper(b)) return true;
+  // Two different texts can name one folder ("/x/", "/x/.", a link): compare the folders themselves.
+  struct stat sa, sb;
+  if (a.empty() || b.empty()) return false;
+  if (::stat(NativePath(a).c_str(), &sa) != 0 || ::stat(NativePath(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+Text CutName(const Text& name, int limit) { return CutToHalfWidth(name, 0, limit).text; }
+
+// Records what a name becomes and warns when it is cut or loses characters.
+void NoteName(TFileReport& report, TNameKind kind, int index, const Text& old, const Text& configured, int limit,
+              bool unicodeOut) {
+  const Text written = limit > 0 ? CutName(configured, limit) : configured;
+  if (written != configured) report.Warnings.push_back({TNameWarningKind::Cut, kind, index, configured, written});
+  if (!unicodeOut && !FitsCodePage932(written))
+    report.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});
+  if (written != old) report.Changes.push_back({kind, index, old, written});
+}
+
+}  // namespace
+
+int TBatchReport::FailedCount() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(),
+                                        [](const TFileReport& f) { return f.Outcome == TFileOutcome::Failed; }));
+}
+
+bool FitsCodePage932(std::u16string_view text) {
+  const TBytes bytes = TextToAnsiBytes(text);
+  return AnsiBytesToText(bytes) == text;
+}
+
+Text NameLabel(TNameKind kind, int index) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  switch (kind) {
+    case TNameKind::Group:
+      return Text(u"グループ ") + kHex[index & 15];
+    case TNameKind::Layer:
+      return Text(u"レイヤ ") + kHex[(index >> 4) & 15] + u"-" + kHex[index & 15];
+    case TNameKind::SxfColor:
+      return u"SXF色 " + IntToText(index);
+    case TNameKind::SxfLineType:
+      return u"SXF線種 " + IntToText(index);
+  }
+  return {};
+}
+
+Text ConvertedStatusText(int converted) { return IntToText(converted) + u"個のファイルを変換しました。"; }
+
+Text FailureSummaryText(const TBatchReport& report) {
+  const int failed = report.FailedCount();
+  if (failed == 0) return {};
+  Text text = IntToText(failed) + u"個のファイルを変換できませんでした。";
+  for (const auto& f : report.Files) {
+    if (f.Outcome != TFileOutcome::Failed) continue;
+    text += u"\r\nファイル名：" + f.Name + u"\r\n　　理由：" + f.Reason;
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------- one file
+
+TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder)
+    : settings_(settings), jww_(std::make_unique<TJwwData>()), jwc_(std::make_unique<TJwcData>()) {
+  jww_->BindImageFolder = workFolder.empty() ? Text() : IncludeTrailingSeparator(workFolder);
+  jww_->BindImageExp = !workFolder.empty();
+  jww_->BindImageExr = true;
+}
+
+TFileConverter::~TFileConverter() {
+  JwwDataFree(*jww_);
+  jwc_->DataFree();
+}
+
+void TFileConverter::JwwDataFree(TJwwData& jww) {
+  jww.BindImageDeleteGzFile();
+  jww.BindImageDeleteNonGzFile();
+  jww.DataFree();
+  jww.BindImageInit();
+}
+
+void TFileConverter::ConvertFile(const Text& source, const Text& destination, const Text& ext, bool dryRun,
+                                 TFileReport& report) {
+  if (ext == u".jwc") {
+    report.Format = u"JWC";
+    if (jwc_->FileCheck(source))
+      ConvertJwcFile(source, destination, dryRun, report);
+    else
+      report.Reason = kReasonNotDrawing;
+  } else if (ext == u".jww") {
+    report.Format = u"JWW";
+    if (jww_->FileCheck(source))
+      ConvertJwwFile(source, destination, dryRun, report);
+    else
+      report.Reason = kReasonNotDrawing;
+  }
+}
+
+void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report) {
+  TJwwData& jww = *jww_;
+  const bool extract = jww.BindImageExp;
+  if (dryRun) jww.BindImageExp = false;  // a dry run copies no image out
+  if (!jww.FileIn(source)) {
+    report.Reason = kReasonUnreadable;
+    if (!jww.LastError().empty()) report.Reason += u"（" + Utf8Text(jww.LastError()) + u"）";
+  } else {
+    report.Version = jww.Enthd.jwVer;
+    const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
+    for (int g = 0; g < 16; ++g) {
+      const Text configured = g < static_cast<int>(settings_.GroupNames.size()) ? settings_.GroupNames[g] : Text();
+      NoteName(report, TNameKind::Group, g, jww.EntLgrp[g].aStrGLayName, configured, kJwwNameLimit, unicodeOut);
+      jww.EntLgrp[g].aStrGLayName = CutName(configured, kJwwNameLimit);
+    }
+    for (int i = 0; i < 256; ++i) {
+      const Text configured = i < static_cast<int>(settings_.LayerNames.size()) ? settings_.LayerNames[i] : Text();
+      NoteName(report, TNameKind::Layer, i, jww.EntLay[i].aStrLayName, configured, kJwwNameLimit, unicodeOut);
+      jww.EntLay[i].aStrLayName = CutName(configured, kJwwNameLimit);
+    }
+    // The extended tables exist from version 4.20; an older drawing has nowhere to keep these names.
+    const bool hasSxf = jww.Enthd.jwVer >= 420 && jww.EntColS.size() >= 257 && jww.EntLtpS.size() >= 33;
+    if (settings_.SxfColorNamesOn != 0 && hasSxf) {
+      for (int n = 17; n <= 256; ++n) {
+        const Text name = settings_.SxfColorNamePrefix + IntToText(n);
+        NoteName(report, TNameKind::SxfColor, n, jww.EntColS[n].astrUDColorName, name, 0, unicodeOut);
+        jww.EntColS[n].astrUDColorName = name;
+      }
+    }
+    if (settings_.SxfLineTypeNamesOn != 0 && hasSxf) {
+      for (int n = 17; n <= 32; ++n) {
+        const Text name = settings_.SxfLineTypeNamePrefix + IntToText(n);
+        NoteName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName, name, 0, unicodeOut);
+        jww.EntLtpS[n].astrUDLTypeName = name;
+      }
+    }
+    jww.SetFileOutOption(unicodeOut ? 32 : 0);
+    if (dryRun) {
+      report.Outcome = TFileOutcome::Checked;
+    } else if (jww.FileOut(destination, jww.Enthd.jwVer)) {
+      report.Outcome = TFileOutcome::Converted;
+    } else {
+      // The writer leaves an existing destination as it was: it still holds the old drawing.
+      report.Reason = kReasonCannotWrite;
+    }
+  }
+  JwwDataFree(jww);
+  jww.BindImageExp = extract;
+}
+
+void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report) {
+  TJwcData& jwc = *jwc_;
+  if (!jwc.FileIn(source)) {
+    report.Reason = kReasonUnreadable;
+    if (!jwc.LastError().empty()) report.Reason += u"（" + Utf8Text(jwc.LastError()) + u"）";
+  } else {
+    for (int g = 0; g < 16; ++g) {
+      const Text configured = g < static_cast<int>(settings_.GroupNames.size()) ? settings_.GroupNames[g] : Text();
+      NoteName(report, TNameKind::Group, g, jwc.EntLgrp[g].name, configured, kJwcGroupNameLimit, false);
+      jwc.EntLgrp[g].name = CutName(configured, kJwcGroupNameLimit);
+    }
+    for (int i = 0; i < 256; ++i) {
+      const Text configured = i < static_cast<int>(settings_.LayerNames.size()) ? settings_.LayerNames[i] : Text();
+      NoteName(report, TNameKind::Layer, i, jwc.EntLay[i].name, configured, kJwcLayerNameLimit, false);
+      jwc.EntLay[i].name = CutName(configured, kJwcLayerNameLimit);
+    }
+    if (dryRun) {
+      report.Outcome = TFileOutcome::Checked;
+    } else if (jwc.FileOut(destination)) {
+      report.Outcome = TFileOutcome::Converted;
+    } else {
+      report.Reason = kReasonCannotWrite;
+      if (!jwc.LastError().empty()) report.Reason += u"（" + Utf8Text(jwc.LastError()) + u"）";
+    }
+  }
+  jwc.DataFree();
+}
+
+// ---------------------------------------------------------------- the batch
+
+namespace {
+
+// What the batch decided for one file before any conversion runs.
+struct TPlanned {
+  Text ext;
+  Text bak;           // backup to make first, or empty
+  Text failReason;    // refused before conversion
+};
+
+class TSerialWindow : public IConvertWindow {
+ public:
+  explicit TSerialWindow(IConvertWindow& inner) : inner_(inner) {}
+  void ShowMessage(const Text& m) override { std::lock_guard lock(mutex_); inner_.ShowMessage(m); }
+  void SetStatusText(const Text& t) override { std::lock_guard lock(mutex_); inner_.SetStatusText(t); }
+  void FocusDestinationButton() override { std::lock_guard lock(mutex_); inner_.FocusDestinationButton(); }
+
+ private:
+  IConvertWindow& inner_;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
+                          const std::vector<Text>& referenceFolders, const Text& destFolder,
+                          const std::vector<TBatchItem>& items, const TBatchOptions& options) {
+  TBatchReport report;
+  auto refuse = [&](const Text& message) {
+    window.ShowMessage(message);
+    window.FocusDestinationButton();
+    report.Refused = true;
+    return report;
+  };
+  if (destFolder.empty()) return refuse(kNoDestination);
+  if (!IsFolder(destFolder)) return refuse(kMissingDestination);
+  for (const Text& ref : referenceFolders)
+    if (SameFolder(ref, destFolder)) return refuse(kSameAsReference);
+  for (const TBatchItem& item : items)
+    if (SameFolder(FolderOf(item.Source).empty() ? Text(u".") : FolderOf(item.Source), destFolder))
+      return refuse(kSameAsReference);
+
+  // Several workers are for the command line. Their messages about unsupported files come
+  // first, in list order, so the report reads the same whatever the number of workers.
+  const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(items.size())));
+
+  // Plan in list order: which existing files need a .BAK copy, and which would copy over
+  // a .BAK or a destination that this batch itself writes.
+  report.Files.resize(items.size());
+  std::vector<TPlanned> plan(items.size());
+  std::set<Text> backupsMade, destinationsWritten;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    TFileReport& file = report.Files[k];
+    file.Name = items[k].Name;
+    file.Source = items[k].Source;
+    file.Destination = JoinPath(destFolder, items[k].Name);
+    Text ext;
+    try {
+      ext = LowerExtOf(file.Name);
+    } catch (const std::exception&) {
+    }
+    plan[k].ext = ext;
+    if (ext != u".jww" && ext != u".jwc") {
+      file.Outcome = TFileOutcome::Unsupported;
+      if (jobs > 1) window.ShowMessage(UnsupportedExtensionText(file.Name, ext));
+      continue;
+    }
+    const Text destKey = TextToUpper(file.Destination);
+    const bool destinationExists = IsFile(file.Destination) || destinationsWritten.count(destKey) != 0;
+    destinationsWritten.insert(destKey);
+    if (!destinationExists || options.DryRun) continue;
+    const Text bak = ChangeExtOf(file.Destination, u".BAK");
+    if (!backupsMade.insert(TextToUpper(bak)).second) {
+      plan[k].failReason = BackupClashText(bak);
+      continue;
+    }
+    plan[k].bak = bak;
+  }
+
+  TSerialWindow serial(window);
+  std::atomic<std::size_t> next{0};
+  auto work = [&](TFileConverter& converter) {
+    for (std::size_t k = next.fetch_add(1); k < items.size(); k = next.fetch_add(1)) {
+      TFileReport& file = report.Files[k];
+      if (file.Outcome == TFileOutcome::Unsupported) {
+        if (jobs == 1) serial.ShowMessage(UnsupportedExtensionText(file.Name, plan[k].ext));
+        continue;
+      }
+      if (!plan[k].failReason.empty()) {
+        file.Reason = plan[k].failReason;
+        continue;
+      }
+      serial.SetStatusText(u"ファイル「" + file.Source + u"」→「" + file.Destination + u"」変換中です。");
+      if (!plan[k].bak.empty()) {
+        if (!CopyFileKeepTimes(file.Destination, plan[k].bak)) {
+          file.Reason = kReasonNoBackup;
+          serial.SetStatusText(u"");
+          continue;
+        }
+        file.BackedUp = true;
+      }
+      converter.ConvertFile(file.Source, file.Destination, plan[k].ext, options.DryRun, file);
+      serial.SetStatusText(u"");
+    }
+  };
+
+  if (jobs == 1) {
+    TFileConverter converter(settings, workFolder);
+    work(converter);
+  } else {
+    std::vector<std::thread> threads;
+    std::vector<Text> folders(static_cast<std::size_t>(jobs));
+    for (int j = 0; j < jobs; ++j) {
+      // Each worker copies images into a folder of its own, so equal image names never meet.
+      folders[j] = workFolder.empty() ? Text() : IncludeTrailingSeparator(workFolder) + u"w" + IntToText(j) + u"/";
+      if (!folders[j].empty() && !MakeFolder(folders[j])) folders[j].clear();
+    }
+    for (int j = 0; j < jobs; ++j)
+      threads.emplace_back([&, j] {
+        TFileConverter converter(settings, folders[j]);
+        work(converter);
+      });
+    for (auto& t : threads) t.join();
+    for (const Text& f : folders)
+      if (!f.empty()) RemoveFolder(f);
+  }
+
+  for (const auto& f : report.Files)
+    if (f.Outcome == TFileOutcome::Converted) ++report.Converted;
+  window.SetStatusText(ConvertedStatusText(report.Converted));
+  const Text failures = FailureSummaryText(report);
+  if (!failures.empty()) window.ShowMessage(failures);
+  return report;
+}
+
+TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
+                                  const Text& preFolder, const Text& destFolder, const std::vector<Text>& names) {
+  std::vector<TBatchItem> items;
+  items.reserve(names.size());
+  for (const Text& name : names) items.push_back({JoinPath(preFolder, name), name});
+  return ConvertBatch(window, settings, workFolder, {preFolder}, destFolder, items);
+}
+
+}  // namespace veltrano

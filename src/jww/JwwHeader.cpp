@@ -1,0 +1,536 @@
+// The header section of a JWW file: signature, version, memo, drawing settings,
+// layer groups and layers, and the pen, line-type and text-type tables.
+//
+// The rows that are carried unchanged are laid out once, in templates shared by the
+// reader and the writer; the rows that are decoded on reading or normalised on
+// writing are spelled out on each side.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "jww/JwwUnit.h"
+
+namespace veltrano {
+
+namespace {
+
+constexpr std::size_t kGroupCount = 16;
+constexpr std::size_t kLayersPerGroup = 16;
+constexpr std::size_t kLayerCount = kGroupCount * kLayersPerGroup;
+constexpr std::size_t kPenColorCount = 10;
+constexpr std::size_t kLineTypeCount = 8;
+constexpr std::size_t kRandomLineCount = 5;
+constexpr std::size_t kLineType3Count = 4;
+constexpr std::size_t kColorExCount = 257;
+constexpr std::size_t kLineTypeExCount = 33;
+constexpr std::size_t kMojiTypeCount = 10;
+constexpr std::size_t kFirstUserColor = 17;
+constexpr std::size_t kFirstUserLineType = 17;
+
+constexpr char kSignature[] = "JwwData.";
+constexpr std::int32_t kMinVersion = 220;
+constexpr std::int32_t kMaxVersion = 700;
+
+// ---------------------------------------------------------------- reading and writing values
+
+// Reads the values of the section. A value the data cannot supply in full ends the
+// read: the field keeps what it held and the section counts as cut off.
+class TRowReader {
+ public:
+  TRowReader(TJwwData& doc, TBinaryReader& in) : doc_(doc), in_(in) {}
+
+  template <class T>
+  void Num(T& field) {
+    T value{};
+    if (!in_.ReadValue(value)) throw EInOutError("File I/O Error");
+    field = value;
+  }
+  void Skip(std::uint64_t n) {
+    if (in_.Skip(n) != n) throw EInOutError("File I/O Error");
+  }
+  void Name(Text& field) {
+    bool complete = false;
+    Text text = doc_.ReadArchiveStringClean(in_, complete);
+    if (!complete) throw EInOutError("File I/O Error");
+    field = std::move(text);
+  }
+  void Memo(Text& field) {
+    bool complete = false;
+    Text text = doc_.ReadArchiveString(in_, complete);
+    if (!complete) throw EInOutError("File I/O Error");
+    field = std::move(text);
+  }
+
+ private:
+  TJwwData& doc_;
+  TBinaryReader& in_;
+};
+
+class TRowWriter {
+ public:
+  explicit TRowWriter(TBinaryWriter& out) : out_(out) {}
+
+  template <class T>
+  void Num(const T& value) {
+    out_.WriteValue(value);
+  }
+
+ private:
+  TBinaryWriter& out_;
+};
+
+// ---------------------------------------------------------------- rows carried unchanged
+// H is the header record, const when writing; the same for the tables.
+
+template <class Io, class H, class G, class L>
+void LayerStateRows(Io& io, H& h, G& groups, L& layers) {
+  io.Num(h.nZumen);
+  io.Num(h.nWriteGLay);
+  for (std::size_t g = 0; g < kGroupCount; ++g) {
+    io.Num(groups[g].anGLay);
+    io.Num(groups[g].anWriteLay);
+    io.Num(groups[g].adScale);
+    io.Num(groups[g].anGLayProtect);
+    for (std::size_t i = 0; i < kLayersPerGroup; ++i) {
+      io.Num(layers[g * kLayersPerGroup + i].aanLay);
+      io.Num(layers[g * kLayersPerGroup + i].aanLayProtect);
+    }
+  }
+}
+
+template <class Io, class H>
+void DimensionRow(Io& io, H& h) {
+  io.Num(h.lnSunpou1);
+  io.Num(h.lnSunpou2);
+  io.Num(h.lnSunpou3);
+  io.Num(h.lnSunpou4);
+  io.Num(h.lnSunpou5);
+}
+
+template <class Io, class H>
+void PrintAndScaleRows(Io& io, H& h) {
+  io.Num(h.DPPrtGenten_x);
+  io.Num(h.DPPrtGenten_y);
+  io.Num(h.dPrtBairitsu);
+  io.Num(h.nPrtSet);
+  io.Num(h.nMemoriMode);
+  io.Num(h.dMemoriHyoujiMin);
+  io.Num(h.dMemoriX);
+  io.Num(h.dMemoriY);
+  io.Num(h.DpMemoriKjTen_x);
+  io.Num(h.DpMemoriKjTen_y);
+}
+
+template <class Io, class H>
+void ViewRows(Io& io, H& h, std::int32_t version) {
+  io.Num(h.dKageLevel);
+  io.Num(h.dKageIdo);
+  io.Num(h.nKage9_15JiFlg);
+  io.Num(h.dKabeKageLevel);
+  if (version >= 300) {
+    io.Num(h.dTenkuuZuLevel);
+    io.Num(h.dTenkuuZuEnkoR);
+  }
+  io.Num(h.nMMTani3D);
+  io.Num(h.dBairitsu);
+  io.Num(h.DPGenten_x);
+  io.Num(h.DPGenten_y);
+  io.Num(h.dHanniBairitsu);
+  io.Num(h.DPHanniGenten_x);
+  io.Num(h.DPHanniGenten_y);
+  if (version >= 231) {
+    for (int i = 1; i <= 8; ++i) {
+      io.Num(h.dZoomJumpBairitsu[i]);
+      io.Num(h.DPZoomJumpGenten_x[i]);
+      io.Num(h.DPZoomJumpGenten_y[i]);
+      io.Num(h.nZoomJumpGLay[i]);
+    }
+    io.Num(h.dDm11);
+    io.Num(h.dDm12);
+    io.Num(h.dDm13);
+    io.Num(h.lnDm1);
+    io.Num(h.dDm21);
+    io.Num(h.dDm22);
+    io.Num(h.dMojiBG);
+    io.Num(h.nMojiBG);
+  } else {
+    for (int i = 1; i <= 4; ++i) {
+      io.Num(h.dZoomJumpBairitsu[i]);
+      io.Num(h.DPZoomJumpGenten_x[i]);
+      io.Num(h.DPZoomJumpGenten_y[i]);
+    }
+  }
+  for (auto& d : h.adFukusenSuuchi) io.Num(d);
+  io.Num(h.dRyougawaFukusenTomeDe);
+}
+
+template <class Io, class T1, class T2, class T3>
+void LineTypeTables(Io& io, T1& lineTypes, T2& randomLines, T3& lineTypes3) {
+  for (std::size_t i = 0; i < kLineTypeCount; ++i) {
+    io.Num(lineTypes[i].alLType);
+    io.Num(lineTypes[i].anTokushuSenUintDot);
+    io.Num(lineTypes[i].anTokushuSenPich);
+    io.Num(lineTypes[i].anPrtTokushuSenPich);
+  }
+  for (std::size_t i = 0; i < kRandomLineCount; ++i) {
+    io.Num(randomLines[i].alLType);
+    io.Num(randomLines[i].anRandSenWide);
+    io.Num(randomLines[i].anTokushuSenPich);
+    io.Num(randomLines[i].anPrtRandSenWide);
+    io.Num(randomLines[i].anPrtTokushuSenPich);
+  }
+  for (std::size_t i = 0; i < kLineType3Count; ++i) {
+    io.Num(lineTypes3[i].alLType);
+    io.Num(lineTypes3[i].anTokushuSenUintDot);
+    io.Num(lineTypes3[i].anTokushuSenPich);
+    io.Num(lineTypes3[i].anPrtTokushuSenPich);
+  }
+}
+
+template <class Io, class H>
+void DrawFlagRow(Io& io, H& h) {
+  io.Num(h.nDrawGamenTen);
+  io.Num(h.nDrawPrtTen);
+  io.Num(h.nBitMapFirstDraw);
+  io.Num(h.nGyakuDraw);
+  io.Num(h.nGyakuSearch);
+  io.Num(h.nColorPrint);
+  io.Num(h.nLayJunPrint);
+  io.Num(h.nColJunPrint);
+  io.Num(h.nPrtRenzoku);
+  io.Num(h.nPrtKyoutsuuGray);
+}
+
+template <class Io, class H>
+void EyeAndSolidRows(Io& io, H& h, std::int32_t version) {
+  if (version >= 223) {
+    io.Num(h.lnDrawTime);
+    io.Num(h.nEyeInit);
+    io.Num(h.dEye_H_Ichi_1);
+    io.Num(h.dEye_H_Ichi_2);
+    io.Num(h.dEye_H_Ichi_3);
+    io.Num(h.dEye_Z_Ichi_1);
+    io.Num(h.dEye_Y_Ichi_1);
+    io.Num(h.dEye_Z_Ichi_2);
+    io.Num(h.dEye_Y_Ichi_2);
+    io.Num(h.dEye_V_Ichi_3);
+  }
+  if (version >= 225) {
+    io.Num(h.dSenNagasaSnpou);
+    io.Num(h.dBoxSunpouX);
+    io.Num(h.dBoxSunpouY);
+    io.Num(h.dEnHankeiSnpou);
+  }
+  if (version >= 230) {
+    io.Num(h.nSolidNinniColor);
+    io.Num(h.SolidColor);
+  }
+}
+
+template <class Io, class H>
+void TextSettingsRow(Io& io, H& h) {
+  io.Num(h.nMojiColor);
+  io.Num(h.nMojiShu);
+  io.Num(h.dMojiSeiriGyouKan);
+  io.Num(h.dMojiSeiriSuu);
+  io.Num(h.nMojiKijunZureOn);
+  io.Num(h.adMojiKijunZureX0);
+  io.Num(h.adMojiKijunZureX1);
+  io.Num(h.adMojiKijunZureX2);
+  io.Num(h.adMojiKijunZureY0);
+  io.Num(h.adMojiKijunZureY1);
+  io.Num(h.adMojiKijunZureY2);
+}
+
+// ---------------------------------------------------------------- decoding and normalising
+
+// Widths of -101 and below carry a flag for widths in hundredths.
+void DecodeMaxDrawWid(TEntJwwHeader& h) {
+  const std::int32_t w = h.nMaxDrawWid;
+  h.nMaxDrawWidBak = w;
+  h.bSenHaba100 = false;
+  if (w > -101) return;
+  h.bSenHaba100 = true;
+  if (w >= -500 && w <= -401) {
+    h.nMaxDrawWidBak = 400 - (-w);
+  } else if (w >= -300 && w <= -201) {
+    h.nMaxDrawWidBak = (-w) - 200;
+  } else {
+    h.nMaxDrawWidBak = -100;
+  }
+}
+
+double RepairedOr(double value, double replacement) { return IsFiniteNumber(value) ? value : replacement; }
+
+// Text sizes must be positive and sane for Jw_cad to lay text out.
+double ClampedTextSize(double value) {
+  const double a = std::fabs(value);
+  if (a < 1e-10) return 1e-10;
+  if (a > 1e10) return 1e10;
+  return a;
+}
+
+std::int32_t ClampedInt(std::int32_t value, std::int32_t low, std::int32_t high) {
+  return value < low ? low : (value > high ? high : value);
+}
+
+std::int32_t ValidColor(std::int32_t color) { return (color < 0 || color > 0xFFFFFF) ? 0 : color; }
+
+bool IsIrregularLineType(std::size_t i, const TEntJwwLineTypeExNo& e) {
+  if (i < kFirstUserLineType) return false;
+  const std::int32_t s = e.anUDLTypeSegment;
+  return !(s == 2 || s == 4 || s == 6 || s == 8);
+}
+
+// A name that holds nothing visible is stored under its generic name.
+Text NameOrGeneric(const Text& name, std::u16string_view generic, std::size_t i) {
+  Text cleaned = StripLineMarks(name);
+  if (StripSpaces(cleaned).empty()) return Text(generic) + IntToText(static_cast<std::int32_t>(i));
+  return cleaned;
+}
+
+// Tables padded to their counts, so that a document that was never read still saves.
+template <class T>
+std::vector<T> Padded(const std::vector<T>& table, std::size_t count) {
+  std::vector<T> copy(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min(table.size(), count)));
+  copy.resize(count);
+  return copy;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading
+
+bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
+  try {
+    EntLgrp.resize(kGroupCount);
+    EntLay.resize(kLayerCount);
+    EntCol.resize(kPenColorCount);
+    EntLtp1.resize(kLineTypeCount);
+    EntLtp2.resize(kRandomLineCount);
+    EntLtp3.resize(kLineType3Count);
+    EntColS.resize(kColorExCount);
+    EntLtpS.resize(kLineTypeExCount);
+    EntMoj.resize(kMojiTypeCount);
+
+    TRowReader io(*this, in);
+    TEntJwwHeader& h = Enthd;
+
+    std::uint8_t signature[8] = {};
+    const std::size_t got = in.Read(signature, sizeof signature);
+    h.jwID = AnsiBytesToText(signature, got);
+    if (h.jwID != u"JwwData.") throw EInOutError("JWW-Header Error");
+    io.Num(h.jwVer);
+    if (h.jwVer < kMinVersion || h.jwVer > kMaxVersion) throw EInOutError("JWW-Version Error");
+    const std::int32_t v = h.jwVer;
+
+    io.Memo(h.strMemo);
+    LayerStateRows(io, h, EntLgrp, EntLay);
+    io.Skip(56);
+    DimensionRow(io, h);
+    io.Skip(4);
+    io.Num(h.nMaxDrawWid);
+    DecodeMaxDrawWid(h);
+    PrintAndScaleRows(io, h);
+    for (auto& layer : EntLay) io.Name(layer.aStrLayName);
+    for (auto& group : EntLgrp) io.Name(group.aStrGLayName);
+    ViewRows(io, h, v);
+
+    for (auto& c : EntCol) {
+      io.Num(c.aPenColor);
+      io.Num(c.anPenWidth);
+    }
+    for (auto& c : EntCol) {
+      io.Num(c.aPrtPenColor);
+      io.Num(c.anPrtPenWidth);
+      io.Num(c.adPrtTenHankei);
+    }
+    LineTypeTables(io, EntLtp1, EntLtp2, EntLtp3);
+
+    DrawFlagRow(io, h);
+    std::int32_t printWord = 0;
+    io.Num(printWord);
+    h.nPrtDpi = printWord / 10;
+    h.nPrtDispOnlyNonDraw = printWord % 10;
+    EyeAndSolidRows(io, h, v);
+
+    if (v >= 420) {
+      for (auto& c : EntColS) {
+        io.Num(c.aPenColor);
+        io.Num(c.anPenWidth);
+      }
+      for (auto& c : EntColS) {
+        io.Name(c.astrUDColorName);
+        io.Num(c.aPrtPenColor);
+        io.Num(c.anPrtPenWidth);
+        io.Num(c.adPrtTenHankei);
+      }
+      for (auto& t : EntLtpS) {
+        io.Num(t.alLType);
+        io.Num(t.anTokushuSenUintDot);
+        io.Num(t.anTokushuSenPich);
+        io.Num(t.anPrtTokushuSenPich);
+      }
+      for (auto& t : EntLtpS) {
+        io.Name(t.astrUDLTypeName);
+        io.Num(t.anUDLTypeSegment);
+        for (int k = 1; k <= 10; ++k) io.Num(t.aadUDLTypePitch[k]);
+      }
+    }
+
+    for (auto& m : EntMoj) {
+      io.Num(m.adMojiX);
+      io.Num(m.adMojiY);
+      io.Num(m.adMojiD);
+      io.Num(m.anMojiCol);
+      m.adMojiX = RepairedOr(m.adMojiX, 3.0);
+      m.adMojiY = RepairedOr(m.adMojiY, 3.0);
+      m.adMojiD = RepairedOr(m.adMojiD, 0.0);
+    }
+    io.Num(h.dMojiSizeX);
+    io.Num(h.dMojiSizeY);
+    io.Num(h.dMojiKankaku);
+    h.dMojiSizeX = RepairedOr(h.dMojiSizeX, 3.0);
+    h.dMojiSizeY = RepairedOr(h.dMojiSizeY, 3.0);
+    h.dMojiKankaku = RepairedOr(h.dMojiKankaku, 0.0);
+    TextSettingsRow(io, h);
+    return true;
+  } catch (const std::exception& e) {
+    SetLastError(e.what(), "header section at byte " + std::to_string(in.Position()));
+    return false;
+  } catch (...) {
+    SetLastError("File I/O Error", "header section at byte " + std::to_string(in.Position()));
+    return false;
+  }
+}
+
+bool TJwwData::FileHeaderIn(std::u16string_view FName) {
+  DataInit();
+  ClearLastError();
+  try {
+    TFileSource file(FName);
+    // The header section of a drawing is some 15 KB; a small buffer keeps listing cheap.
+    TBinaryReader in(file, 1 << 16);
+    return ReadHeaderSection(in);
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+    return false;
+  } catch (...) {
+    SetLastError("File I/O Error");
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- writing
+
+void TJwwData::WriteHeaderSection(TBinaryWriter& out, std::int32_t version) {
+  if (version < kMinVersion || version > kMaxVersion) throw EInOutError("JWW-Version Error");
+  const std::int32_t v = version;
+  Enthd.jwID = u"JwwData.";
+  const TEntJwwHeader& h = Enthd;
+  TRowWriter io(out);
+
+  const auto groups = Padded(EntLgrp, kGroupCount);
+  const auto layers = Padded(EntLay, kLayerCount);
+  const auto penColors = Padded(EntCol, kPenColorCount);
+  const auto lineTypes = Padded(EntLtp1, kLineTypeCount);
+  const auto randomLines = Padded(EntLtp2, kRandomLineCount);
+  const auto lineTypes3 = Padded(EntLtp3, kLineType3Count);
+  const auto colorsEx = Padded(EntColS, kColorExCount);
+  const auto lineTypesEx = Padded(EntLtpS, kLineTypeExCount);
+  const auto mojiTypes = Padded(EntMoj, kMojiTypeCount);
+
+  out.Write(kSignature, 8);
+  io.Num(v);
+  WriteArchiveString(out, h.strMemo);
+  LayerStateRows(io, h, groups, layers);
+  out.WriteFill(0x20, 56);
+  DimensionRow(io, h);
+  out.WriteFill(0x00, 4);
+  io.Num((v <= 420 && h.nMaxDrawWid < -101) ? std::int32_t{-101} : h.nMaxDrawWid);
+  PrintAndScaleRows(io, h);
+  for (const auto& layer : layers) WriteArchiveString(out, StripLineMarks(layer.aStrLayName));
+  for (const auto& group : groups) WriteArchiveString(out, StripLineMarks(group.aStrGLayName));
+  ViewRows(io, h, v);
+
+  for (const auto& c : penColors) {
+    io.Num(ValidColor(c.aPenColor));
+    io.Num(ClampedInt(c.anPenWidth, 1, 16));
+  }
+  for (std::size_t i = 0; i < kPenColorCount; ++i) {
+    const auto& c = penColors[i];
+    // The background pen always prints white.
+    io.Num(i == 0 ? std::int32_t{0xFFFFFF} : ValidColor(c.aPrtPenColor));
+    io.Num(ClampedInt(c.anPrtPenWidth, 1, 500));
+    const double r = c.adPrtTenHankei;
+    io.Num(r < 0.1 ? 0.1 : (r > 10.0 ? 10.0 : r));
+  }
+  LineTypeTables(io, lineTypes, randomLines, lineTypes3);
+
+  DrawFlagRow(io, h);
+  if (v >= 600) {
+    const std::int64_t dpi = h.nPrtDpi > 0 ? h.nPrtDpi : 1;
+    io.Num(static_cast<std::int32_t>(static_cast<std::uint32_t>(h.nPrtDispOnlyNonDraw + 10 * dpi)));
+  } else {
+    io.Num(h.nPrtDispOnlyNonDraw);
+  }
+  EyeAndSolidRows(io, h, v);
+
+  if (v >= 420) {
+    for (const auto& c : colorsEx) {
+      io.Num(c.aPenColor);
+      io.Num(c.anPenWidth);
+    }
+    for (std::size_t i = 0; i < kColorExCount; ++i) {
+      const auto& c = colorsEx[i];
+      WriteArchiveString(out, NameOrGeneric(c.astrUDColorName, u"Color_", i));
+      // A user-defined colour prints in its screen colour.
+      io.Num(i >= kFirstUserColor ? c.aPenColor : c.aPrtPenColor);
+      io.Num(c.anPrtPenWidth);
+      io.Num(c.adPrtTenHankei);
+    }
+    for (std::size_t i = 0; i < kLineTypeExCount; ++i) {
+      const auto& t = lineTypesEx[i];
+      if (IsIrregularLineType(i, t)) {
+        // A user line type Jw_cad cannot draw is stored as a plain dashed line.
+        io.Num(static_cast<std::int32_t>(0xC3C3C3C3u));
+        io.Num(std::int32_t{8});
+        io.Num(std::int32_t{1});
+        io.Num(std::int32_t{8});
+      } else {
+        io.Num(t.alLType == 0 ? std::int32_t{-1} : t.alLType);
+        io.Num(t.anTokushuSenUintDot);
+        io.Num(t.anTokushuSenPich);
+        io.Num(t.anPrtTokushuSenPich);
+      }
+    }
+    for (std::size_t i = 0; i < kLineTypeExCount; ++i) {
+      const auto& t = lineTypesEx[i];
+      if (IsIrregularLineType(i, t)) {
+        WriteArchiveString(out, u"LType_" + IntToText(static_cast<std::int32_t>(i)));
+        io.Num(std::int32_t{2});
+        io.Num(1.0);
+        io.Num(1.0);
+        for (int k = 3; k <= 10; ++k) io.Num(0.0);
+      } else {
+        WriteArchiveString(out, NameOrGeneric(t.astrUDLTypeName, u"LType_", i));
+        io.Num(t.anUDLTypeSegment);
+        for (int k = 1; k <= 10; ++k) io.Num(t.aadUDLTypePitch[k]);
+      }
+    }
+  }
+
+  for (const auto& m : mojiTypes) {
+    io.Num(ClampedTextSize(m.adMojiX));
+    io.Num(ClampedTextSize(m.adMojiY));
+    io.Num(m.adMojiD);
+    io.Num(m.anMojiCol);
+  }
+  io.Num(ClampedTextSize(h.dMojiSizeX));
+  io.Num(ClampedTextSize(h.dMojiSizeY));
+  io.Num(h.dMojiKankaku);
+  TextSettingsRow(io, h);
+}
+
+}  // namespace veltrano

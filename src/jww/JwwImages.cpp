@@ -1,0 +1,168 @@
+// The images bound into a drawing (version 7.00 and later): copied out into the work
+// folder on loading, written back on saving while a text still shows them, and deleted
+// after each conversion. Image bytes only ever pass through a fixed buffer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+namespace {
+
+constexpr std::size_t kCopyBlock = 2048;
+const Text kImagePrefix = u"^@BM%temp%";
+
+// Writes all of n bytes to fd; false on any failure.
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(fd, data, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TJwwData::IsPlainFileName(std::u16string_view name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  for (char16_t c : name) {
+    if (c < 0x20) return false;
+    switch (c) {
+      case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+int TJwwData::ReferencedImage(std::u16string_view text) const {
+  if (text.size() <= kImagePrefix.size() || text.substr(0, kImagePrefix.size()) != kImagePrefix) return -1;
+  const auto comma = text.find(u',', kImagePrefix.size());
+  if (comma == std::u16string_view::npos || comma == kImagePrefix.size()) return -1;
+  const Text reference = TextToUpper(text.substr(kImagePrefix.size(), comma - kImagePrefix.size()));
+  for (int i = 0; i < BindImageN; ++i)
+    if (TextToUpper(BindImage[i].Fname).rfind(reference, 0) == 0) return i;
+  return -1;
+}
+
+void TJwwData::ReadImageSection(TBinaryReader& in) {
+  BindImageInit();
+  if (!BindImageExp && !BindImageExr) return;
+  std::int32_t count = 0;
+  in.ReadI32(count);
+  if (count <= 0) return;
+  // Every entry takes at least a name byte and a size; room is made only for what the
+  // bytes left could hold, and an entry list cut short by the end of the data ends there.
+  BindImage.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, in.BytesLeft() / 5 + 1)));
+  std::array<std::uint8_t, kCopyBlock> block;
+  for (std::int32_t k = 0; k < count && !in.AtEnd(); ++k) {
+    TBindImageType image;
+    image.Fname = ReadArchiveStringClean(in);
+    in.ReadI32(image.Fsize);
+    BindImage.push_back(image);
+    BindImageN = static_cast<std::int32_t>(BindImage.size());
+    if (image.Fsize <= 0) continue;
+    const std::uint64_t size = static_cast<std::uint64_t>(image.Fsize);
+    int fd = -1;
+    if (BindImageExp && IsPlainFileName(image.Fname) && !BindImageFolder.empty()) {
+      const std::string path = NativePath(BindImageFolder + image.Fname);
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) {
+      in.Skip(size);
+      continue;
+    }
+    // Copy block by block; what the drawing still holds is written as far as it goes.
+    std::uint64_t done = 0;
+    bool ok = true;
+    while (done < size) {
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlock, size - done));
+      const std::size_t got = in.Read(block.data(), want);
+      if (got == 0) break;
+      if (!WriteFully(fd, block.data(), got)) {
+        ok = false;
+        break;
+      }
+      done += got;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+      RemoveFile(BindImageFolder + image.Fname);
+      in.Skip(size - done);
+    }
+  }
+}
+
+void TJwwData::WriteImageSection(TBinaryWriter& out) {
+  for (auto& image : BindImage) image.exf = false;
+  auto mark = [&](const TEntJwwMoji& moji) {
+    const int i = ReferencedImage(moji.str);
+    if (i >= 0 && IsPlainFileName(BindImage[i].Fname)) BindImage[i].exf = true;
+  };
+  for (const TEntJwwNo& no : EntNo)
+    if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < EntMojiN) mark(EntMoji[no.EntNo]);
+  for (const TEntJwwBlockDef& def : EntBlockDef)
+    for (const TEntJwwNo& no : def.mNo)
+      if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < def.mMojiN &&
+          no.EntNo < static_cast<std::int32_t>(def.mMoji.size()))
+        mark(def.mMoji[no.EntNo]);
+  std::int32_t count = 0;
+  for (auto& image : BindImage) {
+    if (image.exf && (BindImageFolder.empty() || !IsFile(BindImageFolder + image.Fname))) image.exf = false;
+    if (!BindImageExp && !BindImageExr) image.exf = false;
+    if (image.exf) ++count;
+  }
+  out.WriteI32(count);
+  std::array<std::uint8_t, kCopyBlock * 32> block;
+  for (const auto& image : BindImage) {
+    if (!image.exf) continue;
+    const Text path = BindImageFolder + image.Fname;
+    TFileSource source(path);  // throws when it cannot be opened
+    // The size field is signed 32-bit: a larger file cannot be stored, and the drawing
+    // must never say a size that its bytes do not have.
+    if (source.Size() > 0x7FFFFFFFu) throw EInOutError("File I/O Error");
+    WriteArchiveString(out, image.Fname);
+    out.WriteI32(static_cast<std::int32_t>(source.Size()));
+    std::uint64_t done = 0;
+    while (done < source.Size()) {
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), source.Size() - done));
+      const std::size_t got = source.ReadSome(block.data(), want);
+      if (got == 0) throw EInOutError("File I/O Error");  // the file shrank while it was copied
+      out.Write(block.data(), got);
+      done += got;
+    }
+  }
+}
+
+void TJwwData::BindImageDeleteGzFile() {
+  if (BindImageFolder.empty()) return;  // never a file of the current folder
+  for (const auto& image : BindImage) {
+    if (!IsPlainFileName(image.Fname)) continue;
+    if (LowerExtOf(TextToLower(image.Fname)) != u".gz") continue;
+    const Text path = BindImageFolder + image.Fname;
+    if (IsFile(path)) RemoveFile(path);
+  }
+}
+
+void TJwwData::BindImageDeleteNonGzFile() {
+  if (BindImageFolder.empty()) return;
+  for (const auto& image : BindImage) {
+    if (!IsPlainFileName(image.Fname)) continue;
+    Text name = image.Fname;
+    if (LowerExtOf(TextToLower(name)) == u".gz") name = ChangeExtOf(name, u"");
+    const Text path = BindImageFolder + name;
+    if (IsFile(path)) RemoveFile(path);
+  }
+}
+
+}  // namespace veltrano

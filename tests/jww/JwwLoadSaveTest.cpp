@@ -1,0 +1,244 @@
+// Whole drawings: the real sample round trip, the load and save results, and faults.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "JwwEntityBytes.h"
+#include "JwwHeaderLayout.h"
+#include "TestKit.h"
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using namespace veltrano::testkit;
+
+namespace {
+
+constexpr std::size_t kSampleHeaderEnd = 14470;
+
+Text SamplePath() { return FromUtf8(CorpusFile("sample.jww")); }
+
+TBytes HeaderBytes(TJwwData& doc, std::int32_t version) {
+  TMemorySink sink;
+  TBinaryWriter out(sink);
+  doc.WriteHeaderSection(out, version);
+  out.Flush();
+  return sink.bytes;
+}
+
+// What a save of the document writes, as bytes (through a file, as the program does).
+TBytes Saved(TJwwData& doc, std::int32_t version) {
+  TTempDir tmp;
+  EXPECT_TRUE(doc.FileOut(tmp.File(u"x.jww"), version)) << doc.LastError() << " " << doc.LastErrorDetail();
+  return ReadFileBytes(tmp.NativeFile("x.jww"));
+}
+
+// A small drawing of every kind, built from the layout.
+TBytes SmallDrawing(std::int32_t v) {
+  TByteBuilder b;
+  b.Bytes(BuildHeader(MakeHeaderSample(v)).bytes);
+  TArchiveBytes arc(static_cast<std::uint16_t>(v));
+  const TAttrVals att{0, 1, 2, 0, 3, 1, 0};
+  PutCount(b, 4);
+  arc.Tag(b, "CDataSen");
+  PutLine(b, v, {att, 1, 2, 3, 4});
+  arc.Tag(b, "CDataEnko");
+  PutEnko(b, v, {att, 5, 5, 2, 0, 1, 0, 1, 0});
+  arc.Tag(b, "CDataMoji");
+  TMojiVals moji;
+  moji.att = att;
+  moji.sizeX = moji.sizeY = 3;
+  moji.font = "MS Gothic";
+  moji.text = "\x95\xBD\x96\xCA";  // 平面
+  PutMoji(b, v, moji);
+  arc.Tag(b, "CDataBlock");
+  PutBlock(b, v, {att, 0, 0, 1, 1, 0, 7});
+  PutCount(b, 1);
+  arc.Tag(b, "CDataList");
+  PutBlockDefHead(b, v, att, 7, 1, 1234, "BLK");
+  PutCount(b, 1);
+  arc.Tag(b, "CDataSen");
+  PutLine(b, v, {att, 0, 0, 10, 10});
+  if (v >= 700) b.I32(0);
+  return b.Get();
+}
+
+}  // namespace
+
+TEST(JwwLoadSave, SampleRoundTripChangesOnlyTheNormalisedHeaderValues) {
+  VELTRANO_REQUIRE_CORPUS();
+  const TBytes src = ReadFileBytes(CorpusFile("sample.jww"));
+  TJwwData doc;
+  ASSERT_TRUE(doc.FileIn(SamplePath())) << doc.LastError() << " " << doc.LastErrorDetail();
+  EXPECT_EQ(doc.EntLineN + doc.EntEnkoN + doc.EntTenN + doc.EntMojiN + doc.EntBlockN, 2539);
+  EXPECT_EQ(doc.EntBlockDefN, 20);
+  EXPECT_EQ(doc.EntBlockNum, 20);
+  const TBytes saved = Saved(doc, 700);
+
+  // The header section differs from the source only by the normalisations that the header
+  // tests pin byte by byte (reserved blocks, "Color_N"/"LType_N" names, irregular line
+  // types). Entity list, block definitions (all 20 used, so numbered as before) and the
+  // empty image section come back byte for byte.
+  TBytes expected = HeaderBytes(doc, 700);
+  EXPECT_NE(expected, TBytes(src.begin(), src.begin() + kSampleHeaderEnd));
+  expected.insert(expected.end(), src.begin() + kSampleHeaderEnd, src.end());
+  EXPECT_SAME_BYTES(saved, expected);
+
+  // Read back: the same document.
+  TTempDir tmp;
+  WriteFileBytes(tmp.NativeFile("back.jww"), saved);
+  TJwwData back;
+  ASSERT_TRUE(back.FileIn(tmp.File(u"back.jww")));
+  EXPECT_EQ(back.EntLineN, doc.EntLineN);
+  EXPECT_EQ(back.EntMojiN, doc.EntMojiN);
+  EXPECT_EQ(back.EntBlockDefN, doc.EntBlockDefN);
+  EXPECT_EQ(back.EntColS[17].astrUDColorName, u"Color_17");
+  EXPECT_SAME_BYTES(Saved(back, 700), saved);  // a second round changes nothing more
+}
+
+TEST(JwwLoadSave, NamesSetBetweenLoadAndSaveAreWrittenInEitherStringForm) {
+  VELTRANO_REQUIRE_CORPUS();
+  TJwwData doc;
+  ASSERT_TRUE(doc.FileIn(SamplePath()));
+  doc.EntLgrp[3].aStrGLayName = u"\u610F\u5320\u56F3";  // 意匠図
+  doc.EntLay[3 * 16 + 5].aStrLayName = u"\u58C1\U0001F3E0";  // a character code page 932 lacks
+  for (std::int32_t option : {0, 32}) {
+    doc.SetFileOutOption(option);
+    TTempDir tmp;
+    ASSERT_TRUE(doc.FileOut(tmp.File(u"n.jww"), 700));
+    TJwwData back;
+    ASSERT_TRUE(back.FileIn(tmp.File(u"n.jww")));
+    EXPECT_EQ(back.EntLgrp[3].aStrGLayName, u"\u610F\u5320\u56F3");
+    EXPECT_EQ(back.EntLay[3 * 16 + 5].aStrLayName, option == 32 ? Text(u"\u58C1\U0001F3E0") : Text(u"\u58C1?"));
+    EXPECT_EQ(back.MojiEncode, option == 32);
+    EXPECT_EQ(back.EntLineN, doc.EntLineN);
+  }
+}
+
+TEST(JwwLoadSave, EachVersionIsWrittenInItsOwnLayout) {
+  for (std::int32_t v : {230, 300, 351, 420, 600, 700}) {
+    SCOPED_TRACE(v);
+    TTempDir tmp;
+    const TBytes drawing = SmallDrawing(v);
+    WriteFileBytes(tmp.NativeFile("in.jww"), drawing);
+    TJwwData doc;
+    ASSERT_TRUE(doc.FileIn(tmp.File(u"in.jww"))) << doc.LastError() << " " << doc.LastErrorDetail();
+    EXPECT_EQ(doc.EntLineN, 1);
+    EXPECT_EQ(doc.EntBlockDefN, 1);
+    const TBytes saved = Saved(doc, v);
+    TBytes expected = HeaderBytes(doc, v);
+    const std::size_t headerEnd = BuildHeader(MakeHeaderSample(v)).end;
+    expected.insert(expected.end(), drawing.begin() + static_cast<long>(headerEnd), drawing.end());
+    // The one definition is used and becomes number 0 in the saved file.
+    TJwwData back;
+    WriteFileBytes(tmp.NativeFile("back.jww"), saved);
+    ASSERT_TRUE(back.FileIn(tmp.File(u"back.jww")));
+    EXPECT_EQ(back.Enthd.jwVer, v);
+    EXPECT_EQ(back.EntBlock[0].nNumber, 0u);
+    EXPECT_EQ(back.EntBlockDef[0].nNumber, 0u);
+    EXPECT_EQ(back.EntMoji[0].str, u"\u5E73\u9762");
+    EXPECT_EQ(saved.size(), expected.size());
+  }
+}
+
+TEST(JwwLoadSave, LoadResultsAndWhatTheDocumentHolds) {
+  TTempDir tmp;
+  TJwwData doc;
+  EXPECT_FALSE(doc.FileIn(tmp.File(u"missing.jww")));
+  EXPECT_EQ(doc.Enthd.jwVer, 0);
+  EXPECT_FALSE(doc.LastError().empty());
+
+  TBytes wrong = SmallDrawing(600);
+  std::memcpy(wrong.data(), "JwwDATA.", 8);
+  WriteFileBytes(tmp.NativeFile("wrong.jww"), wrong);
+  EXPECT_FALSE(doc.FileIn(tmp.File(u"wrong.jww")));
+  EXPECT_EQ(doc.Enthd.jwID, u"JwwDATA.");
+  EXPECT_EQ(doc.LastError(), "JWW-Header Error");
+  EXPECT_EQ(doc.EntLineN, 0);
+
+  // Ends right after its header: the header reads, the whole drawing does not.
+  const TBytes drawing = SmallDrawing(600);
+  const std::size_t headerEnd = BuildHeader(MakeHeaderSample(600)).end;
+  WriteFileBytes(tmp.NativeFile("short.jww"), TBytes(drawing.begin(), drawing.begin() + static_cast<long>(headerEnd)));
+  EXPECT_TRUE(doc.FileHeaderIn(tmp.File(u"short.jww")));
+  EXPECT_FALSE(doc.FileIn(tmp.File(u"short.jww")));
+  EXPECT_EQ(doc.LastError(), "File I/O Error");
+  EXPECT_NE(doc.LastErrorDetail().find("entity list"), std::string::npos) << doc.LastErrorDetail();
+
+  // Filled by hand: the save sets the signature.
+  WriteFileBytes(tmp.NativeFile("ok.jww"), drawing);
+  ASSERT_TRUE(doc.FileIn(tmp.File(u"ok.jww")));
+  doc.Enthd.jwID = u"something else";
+  ASSERT_TRUE(doc.FileOut(tmp.File(u"out.jww"), 600));
+  EXPECT_EQ(doc.Enthd.jwID, u"JwwData.");
+  EXPECT_FALSE(doc.FileOut(tmp.File(u"bad.jww"), 701));
+  EXPECT_FALSE(IsFile(tmp.File(u"bad.jww")));
+}
+
+TEST(JwwLoadSave, FailedSavesLeaveNoFileAndTheDocumentUnchanged) {
+  TTempDir tmp;
+  WriteFileBytes(tmp.NativeFile("in.jww"), SmallDrawing(700));
+  TJwwData doc;
+  ASSERT_TRUE(doc.FileIn(tmp.File(u"in.jww")));
+  const TBytes before = Saved(doc, 700);
+  const std::vector<std::string> onlyInput{"in.jww"};
+
+  EXPECT_FALSE(doc.FileOut(tmp.File(u"missing/out.jww"), 700));
+  EXPECT_EQ(tmp.Entries(), onlyInput);
+
+  // A full disk at many points of the file.
+  for (std::int64_t limit : std::initializer_list<std::int64_t>{0, 1, 100, 4000, 6000, static_cast<std::int64_t>(before.size()) - 1}) {
+    TAtomicFileSink::FailAfterBytesForTesting = limit;
+    const bool ok = doc.FileOut(tmp.File(u"out.jww"), 700);
+    TAtomicFileSink::FailAfterBytesForTesting = -1;
+    EXPECT_FALSE(ok) << limit;
+    EXPECT_EQ(tmp.Entries(), onlyInput) << limit;
+  }
+  EXPECT_SAME_BYTES(Saved(doc, 700), before);
+
+  // An existing drawing of that name stays as it was when the save fails.
+  WriteFileBytes(tmp.NativeFile("old.jww"), {1, 2, 3});
+  TAtomicFileSink::FailAfterBytesForTesting = 50;
+  EXPECT_FALSE(doc.FileOut(tmp.File(u"old.jww"), 700));
+  TAtomicFileSink::FailAfterBytesForTesting = -1;
+  EXPECT_EQ(ReadFileBytes(tmp.NativeFile("old.jww")), (TBytes{1, 2, 3}));
+
+  // A folder nobody may write into.
+  ::mkdir(tmp.NativeFile("ro").c_str(), 0555);
+  ::chmod(tmp.Native().c_str(), 0755);
+  const auto written = AsUnprivilegedUser([&] { return doc.FileOut(tmp.File(u"ro/out.jww"), 700); });
+  if (!written) GTEST_SKIP() << "could not run as an unprivileged user";
+  EXPECT_FALSE(*written);
+  EXPECT_FALSE(NativeExists(tmp.NativeFile("ro/out.jww")));
+}
+
+TEST(JwwLoadSave, CutSampleFilesNeverCrashAndKeepWhatWasRead) {
+  VELTRANO_REQUIRE_CORPUS();
+  const TBytes src = ReadFileBytes(CorpusFile("sample.jww"));
+  TTempDir tmp;
+  TJwwData doc;
+  int entitiesBefore = -1;
+  // Every 97th offset, and each section boundary's neighbours.
+  std::vector<std::size_t> cuts;
+  for (std::size_t k = 0; k < src.size(); k += 97) cuts.push_back(k);
+  for (std::size_t at : {kSampleHeaderEnd - 1, kSampleHeaderEnd, kSampleHeaderEnd + 1, std::size_t{144617},
+                         src.size() - 4, src.size() - 1})
+    cuts.push_back(at);
+  std::sort(cuts.begin(), cuts.end());
+  const std::size_t imageSection = src.size() - 4;
+  for (std::size_t cut : cuts) {
+    WriteFileBytes(tmp.NativeFile("cut.jww"), TBytes(src.begin(), src.begin() + static_cast<long>(cut)));
+    const bool ok = doc.FileIn(tmp.File(u"cut.jww"));
+    // The image section may end early without harm; anything before it may not.
+    EXPECT_EQ(ok, cut >= imageSection) << cut;
+    const int entities = doc.EntLineN + doc.EntEnkoN + doc.EntTenN + doc.EntMojiN + doc.EntBlockN;
+    if (cut > kSampleHeaderEnd && cut <= 144617) {
+      // Later cuts keep at least as many entities as earlier ones.
+      EXPECT_GE(entities, entitiesBefore) << cut;
+      entitiesBefore = entities;
+    }
+    EXPECT_LE(entities, 2539);
+    EXPECT_EQ(doc.LastError().empty(), ok) << cut;
+  }
+}
