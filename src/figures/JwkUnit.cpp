@@ -1,0 +1,81 @@
+// The JWK figure probe: identification, memo and the one block of number items.
+#include "figures/JwkUnit.h"
+
+#include "jwc/JwcHeaderText.h"
+
+namespace veltrano {
+
+TJwkData::TJwkData() { DataInit(); }
+
+TJwkData::~TJwkData() { DataFree(); }
+
+void TJwkData::DataInit() { Enthd = TEntJwkHeader{}; }
+
+void TJwkData::DataFree() { DataInit(); }
+
+bool TJwkData::FileCheck(std::u16string_view FName) const {
+  try {
+    TFileSource file(FName);
+    TBinaryReader in(file, 64);
+    std::uint8_t id[21] = {};
+    in.Read(id, 20);
+    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)sym........") {
+      SetLastError("Not a JWK file");
+      return false;
+    }
+    SetLastError({});
+    return true;
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+void TJwkData::SplitCommaList(std::u16string_view text, int count) { SplitCommaItems(text, count, Enthd.para); }
+
+bool TJwkData::ReadHeaderBlocks(TBinaryReader& in) {
+  try {
+    DecodeIdBlock(ReadHeaderBlock(in), Enthd.jwID, Enthd.comment1, Enthd.comment2);
+
+    SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), 9);
+    const auto& items = Enthd.para;
+    Enthd.lineCount = HeaderItemToInt(items[0]);
+    Enthd.arcCount = HeaderItemToInt(items[1]);
+    Enthd.tenCount = HeaderItemToInt(items[2]);
+    Enthd.mojiCount = HeaderItemToInt(items[3]);
+    Enthd.org_x = HeaderItemToFloat(items[4]);
+    Enthd.org_y = HeaderItemToFloat(items[5]);
+    Enthd.dispScale = HeaderItemToFloat(items[6]);
+    Enthd.strSpace = HeaderItemToInt(items[7]);
+    Enthd.scale = HeaderItemToFloat(items[8]);
+    // A scale that is not positive is meaningless; NaN is caught by the same test.
+    if (!(Enthd.scale > 1e-14)) Enthd.scale = 1.0f;
+    Enthd.para.clear();
+    SetLastError({});
+    return true;
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  Enthd.para.clear();
+  return false;
+}
+
+bool TJwkData::FileHeaderIn(std::u16string_view FName) {
+  DataInit();
+  try {
+    TFileSource file(FName);
+    TBinaryReader in(file, 512);
+    return ReadHeaderBlocks(in);
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+}  // namespace veltrano

@@ -1,0 +1,54 @@
+// TJwkData: the header probe of JWK figure files (JW_CAD for DOS). The file list
+// needs only the memo; nothing else of a JWK file is used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/BinaryStream.h"
+
+namespace veltrano {
+
+struct TEntJwkHeader {
+  Text jwID;
+  Text comment1;
+  Text comment2;
+  std::int32_t lineCount = 0;
+  std::int32_t arcCount = 0;
+  std::int32_t tenCount = 0;
+  std::int32_t mojiCount = 0;
+  float org_x = 0, org_y = 0;
+  float dispScale = 1.0f;
+  std::int32_t strSpace = 0;
+  float scale = 1.0f;
+  std::vector<Text> para;  // item texts of header block 2 while it is read
+};
+
+class TJwkData {
+ public:
+  TJwkData();   // Create
+  ~TJwkData();  // Destroy
+  TJwkData(const TJwkData&) = delete;
+  TJwkData& operator=(const TJwkData&) = delete;
+
+  TEntJwkHeader Enthd;
+
+  void DataInit();
+  void DataFree();
+  bool FileCheck(std::u16string_view FName) const;
+  bool FileHeaderIn(std::u16string_view FName);
+
+  // The short message of the last failed operation ("File I/O Error", ...).
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  bool ReadHeaderBlocks(TBinaryReader& in);
+  void SplitCommaList(std::u16string_view text, int count);
+  void SetLastError(std::string message) const { lastError_ = std::move(message); }
+
+  mutable std::string lastError_;
+};
+
+}  // namespace veltrano

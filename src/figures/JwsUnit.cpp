@@ -1,0 +1,116 @@
+// The JWS figure probe: signature, version and the fixed part of the header.
+#include "figures/JwsUnit.h"
+
+namespace veltrano {
+
+namespace {
+
+// The signature is read into a zero-filled buffer, so a short file or a NUL
+// inside the seven bytes decodes to something shorter than "JwsData".
+Text ReadSignature(TBinaryReader& in) {
+  std::uint8_t id[200] = {};
+  in.Read(id, 7);
+  return AnsiBytesToText(id, sizeof id);
+}
+
+bool IsAcceptedVersion(std::int32_t version) {
+  return version >= TJwsData::MinVersion && version <= TJwsData::MaxVersion;
+}
+
+}  // namespace
+
+TJwsData::TJwsData() { DataInit(); }
+
+TJwsData::~TJwsData() { DataFree(); }
+
+void TJwsData::DataInit() {
+  Enthd = TEntJwsHeader{};
+  EntLgrp.clear();
+  BindImageInit();
+}
+
+void TJwsData::DataFree() {
+  EntLgrp = {};
+  BindImage = {};
+  DataInit();
+}
+
+void TJwsData::BindImageInit() {
+  BindImage.clear();
+  BindImageN = 0;
+}
+
+bool TJwsData::FileCheck(std::u16string_view FName) const {
+  try {
+    TFileSource file(FName);
+    TBinaryReader in(file, 256);
+    if (ReadSignature(in) != u"JwsData") {
+      SetLastError("JWS-Header Error");
+      return false;
+    }
+    in.Skip(193);
+    std::int32_t version = 0;
+    if (!in.ReadI32(version) || !IsAcceptedVersion(version)) {
+      SetLastError("JWS-Version Error");
+      return false;
+    }
+    SetLastError({});
+    return true;
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+bool TJwsData::ReadHeaderFields(TBinaryReader& in) {
+  try {
+    EntLgrp.resize(16);
+    Enthd.jwID = ReadSignature(in);
+    if (Enthd.jwID != u"JwsData") throw EInOutError("JWS-Header Error");
+    in.Skip(193);
+    in.ReadI32(Enthd.jwVer);
+    if (!IsAcceptedVersion(Enthd.jwVer)) throw EInOutError("JWS-Version Error");
+    // The fields behind the version are not checked one by one: a file ending
+    // among them leaves zeros and fails at the last one.
+    in.ReadDouble(Enthd.BasePoint_x);
+    in.ReadDouble(Enthd.BasePoint_y);
+    for (auto& group : EntLgrp) {
+      in.ReadDouble(group.adScale);
+      group.anGLay = 2;
+      group.anWriteLay = 0;
+      group.anGLayProtect = 0;
+      group.aStrGLayName.clear();
+    }
+    for (auto* field : {&Enthd.dmy01, &Enthd.dmy02, &Enthd.dmy03, &Enthd.dmy04, &Enthd.dmy05, &Enthd.dmy06})
+      in.ReadI32(*field);
+    for (auto* field : {&Enthd.dmy11, &Enthd.dmy12, &Enthd.dmy13, &Enthd.dmy14, &Enthd.dmy15, &Enthd.dmy16,
+                        &Enthd.Mx1, &Enthd.My1, &Enthd.Mx2})
+      in.ReadDouble(*field);
+    if (in.Read(&Enthd.My2, sizeof Enthd.My2) == 0) throw EInOutError("File I/O Error");
+    SetLastError({});
+    return true;
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+bool TJwsData::FileHeaderIn(std::u16string_view FName) {
+  DataInit();
+  try {
+    TFileSource file(FName);
+    TBinaryReader in(file, 512);
+    return ReadHeaderFields(in);
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+}  // namespace veltrano

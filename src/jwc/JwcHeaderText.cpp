@@ -1,0 +1,117 @@
+// Comma-separated header blocks of the DOS formats.
+#include "jwc/JwcHeaderText.h"
+
+namespace veltrano {
+
+THeaderBlockBytes ReadHeaderBlock(TBinaryReader& in) {
+  THeaderBlockBytes block{};
+  if (in.Read(block.data(), 200) == 0) throw EInOutError("File I/O Error");
+  return block;
+}
+
+void DecodeIdBlock(const THeaderBlockBytes& block, Text& jwID, Text& comment1, Text& comment2) {
+  jwID = AnsiBytesToText(block.data(), 40);
+  comment1 = AnsiBytesToText(block.data() + 40, 32);
+  comment2 = AnsiBytesToText(block.data() + 72, 32);
+}
+
+Text DecodeItemBlockText(const THeaderBlockBytes& block) {
+  // A NUL byte is never part of a double-byte character in code page 932, so
+  // decoding the runs between NULs one by one equals decoding the whole block.
+  Text text;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= block.size(); ++i) {
+    if (i == block.size() || block[i] == 0) {
+      if (i > start) text += AnsiBytesToText(block.data() + start, i - start);
+      if (i < block.size()) text += u'\0';
+      start = i + 1;
+    }
+  }
+  return text;
+}
+
+void SplitCommaItems(std::u16string_view text, int count, std::vector<Text>& para) {
+  para.assign(count > 0 ? count : 0, Text(u"0"));
+  if (count <= 0) return;
+  std::u16string_view rest = text;
+  for (int i = 0;;) {
+    const auto comma = rest.find(u',');
+    if (comma == std::u16string_view::npos) {
+      para[i] = Text(rest);
+      return;
+    }
+    para[i] = Text(rest.substr(0, comma));
+    rest = rest.substr(comma + 1);
+    if (rest.empty()) return;
+    if (++i == count) return;
+  }
+}
+
+std::int32_t HeaderItemToInt(std::u16string_view item) { return TextToInt(item); }
+
+float HeaderItemToFloat(std::u16string_view item) { return static_cast<float>(TextToDouble(item)); }
+
+namespace {
+
+// Hexadecimal digits up to the end or a NUL; anything else (or nothing) gives 0.
+std::int32_t HexPart(std::u16string_view part) {
+  std::int32_t value = 0;
+  int digits = 0;
+  for (char16_t c : part) {
+    if (c == u'\0') break;
+    int d;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else return 0;
+    value = value * 16 + d;
+    ++digits;
+  }
+  return digits ? value : 0;
+}
+
+Text HexText(std::int64_t value) {
+  static const char16_t kDigits[] = u"0123456789ABCDEF";
+  Text out;
+  auto v = static_cast<std::uint64_t>(value);
+  do {
+    out.insert(out.begin(), kDigits[v % 16]);
+    v /= 16;
+  } while (v);
+  while (out.size() < 4) out.insert(out.begin(), u'0');
+  return out;
+}
+
+}  // namespace
+
+std::int32_t HeaderItemToAddress(std::u16string_view item) {
+  const auto part = [&](std::size_t start) {
+    return start < item.size() ? item.substr(start, 4) : std::u16string_view{};
+  };
+  return 16 * HexPart(part(0)) + HexPart(part(5));
+}
+
+Text FloatToHeaderItem(float value) {
+  Text text = DoubleToText(static_cast<double>(value));
+  // The file wants a point whatever decimal separator the locale uses.
+  for (auto& c : text)
+    if (c == u',') c = u'.';
+  return text;
+}
+
+Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset) {
+  return HexText(segment) + u":" + HexText(offset);
+}
+
+void ItemsToHeaderBlock(const std::vector<Text>& items, std::uint8_t* block200) {
+  Text text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) text += u',';
+    text += items[i];
+  }
+  text += u'\0';
+  TextToFixedAnsiSpaced(text, 199, block200);
+  block200[199] = 0x0A;
+}
+
+}  // namespace veltrano

@@ -1,0 +1,272 @@
+// Reading JWC drawings: the four header blocks, then the tables, entity records,
+// text string area and names, in file order.
+#include <cstring>
+#include <new>
+
+#include "jwc/JwcHeaderItems.h"
+#include "jwc/JwcHeaderText.h"
+#include "jwc/JwcUnit.h"
+
+namespace veltrano {
+
+namespace {
+
+// Converts the item texts of one block into the fields, in visiting order.
+struct TItemReader {
+  const std::vector<Text>& para;
+  std::size_t i = 0;
+  void Int(std::int32_t& field) { field = HeaderItemToInt(para[i++]); }
+  void Float(float& field) { field = HeaderItemToFloat(para[i++]); }
+  void Address(std::int32_t& field) { field = HeaderItemToAddress(para[i++]); }
+};
+
+[[noreturn]] void ThrowShortFile() { throw EInOutError("File I/O Error"); }
+
+// Reads one record or name field; it fails only when the file gives no byte at all,
+// a record cut short keeps zeros behind what was read.
+void ReadField(TBinaryReader& in, void* dst, std::size_t size) {
+  if (in.Read(dst, size) == 0) ThrowShortFile();
+}
+
+}  // namespace
+
+void TJwcData::SplitCommaList(std::u16string_view text, int count) { SplitCommaItems(text, count, Enthd.para); }
+
+void TJwcData::ReadHeaderBlocksOrThrow(TBinaryReader& in) {
+  const auto block1 = ReadHeaderBlock(in);
+  DecodeIdBlock(block1, Enthd.jwID, Enthd.comment1, Enthd.comment2);
+  Enthd.scaleF = Enthd.jwID.size() > 22 && Enthd.jwID[22] == u'f';
+
+  SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), kJwcBlock2Items);
+  TItemReader items2{Enthd.para};
+  VisitJwcBlock2(Enthd, items2);
+  if (Enthd.drawWidth == 0) Enthd.drawWidth = 518;
+  Enthd.para.clear();
+
+  SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), kJwcBlock3Items);
+  TItemReader items3{Enthd.para};
+  VisitJwcBlock3(Enthd, items3);
+  Enthd.para.clear();
+
+  SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), kJwcBlock4Items);
+  TItemReader items4{Enthd.para};
+  VisitJwcBlock4(Enthd, items4);
+  Enthd.para.clear();
+
+  Enthd.dataUnit = PaperLength(Enthd.psize, Enthd.drawWidth) / static_cast<float>(Enthd.drawWidth);
+}
+
+bool TJwcData::ReadHeaderBlocks(TBinaryReader& in) {
+  try {
+    ReadHeaderBlocksOrThrow(in);
+    return true;
+  } catch (const std::exception& e) {
+    Enthd.para.clear();
+    SetLastError(e.what(), "header blocks at byte " + std::to_string(in.Position()));
+  } catch (...) {
+    Enthd.para.clear();
+    SetLastError("File I/O Error", "header blocks");
+  }
+  return false;
+}
+
+bool TJwcData::FileHeaderIn(std::u16string_view FName) {
+  DataInit();
+  ClearLastError();
+  try {
+    TFileSource file(FName);
+    TBinaryReader in(file, 4096);
+    return ReadHeaderBlocks(in);
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+bool TJwcData::FileIn(std::u16string_view FName) {
+  DataInit();
+  ClearLastError();
+  try {
+    TFileSource file(FName);
+    TBinaryReader in(file);
+    if (!ReadHeaderBlocks(in)) return false;
+    try {
+      ReadDrawing(in);
+    } catch (const std::bad_alloc&) {
+      SetLastError("Out of memory", "drawing at byte " + std::to_string(in.Position()));
+      return false;
+    } catch (const std::exception& e) {
+      SetLastError(e.what(), lastErrorDetail_ + " at byte " + std::to_string(in.Position()));
+      return false;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+void TJwcData::ReadDrawing(TBinaryReader& in) {
+  const float unit = Enthd.dataUnit;
+  const std::int64_t lineCount = Enthd.lineCount, arcCount = Enthd.arcCount;
+  const std::int64_t mojiCount = Enthd.mojiCount, tenCount = Enthd.tenCount;
+
+  // The counts come from the file's text header: check them against what the
+  // file can hold before anything is allocated for them.
+  lastErrorDetail_ = "record counts";
+  if (lineCount < 0 || arcCount < 0 || mojiCount < 0 || tenCount < 0) throw EInOutError("File I/O Error");
+  const std::int64_t recordBytes = 22 * lineCount + 32 * arcCount + 24 * mojiCount + 12 * tenCount;
+  if (static_cast<std::uint64_t>(recordBytes) > in.BytesLeft()) throw EInOutError("File I/O Error");
+
+  EntVten.assign(kJwcVtenCount, {});
+  EntMjtp.assign(kJwcMojiTypeCount + 1, {});
+  EntLgrp.assign(kJwcGroupCount, {});
+  EntLay.assign(kJwcLayerCount, {});
+  EntLine.assign(lineCount, {});
+  EntArc.assign(arcCount, {});
+  EntMoji.assign(mojiCount, {});
+  EntTen.assign(tenCount, {});
+
+  // Tables. Their reads are not checked one by one: a file ending among them
+  // fails at the latest at the name fields.
+  lastErrorDetail_ = "tables";
+  {
+    float xs[kJwcVtenCount] = {}, ys[kJwcVtenCount] = {};
+    std::uint8_t lays[kJwcVtenCount] = {};
+    in.Read(xs, sizeof xs);
+    in.Read(ys, sizeof ys);
+    in.Read(lays, sizeof lays);
+    for (int i = 0; i < kJwcVtenCount; ++i) {
+      EntVten[i].x = xs[i] * unit;
+      EntVten[i].y = ys[i] * unit;
+      EntVten[i].lay = lays[i];
+    }
+  }
+  {
+    std::uint16_t runs[4][kJwcMojiTypeCount] = {};
+    in.Read(runs, sizeof runs);
+    for (int i = 0; i < kJwcMojiTypeCount; ++i) {
+      EntMjtp[i].penNo = runs[0][i];
+      EntMjtp[i].width = runs[1][i];
+      EntMjtp[i].height = runs[2][i];
+      EntMjtp[i].dist = runs[3][i];
+    }
+  }
+  if (Enthd.scaleF) {
+    float scales[kJwcGroupCount] = {};
+    in.Read(scales, sizeof scales);
+    for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = scales[i];
+  } else {
+    std::uint16_t scales[kJwcGroupCount] = {};
+    in.Read(scales, sizeof scales);
+    for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = static_cast<float>(scales[i]);
+  }
+  {
+    std::uint8_t groupSrch[kJwcGroupCount] = {}, laySrch[kJwcLayerCount] = {};
+    std::uint8_t groupDisp[kJwcGroupCount] = {}, layDisp[kJwcLayerCount] = {};
+    std::uint8_t groupWlay[kJwcGroupCount] = {};
+    in.Read(groupSrch, sizeof groupSrch);
+    in.Read(laySrch, sizeof laySrch);
+    in.Read(groupDisp, sizeof groupDisp);
+    in.Read(layDisp, sizeof layDisp);
+    in.Read(groupWlay, sizeof groupWlay);
+    for (int i = 0; i < kJwcGroupCount; ++i) {
+      EntLgrp[i].srchF = groupSrch[i];
+      EntLgrp[i].dispF = groupDisp[i];
+      EntLgrp[i].w_lay = groupWlay[i];
+    }
+    for (int i = 0; i < kJwcLayerCount; ++i) {
+      EntLay[i].srchF = laySrch[i];
+      EntLay[i].dispF = layDisp[i];
+    }
+  }
+
+  lastErrorDetail_ = "line records";
+  for (auto& line : EntLine) {
+    ReadField(in, &line, sizeof line);
+    line.x1 *= unit;
+    line.y1 *= unit;
+    line.x2 *= unit;
+    line.y2 *= unit;
+    ++lineN;
+  }
+
+  lastErrorDetail_ = "arc records";
+  for (auto& arc : EntArc) {
+    TJwcArcRecord rec{};
+    ReadField(in, &rec, sizeof rec);
+    arc.x = rec.x * unit;
+    arc.y = rec.y * unit;
+    arc.r = rec.r * unit;
+    arc.h = static_cast<float>(rec.h) / 10000.0f;
+    arc.st = static_cast<float>(rec.st) / 65536.0f;
+    arc.et = static_cast<float>(rec.et) / 65536.0f;
+    arc.tt = static_cast<float>(rec.tt) / 65536.0f;
+    arc.typ = rec.typ;
+    arc.col = rec.col;
+    arc.lay = rec.lay;
+    arc.flg1 = rec.flg1;
+    arc.flg2 = rec.flg2;
+    arc.flg3 = rec.flg3;
+    ++arcN;
+  }
+
+  lastErrorDetail_ = "text records";
+  for (auto& moji : EntMoji) {
+    TJwcMojiRecord rec{};
+    ReadField(in, &rec, sizeof rec);
+    moji.x1 = rec.x1 * unit;
+    moji.y1 = rec.y1 * unit;
+    moji.x2 = rec.x2 * unit;
+    moji.y2 = rec.y2 * unit;
+    moji.p = 16 * static_cast<std::int32_t>(rec.segment) + rec.offset;
+    moji.no = rec.no;
+    moji.lay = rec.lay;
+    moji.flg1 = rec.flg1;
+    moji.flg2 = rec.flg2;
+    ++mojiN;
+  }
+
+  lastErrorDetail_ = "text string area";
+  const std::int64_t areaSize = static_cast<std::int64_t>(Enthd.sBufAdr2) - Enthd.sBufAdr1;
+  if (areaSize > 0) {
+    TBytes area = in.ReadBytes(static_cast<std::size_t>(areaSize));  // bounded by the bytes left
+    if (area.empty()) ThrowShortFile();
+    area.push_back(0);
+    for (auto& moji : EntMoji) {
+      // An address outside the area (or past a short area) reads as an empty text.
+      const std::int64_t index = static_cast<std::int64_t>(moji.p) - Enthd.sBufAdr1;
+      if (index < 0 || index >= static_cast<std::int64_t>(area.size())) continue;
+      const std::uint8_t* start = area.data() + index;
+      const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, 0, area.size() - index));
+      moji.s = StripControlChars(AnsiBytesToText(start, end - start));
+    }
+  }
+
+  lastErrorDetail_ = "point records";
+  for (auto& ten : EntTen) {
+    ReadField(in, &ten, sizeof ten);
+    ten.x *= unit;
+    ten.y *= unit;
+    ++tenN;
+  }
+
+  lastErrorDetail_ = "names";
+  for (auto& layer : EntLay) {
+    std::uint8_t field[kJwcLayerNameBytes] = {};
+    ReadField(in, field, sizeof field);
+    layer.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+  }
+  for (auto& group : EntLgrp) {
+    std::uint8_t field[kJwcGroupNameBytes] = {};
+    ReadField(in, field, sizeof field);
+    group.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+  }
+  lastErrorDetail_.clear();
+}
+
+}  // namespace veltrano

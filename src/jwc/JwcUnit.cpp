@@ -1,0 +1,77 @@
+// Life cycle and probe of the JWC document.
+#include "jwc/JwcUnit.h"
+
+#include <new>
+
+namespace veltrano {
+
+TJwcData::TJwcData() { DataInit(); }
+
+TJwcData::~TJwcData() { DataFree(); }
+
+void TJwcData::DataInit() {
+  EntVten.clear();
+  EntMjtp.clear();
+  EntLgrp.clear();
+  EntLay.clear();
+  EntLine.clear();
+  EntArc.clear();
+  EntMoji.clear();
+  EntTen.clear();
+  lineN = arcN = mojiN = tenN = 0;
+  Enthd = TEntJwcHeader{};  // the record's defaults are the reset values
+}
+
+void TJwcData::DataFree() {
+  // Give the memory of a large drawing back, which a mere emptying would keep.
+  EntLine = {};
+  EntArc = {};
+  EntMoji = {};
+  EntTen = {};
+  DataInit();
+}
+
+bool TJwcData::FileCheck(std::u16string_view FName) const {
+  try {
+    TFileSource file(FName);
+    TBinaryReader in(file, 64);
+    std::uint8_t id[21] = {};
+    in.Read(id, 20);
+    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)data.......") {
+      SetLastError("Not a JWC file");
+      return false;
+    }
+    ClearLastError();
+    return true;
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+float TJwcData::PaperLength(std::int32_t psize, std::int32_t drawWidth) {
+  switch (psize) {
+    case 0: return 1189;
+    case 1: return 841;
+    case 2: return 594;
+    case 3: return 420;
+    case 4: return 297;
+    case 8: return 1682;
+    case 9: return 2378;
+    case 10: return 3364;
+    case 11: return 4756;
+    case 12: return 10000;
+    case 13: return 50000;
+    case 14: return 100000;
+    default: return static_cast<float>(drawWidth);
+  }
+}
+
+void TJwcData::SetLastError(std::string message, std::string detail) const {
+  lastError_ = std::move(message);
+  lastErrorDetail_ = std::move(detail);
+}
+
+}  // namespace veltrano

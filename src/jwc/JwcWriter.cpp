@@ -1,0 +1,246 @@
+// Writing JWC drawings. Every section is rebuilt from the document; the file is
+// written under a temporary name and renamed into place only when complete.
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "jwc/JwcHeaderItems.h"
+#include "jwc/JwcHeaderText.h"
+#include "jwc/JwcUnit.h"
+
+namespace veltrano {
+
+namespace {
+
+// Texts that stand for a bound image keep only their "^@BM" mark; the temporary
+// folder part has no meaning outside the machine that wrote it.
+Text CleanText(std::u16string_view s) {
+  Text clean = StripControlChars(s);
+  if (clean.compare(0, 10, u"^@BM%temp%") == 0) clean.replace(0, 10, u"^@BM");
+  return clean;
+}
+
+std::uint8_t WrittenColor(std::uint8_t col) { return (col >= 1 && col <= 6) ? col : TJwcData::DefaultColor; }
+
+std::uint8_t WrittenLineType(std::uint8_t typ) {
+  return (typ >= 1 && typ <= 18 && typ != 10) ? typ : TJwcData::DefaultLineType;
+}
+
+// The low 32 bits of the value rounded to the nearest integer (halves to even),
+// as the file's integer fields keep them. Values that are not numbers give 0.
+std::uint32_t RoundedLowBits(float value) {
+  if (!std::isfinite(value)) return 0;
+  double m = std::fmod(std::nearbyint(static_cast<double>(value)), 4294967296.0);
+  if (m < 0) m += 4294967296.0;
+  return static_cast<std::uint32_t>(m);
+}
+
+struct TItemWriter {
+  std::int64_t segment;
+  std::vector<Text> items;
+  void Int(std::int32_t value) { items.push_back(IntToText(value)); }
+  void Float(float value) { items.push_back(FloatToHeaderItem(value)); }
+  void Address(std::int32_t value) { items.push_back(AddressToHeaderItem(segment, value - 16 * segment)); }
+};
+
+template <class Visit>
+void WriteItemBlock(TBinaryWriter& out, const TEntJwcHeader& h, std::int64_t segment, Visit visit) {
+  TItemWriter writer{segment, {}};
+  visit(h, writer);
+  std::uint8_t block[kJwcHeaderBlockBytes];
+  ItemsToHeaderBlock(writer.items, block);
+  out.Write(block, sizeof block);
+}
+
+}  // namespace
+
+bool TJwcData::FileOut(std::u16string_view FName) {
+  ClearLastError();
+  try {
+    const auto holds = [](const auto& list, std::int64_t n) {
+      return n >= 0 && static_cast<std::uint64_t>(n) <= list.size();
+    };
+    if (EntVten.size() < kJwcVtenCount || EntMjtp.size() < kJwcMojiTypeCount || EntLgrp.size() < kJwcGroupCount ||
+        EntLay.size() < kJwcLayerCount || !holds(EntLine, lineN) || !holds(EntArc, arcN) ||
+        !holds(EntMoji, mojiN) || !holds(EntTen, tenN)) {
+      SetLastError("JWC document not loaded", "tables or entity lists shorter than their counts");
+      return false;
+    }
+
+    // The text string area in its written form. Every text shares the segment of
+    // sBufAdr1 and is reached by a 16-bit offset, and both addresses are written
+    // as four hexadecimal digits each; a drawing beyond that is refused rather
+    // than written with wrapped offsets.
+    std::vector<TBytes> textBytes(mojiN);
+    std::int64_t areaSize = 0;
+    for (std::int32_t i = 0; i < mojiN; ++i) {
+      textBytes[i] = TextToAnsiBytes(CleanText(EntMoji[i].s));
+      areaSize += static_cast<std::int64_t>(textBytes[i].size()) + 1;
+    }
+    const std::int64_t adr1 = Enthd.sBufAdr1;
+    if (adr1 < 0 || adr1 >= 0x100000) {
+      SetLastError("JWC text area address out of range", "sBufAdr1 " + std::to_string(adr1));
+      return false;
+    }
+    if (adr1 % 16 + areaSize > 0xFFFF) {
+      SetLastError("Texts exceed the JWC text area",
+                   std::to_string(areaSize) + " bytes of text, at most " + std::to_string(0xFFFF - adr1 % 16));
+      return false;
+    }
+    Enthd.sBufAdr2 = static_cast<std::int32_t>(adr1 + areaSize);
+
+    TAtomicFileSink sink(FName);
+    TBinaryWriter out(sink);
+    WriteDrawing(out, textBytes);
+    out.Flush();
+    sink.Commit();
+    return true;
+  } catch (const std::bad_alloc&) {
+    SetLastError("Out of memory");
+  } catch (const std::exception& e) {
+    SetLastError(e.what());
+  } catch (...) {
+    SetLastError("File I/O Error");
+  }
+  return false;
+}
+
+void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textBytes) {
+  const float unit = Enthd.dataUnit;
+  const std::int64_t segment = Enthd.sBufAdr1 / 16;
+  const std::int64_t firstOffset = Enthd.sBufAdr1 % 16;
+
+  {
+    std::uint8_t block[kJwcHeaderBlockBytes];
+    TextToFixedAnsi(Enthd.jwID, 40, block);
+    TextToFixedAnsi(Enthd.comment1, 32, block + 40);
+    TextToFixedAnsi(Enthd.comment2, 32, block + 72);
+    std::memset(block + 104, ' ', 95);
+    block[199] = 0x0A;
+    out.Write(block, sizeof block);
+  }
+
+  // Items 0 to 3 of block 2 are the records actually written, not the header's counts.
+  TEntJwcHeader h = Enthd;
+  h.lineCount = lineN;
+  h.arcCount = arcN;
+  h.mojiCount = mojiN;
+  h.tenCount = tenN;
+  WriteItemBlock(out, h, segment, [](const auto& hd, auto& w) { VisitJwcBlock2(hd, w); });
+  WriteItemBlock(out, h, segment, [](const auto& hd, auto& w) { VisitJwcBlock3(hd, w); });
+  WriteItemBlock(out, h, segment, [](const auto& hd, auto& w) { VisitJwcBlock4(hd, w); });
+
+  {
+    float xs[kJwcVtenCount], ys[kJwcVtenCount];
+    std::uint8_t lays[kJwcVtenCount];
+    for (int i = 0; i < kJwcVtenCount; ++i) {
+      xs[i] = EntVten[i].x / unit;
+      ys[i] = EntVten[i].y / unit;
+      lays[i] = EntVten[i].lay;
+    }
+    out.Write(xs, sizeof xs);
+    out.Write(ys, sizeof ys);
+    out.Write(lays, sizeof lays);
+  }
+  {
+    std::uint16_t runs[4][kJwcMojiTypeCount];
+    for (int i = 0; i < kJwcMojiTypeCount; ++i) {
+      const auto pen = EntMjtp[i].penNo;
+      runs[0][i] = (pen >= 1 && pen <= 6) ? pen : DefaultColor;
+      runs[1][i] = EntMjtp[i].width;
+      runs[2][i] = EntMjtp[i].height;
+      runs[3][i] = EntMjtp[i].dist;
+    }
+    out.Write(runs, sizeof runs);
+  }
+  for (int i = 0; i < kJwcGroupCount; ++i) {
+    if (Enthd.scaleF)
+      out.WriteValue<float>(EntLgrp[i].scale);
+    else
+      out.WriteU16(static_cast<std::uint16_t>(RoundedLowBits(EntLgrp[i].scale)));
+  }
+  for (int i = 0; i < kJwcGroupCount; ++i) out.WriteU8(EntLgrp[i].srchF);
+  for (int i = 0; i < kJwcLayerCount; ++i) out.WriteU8(EntLay[i].srchF);
+  for (int i = 0; i < kJwcGroupCount; ++i) out.WriteU8(EntLgrp[i].dispF);
+  for (int i = 0; i < kJwcLayerCount; ++i) out.WriteU8(EntLay[i].dispF);
+  for (int i = 0; i < kJwcGroupCount; ++i) out.WriteU8(EntLgrp[i].w_lay);
+
+  for (std::int32_t i = 0; i < lineN; ++i) {
+    TEntJwcLine rec = EntLine[i];
+    rec.x1 /= unit;
+    rec.y1 /= unit;
+    rec.x2 /= unit;
+    rec.y2 /= unit;
+    rec.typ = WrittenLineType(rec.typ);
+    rec.col = WrittenColor(rec.col);
+    out.WriteValue(rec);
+  }
+
+  for (std::int32_t i = 0; i < arcN; ++i) {
+    const TEntJwcArc2& arc = EntArc[i];
+    TJwcArcRecord rec;
+    rec.x = arc.x / unit;
+    rec.y = arc.y / unit;
+    rec.r = arc.r / unit;
+    rec.h = static_cast<std::uint16_t>(RoundedLowBits(arc.h * 10000.0f));
+    rec.st = static_cast<std::int32_t>(RoundedLowBits(arc.st * 65536.0f));
+    rec.et = static_cast<std::int32_t>(RoundedLowBits(arc.et * 65536.0f));
+    rec.tt = static_cast<std::int32_t>(RoundedLowBits(arc.tt * 65536.0f));
+    rec.typ = WrittenLineType(arc.typ);
+    rec.col = WrittenColor(arc.col);
+    rec.lay = arc.lay;
+    rec.flg1 = arc.flg1;
+    rec.flg2 = arc.flg2;
+    rec.flg3 = arc.flg3;
+    out.WriteValue(rec);
+  }
+
+  std::int64_t offset = firstOffset;
+  for (std::int32_t i = 0; i < mojiN; ++i) {
+    TEntJwcMoji2& moji = EntMoji[i];
+    moji.s = CleanText(moji.s);
+    TJwcMojiRecord rec;
+    rec.x1 = moji.x1 / unit;
+    rec.y1 = moji.y1 / unit;
+    rec.x2 = moji.x2 / unit;
+    rec.y2 = moji.y2 / unit;
+    rec.offset = static_cast<std::uint16_t>(offset);
+    rec.segment = static_cast<std::uint16_t>(segment);
+    rec.no = moji.no;
+    rec.lay = moji.lay;
+    rec.flg1 = moji.flg1;
+    rec.flg2 = moji.flg2;
+    out.WriteValue(rec);
+    offset += static_cast<std::int64_t>(textBytes[i].size()) + 1;
+  }
+
+  if (static_cast<std::int64_t>(Enthd.sBufAdr2) - Enthd.sBufAdr1 > 0) {
+    for (std::int32_t i = 0; i < mojiN; ++i) {
+      out.WriteBytes(textBytes[i]);
+      out.WriteU8(0);
+    }
+  }
+
+  for (std::int32_t i = 0; i < tenN; ++i) {
+    TEntJwcTen rec = EntTen[i];
+    rec.x /= unit;
+    rec.y /= unit;
+    rec.col = WrittenColor(rec.col);
+    out.WriteValue(rec);
+  }
+
+  for (int i = 0; i < kJwcLayerCount; ++i) {
+    EntLay[i].name = StripControlChars(EntLay[i].name);
+    std::uint8_t field[kJwcLayerNameBytes];
+    TextToFixedAnsi(EntLay[i].name, kJwcLayerNameBytes, field);
+    out.Write(field, sizeof field);
+  }
+  for (int i = 0; i < kJwcGroupCount; ++i) {
+    EntLgrp[i].name = StripControlChars(EntLgrp[i].name);
+    std::uint8_t field[kJwcGroupNameBytes];
+    TextToFixedAnsi(EntLgrp[i].name, kJwcGroupNameBytes, field);
+    out.Write(field, sizeof field);
+  }
+}
+
+}  // namespace veltrano

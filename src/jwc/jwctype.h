@@ -1,0 +1,97 @@
+// Records of a JW_CAD for DOS drawing (JWC): the held entities and tables, and the
+// packed on-disk records whose layout differs from the held form.
+#pragma once
+
+#include <cstdint>
+
+#include "util/TextUtils.h"
+
+namespace veltrano {
+
+// ======================================================================
+// Held records. Coordinates and radii are paper millimetres (file value
+// times dataUnit).
+// ======================================================================
+
+#pragma pack(push, 1)
+// Same layout as the 22-byte line record of the file.
+struct TEntJwcLine {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::uint8_t typ = 0, col = 0, lay = 0, flg1 = 0, flg2 = 0, flg3 = 0;
+};
+static_assert(sizeof(TEntJwcLine) == 22);
+
+// Same layout as the 12-byte point record of the file.
+struct TEntJwcTen {
+  float x = 0, y = 0;
+  std::uint8_t lay = 0, col = 0, flg1 = 0, flg2 = 0;
+};
+static_assert(sizeof(TEntJwcTen) == 12);
+#pragma pack(pop)
+
+struct TEntJwcArc2 {
+  float x = 0, y = 0, r = 0;
+  float h = 0;                  // file Word / 10000
+  float st = 0, et = 0, tt = 0;  // file Int32 / 65536
+  std::uint8_t typ = 0, col = 0, lay = 0, flg1 = 0, flg2 = 0, flg3 = 0;
+};
+
+struct TEntJwcMoji2 {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::int32_t p = 0;  // address of the text as read (segment * 16 + offset)
+  std::uint8_t no = 0, lay = 0, flg1 = 0, flg2 = 0;
+  Text s;
+};
+
+struct TEntJwcVten {
+  float x = 0, y = 0;
+  std::uint8_t lay = 0;
+};
+
+struct TEntJwcMojiType {
+  std::uint16_t penNo = 0, width = 0, height = 0, dist = 0;
+};
+
+struct TEntJwcLayerGroup {
+  float scale = 0;
+  std::uint8_t srchF = 0, dispF = 0, w_lay = 0;
+  Text name;
+};
+
+struct TEntJwcLayer {
+  std::uint8_t srchF = 0, dispF = 0;
+  Text name;
+};
+
+// ======================================================================
+// On-disk records that differ from the held form.
+// ======================================================================
+
+#pragma pack(push, 1)
+struct TJwcArcRecord {
+  float x, y, r;
+  std::uint16_t h;
+  std::int32_t st, et, tt;
+  std::uint8_t typ, col, lay, flg1, flg2, flg3;
+};
+static_assert(sizeof(TJwcArcRecord) == 32);
+
+struct TJwcMojiRecord {
+  float x1, y1, x2, y2;
+  std::uint16_t offset;   // offset part of the text's address
+  std::uint16_t segment;  // segment part of the text's address
+  std::uint8_t no, lay, flg1, flg2;
+};
+static_assert(sizeof(TJwcMojiRecord) == 24);
+#pragma pack(pop)
+
+// Fixed table sizes of every JWC file.
+inline constexpr int kJwcVtenCount = 101;
+inline constexpr int kJwcMojiTypeCount = 11;
+inline constexpr int kJwcGroupCount = 16;
+inline constexpr int kJwcLayerCount = 256;
+inline constexpr int kJwcLayerNameBytes = 8;
+inline constexpr int kJwcGroupNameBytes = 16;
+inline constexpr int kJwcHeaderBlockBytes = 200;
+
+}  // namespace veltrano

@@ -1,0 +1,255 @@
+#include "settings/ConvertSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+
+TConvertSettings ConversionSettings;
+
+void ResetConversionSettings(TConvertSettings& settings) {
+  settings.GroupNames.assign(kGroupCount, Text());
+  settings.LayerNames.assign(kLayerCount, Text());
+  settings.SxfColorNamesOn = 0;
+  settings.SxfColorNamePrefix.clear();
+  settings.SxfLineTypeNamesOn = 0;
+  settings.SxfLineTypeNamePrefix.clear();
+  settings.UseUnicode = false;
+}
+
+void ReleaseConversionSettings(TConvertSettings& settings) {
+  std::vector<Text>().swap(settings.GroupNames);
+  std::vector<Text>().swap(settings.LayerNames);
+}
+
+namespace {
+
+// Line numbers (1-based) of the settings file.
+enum : int {
+  kLineLeft = 1,
+  kLineTop,
+  kLineWidth,
+  kLineHeight,
+  kLinePanelWidth,
+  kLinePreFolder,
+  kLineDestFolder,
+  kLineFilterIndex,
+  kLineFirstColumn,  // 9..14
+  kLineDialogLeft = kLineFirstColumn + kListColumnCount,
+  kLineDialogTop,
+  kLineFirstGroup,  // 17..32
+  kLineFirstLayer = kLineFirstGroup + kGroupCount,  // 33..288
+  kLineSxfColorOn = kLineFirstLayer + kLayerCount,  // 289
+  kLineSxfColorPrefix,
+  kLineSxfLineTypeOn,
+  kLineSxfLineTypePrefix,
+  kLineUseUnicode,  // 293
+};
+static_assert(kLineUseUnicode == kSettingsFileLines);
+
+bool IsValidUtf8(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t c = p[i];
+    std::size_t len;
+    std::uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+// A hand-edited file may be UTF-8 or the Japanese Windows code page; only the
+// Unicode flag line can tell ("１", "○", "真"...), the other lines are ASCII.
+Text DecodeLine(const std::uint8_t* p, std::size_t n) {
+  if (IsValidUtf8(p, n)) return FromUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
+  return AnsiBytesToText(p, n);
+}
+
+void ApplyLine(int line, const Text& value, TWindowState& w, TConvertSettings& s) {
+  auto name = [&](std::vector<Text>& list, int count, int index) {
+    if (list.size() < static_cast<std::size_t>(count)) list.resize(count);
+    list[index] = Utf8HexToText(value);
+  };
+  if (line >= kLineFirstColumn && line < kLineFirstColumn + kListColumnCount) {
+    w.ColumnWidths[line - kLineFirstColumn] = TextToInt(value);
+  } else if (line >= kLineFirstGroup && line < kLineFirstGroup + kGroupCount) {
+    name(s.GroupNames, kGroupCount, line - kLineFirstGroup);
+  } else if (line >= kLineFirstLayer && line < kLineFirstLayer + kLayerCount) {
+    name(s.LayerNames, kLayerCount, line - kLineFirstLayer);
+  } else {
+    switch (line) {
+      case kLineLeft: w.Left = TextToInt(value); break;
+      case kLineTop: w.Top = TextToInt(value); break;
+      case kLineWidth: w.Width = TextToInt(value); break;
+      case kLineHeight: w.Height = TextToInt(value); break;
+      case kLinePanelWidth: w.PanelWidth = TextToInt(value); break;
+      case kLinePreFolder: w.preFolder = Utf8HexToText(value); break;
+      case kLineDestFolder: w.DestFolder = Utf8HexToText(value); break;
+      case kLineFilterIndex: w.FilterIndex = TextToInt(value); break;
+      case kLineDialogLeft: w.DialogLeft = TextToInt(value); break;
+      case kLineDialogTop: w.DialogTop = TextToInt(value); break;
+      case kLineSxfColorOn: s.SxfColorNamesOn = TextToInt(value); break;
+      case kLineSxfColorPrefix: s.SxfColorNamePrefix = Utf8HexToText(value); break;
+      case kLineSxfLineTypeOn: s.SxfLineTypeNamesOn = TextToInt(value); break;
+      case kLineSxfLineTypePrefix: s.SxfLineTypeNamePrefix = Utf8HexToText(value); break;
+      case kLineUseUnicode: s.UseUnicode = TextToBool(value); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+void ApplySettingsFileBytes(const TBytes& bytes, bool complete, TWindowState& window, TConvertSettings& settings) {
+  const std::uint8_t* p = bytes.data();
+  const std::uint8_t* end = p + bytes.size();
+  // An editor may have put a byte-order mark in front of the first line.
+  if (bytes.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
+  int line = 1;
+  for (; line <= kSettingsFileLines && p < end; ++line) {
+    const std::uint8_t* lf = p;
+    while (lf < end && *lf != '\n') ++lf;
+    if (lf == end && !complete) return;  // the rest of this line was never obtained
+    const std::uint8_t* stop = lf;
+    if (stop > p && stop[-1] == '\r') --stop;
+    ApplyLine(line, DecodeLine(p, static_cast<std::size_t>(stop - p)), window, settings);
+    p = lf == end ? end : lf + 1;
+  }
+  if (!complete) return;
+  for (; line <= kSettingsFileLines; ++line) ApplyLine(line, Text(), window, settings);
+}
+
+TSettingsLoad LoadSettingsFile(std::u16string_view path, TWindowState& window, TConvertSettings& settings) {
+  window = TWindowState();
+  ResetConversionSettings(settings);
+  if (!IsFile(path)) return TSettingsLoad::NoFile;
+
+  TBytes bytes;
+  bool complete = false;
+  try {
+    TFileSource source(path);
+    // Read only as far as the 293rd line end, and never past the size limit.
+    int lineEnds = 0;
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+      const std::size_t room = kSettingsFileReadLimit - bytes.size();
+      if (room == 0) break;  // limit reached: what follows is not read
+      const std::size_t got = source.ReadSome(chunk, std::min(sizeof chunk, room));
+      if (got == 0) {
+        complete = true;
+        break;
+      }
+      std::size_t take = got;
+      for (std::size_t i = 0; i < got; ++i) {
+        if (chunk[i] == '\n' && ++lineEnds == kSettingsFileLines) {
+          take = i + 1;
+          break;
+        }
+      }
+      bytes.insert(bytes.end(), chunk, chunk + take);
+      if (lineEnds == kSettingsFileLines) {
+        complete = true;
+        break;
+      }
+    }
+  } catch (...) {
+    complete = false;  // keep what was obtained before the failure
+  }
+  try {
+    ApplySettingsFileBytes(bytes, complete, window, settings);
+  } catch (...) {
+    return TSettingsLoad::ReadFailed;
+  }
+  return complete ? TSettingsLoad::Read : TSettingsLoad::ReadFailed;
+}
+
+TBytes SettingsFileBytes(const TWindowState& w, const TConvertSettings& s) {
+  TBytes out;
+  auto line = [&](const Text& value) {
+    const std::string utf8 = ToUtf8(value);
+    out.insert(out.end(), utf8.begin(), utf8.end());
+    out.push_back('\r');
+    out.push_back('\n');
+  };
+  auto number = [&](std::int32_t v) { line(IntToText(v)); };
+  auto text = [&](std::u16string_view v) { line(TextToUtf8Hex(v)); };
+  auto name = [&](const std::vector<Text>& list, int index) {
+    text(static_cast<std::size_t>(index) < list.size() ? std::u16string_view(list[index]) : std::u16string_view());
+  };
+
+  number(w.Left);
+  number(w.Top);
+  number(w.Width);
+  number(w.Height);
+  number(w.PanelWidth);
+  text(w.preFolder);
+  text(w.DestFolder);
+  number(w.FilterIndex);
+  for (const std::int32_t width : w.ColumnWidths) number(width);
+  number(w.DialogLeft);
+  number(w.DialogTop);
+  for (int g = 0; g < kGroupCount; ++g) name(s.GroupNames, g);
+  for (int i = 0; i < kLayerCount; ++i) name(s.LayerNames, i);
+  number(s.SxfColorNamesOn);
+  text(s.SxfColorNamePrefix);
+  number(s.SxfLineTypeNamesOn);
+  text(s.SxfLineTypeNamePrefix);
+  line(BoolToText(s.UseUnicode));
+  return out;
+}
+
+bool WriteSettingsFile(std::u16string_view path, const TWindowState& window, const TConvertSettings& settings) {
+  try {
+    const TBytes bytes = SettingsFileBytes(window, settings);
+    // A first save into a fresh configuration folder has to make the folder.
+    const Text folder = FolderOf(path);
+    if (!folder.empty() && !IsFolder(folder)) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(NativePath(folder)), ec);
+    }
+    // The old file stays in place until the new one is complete on disk.
+    TAtomicFileSink sink(path);
+    TBinaryWriter writer(sink, 1 << 16);
+    writer.WriteBytes(bytes);
+    writer.Flush();
+    sink.Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool SaveSettingsFile(std::u16string_view path, const TWindowState& window, TConvertSettings& settings) {
+  const bool written = WriteSettingsFile(path, window, settings);
+  ReleaseConversionSettings(settings);
+  return written;
+}
+
+}  // namespace veltrano

@@ -1,0 +1,65 @@
+// The layer-group and layer names as a CSV file for editing in a spreadsheet or a
+// text editor (UTF-8, RFC 4180 quoting).
+//
+//   group,layer,name
+//   0,,Walls          <- the name of layer group 0 (layer left empty)
+//   0,0,Outline       <- layer 0 of group 0
+//   ...
+//   F,F,Notes         <- layer F of group F
+//
+// group and layer are one hexadecimal digit 0..F (a..f also read). The writer puts out all
+// 16 group rows and 256 layer rows, each group's row followed by its 16 layers. The reader
+// takes the rows in any order, a UTF-8 byte-order mark, CR LF or LF line ends, and skips
+// empty lines. The file describes every name: a name it does not list is empty, just as
+// an empty line of the settings file is an empty name. Applying a file therefore sets the
+// 272 names exactly as the file gives them; the SXF settings and the Unicode choice are
+// not part of it and stay as they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/ConvertSettings.h"
+
+namespace veltrano {
+
+// Files larger than this are refused rather than read.
+constexpr std::size_t kNamesCsvReadLimit = 4u << 20;
+
+struct TNameEntry {
+  int Group = 0;   // 0..15
+  int Layer = -1;  // 0..15, or -1 for the group's own name
+  Text Name;
+  int Line = 0;    // line of the file where the row starts
+};
+
+struct TNamesCsv {
+  std::vector<TNameEntry> Entries;  // in the file's order, no two for the same name
+};
+
+struct TNamesCsvError {
+  int Line = 0;         // 1-based line of the fault; 0 when it concerns the whole file
+  std::string Message;  // English, one sentence, e.g. "bad layer digit \"G\" (expected 0..F or empty)"
+  // "line 7: bad layer digit ..." or the message alone when there is no line.
+  std::string ToString() const;
+};
+
+// The CSV text (UTF-8, CR LF) of the names in `settings`; missing entries write as empty.
+std::string NamesCsvText(const TConvertSettings& settings);
+
+// Parses a CSV text. Returns false and fills `error` for a malformed file; `names` is
+// then left empty.
+bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error);
+
+// Reads and parses a file, refusing one larger than kNamesCsvReadLimit.
+bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError& error);
+
+// Writes NamesCsvText through a temporary file renamed into place; an existing file is
+// left as it was when writing fails. Returns whether the file was written.
+bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings);
+
+// Sets every group and layer name from `names`; a name not listed becomes empty.
+void ApplyNamesCsv(const TNamesCsv& names, TConvertSettings& settings);
+
+}  // namespace veltrano
