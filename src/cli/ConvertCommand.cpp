@@ -199,9 +199,6 @@ int RunConvert(const TConvertArgs& args) {
     settings.SxfLineTypeNamePrefix = FromUtf8(args.SxfLineTypes);
   }
   if (args.Unicode) settings.UseUnicode = true;
-  if (!namesGiven && !IsFile(settingsPath))
-    std::cerr << "veltrano-cli: note: no settings file at '" << U8(settingsPath)
-              << "'; every group and layer name will be empty (give names with --names or --names-from)\n";
 
   // The files: each must exist, and no two may land on one destination name.
   std::vector<TBatchItem> items;
@@ -220,6 +217,10 @@ int RunConvert(const TConvertArgs& args) {
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     items.push_back({source, name});
   }
+
+  if (!namesGiven && !IsFile(settingsPath))
+    std::cerr << "veltrano-cli: note: no settings file at '" << U8(settingsPath)
+              << "'; every group and layer name will be empty (give names with --names or --names-from)\n";
 
   TWorkFolder work;
   TTerminalWindow terminal(items.size());
