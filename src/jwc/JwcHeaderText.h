@@ -38,8 +38,9 @@ float HeaderItemToFloat(std::u16string_view item);
 // "ssss:oooo": characters 0-3 and 5-8 as hexadecimal, 16 * segment + offset.
 std::int32_t HeaderItemToAddress(std::u16string_view item);
 
-// Writer forms: a float through its double value with a point as decimal
-// separator, an address as upper-case hexadecimal segment ":" offset.
+// Writer forms: a float through its double value in the general number form,
+// always with a point as decimal separator; an address as upper-case
+// hexadecimal segment ":" offset.
 Text FloatToHeaderItem(float value);
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset);
 

@@ -187,11 +187,18 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
 
   lastErrorDetail_ = "line records";
   for (auto& line : EntLine) {
-    ReadField(in, &line, sizeof line);
-    line.x1 *= unit;
-    line.y1 *= unit;
-    line.x2 *= unit;
-    line.y2 *= unit;
+    TJwcLineRecord rec{};
+    ReadField(in, &rec, sizeof rec);
+    line.x1 = rec.x1 * unit;
+    line.y1 = rec.y1 * unit;
+    line.x2 = rec.x2 * unit;
+    line.y2 = rec.y2 * unit;
+    line.typ = rec.typ;
+    line.col = rec.col;
+    line.lay = rec.lay;
+    line.flg1 = rec.flg1;
+    line.flg2 = rec.flg2;
+    line.flg3 = rec.flg3;
     ++lineN;
   }
 

@@ -166,13 +166,18 @@ void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textB
   for (int i = 0; i < kJwcGroupCount; ++i) out.WriteU8(EntLgrp[i].w_lay);
 
   for (std::int32_t i = 0; i < lineN; ++i) {
-    TEntJwcLine rec = EntLine[i];
-    rec.x1 /= unit;
-    rec.y1 /= unit;
-    rec.x2 /= unit;
-    rec.y2 /= unit;
-    rec.typ = WrittenLineType(rec.typ);
-    rec.col = WrittenColor(rec.col);
+    const TEntJwcLine& line = EntLine[i];
+    TJwcLineRecord rec;
+    rec.x1 = line.x1 / unit;
+    rec.y1 = line.y1 / unit;
+    rec.x2 = line.x2 / unit;
+    rec.y2 = line.y2 / unit;
+    rec.typ = WrittenLineType(line.typ);
+    rec.col = WrittenColor(line.col);
+    rec.lay = line.lay;
+    rec.flg1 = line.flg1;
+    rec.flg2 = line.flg2;
+    rec.flg3 = line.flg3;
     out.WriteValue(rec);
   }
 

@@ -13,21 +13,17 @@ namespace veltrano {
 // times dataUnit).
 // ======================================================================
 
-#pragma pack(push, 1)
-// Same layout as the 22-byte line record of the file.
 struct TEntJwcLine {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::uint8_t typ = 0, col = 0, lay = 0, flg1 = 0, flg2 = 0, flg3 = 0;
 };
-static_assert(sizeof(TEntJwcLine) == 22);
 
-// Same layout as the 12-byte point record of the file.
+// Its natural layout is the 12-byte point record of the file.
 struct TEntJwcTen {
   float x = 0, y = 0;
   std::uint8_t lay = 0, col = 0, flg1 = 0, flg2 = 0;
 };
 static_assert(sizeof(TEntJwcTen) == 12);
-#pragma pack(pop)
 
 struct TEntJwcArc2 {
   float x = 0, y = 0, r = 0;
@@ -68,6 +64,14 @@ struct TEntJwcLayer {
 // ======================================================================
 
 #pragma pack(push, 1)
+// The held line padded to 24 bytes would misalign a packed array; the file's
+// 22-byte record is read and written through this one.
+struct TJwcLineRecord {
+  float x1, y1, x2, y2;
+  std::uint8_t typ, col, lay, flg1, flg2, flg3;
+};
+static_assert(sizeof(TJwcLineRecord) == 22);
+
 struct TJwcArcRecord {
   float x, y, r;
   std::uint16_t h;

@@ -24,8 +24,10 @@
 
 namespace veltrano {
 
-// Files larger than this are refused rather than read.
-constexpr std::size_t kNamesCsvReadLimit = 4u << 20;
+// Files larger than this are refused rather than read. Real names take a few hundred
+// kilobytes at most; the limit also keeps the settings file, which stores each name as
+// hexadecimal (twice its UTF-8 size), well below its own read limit.
+constexpr std::size_t kNamesCsvReadLimit = 1u << 20;
 
 struct TNameEntry {
   int Group = 0;   // 0..15

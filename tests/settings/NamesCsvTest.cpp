@@ -1,0 +1,199 @@
+// The names CSV: the exact text written, a round trip of awkward names, the variants
+// the reader takes, and a clear error (line and reason) for each malformed file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestKit.h"
+#include "settings/NamesCsv.h"
+#include "util/BinaryStream.h"
+
+namespace veltrano {
+namespace {
+
+using testkit::ReadFileBytes;
+using testkit::TTempDir;
+using testkit::WriteFileBytes;
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+    lines.push_back(text.substr(start, at - start));
+  EXPECT_EQ(start, text.size()) << "text must end with CR LF";
+  return lines;
+}
+
+TEST(NamesCsv, WritesAllRowsInOrderWithQuotingWhereNeeded) {
+  TConvertSettings s;
+  s.GroupNames[0] = u"壁";
+  s.GroupNames[15] = u"a,b";
+  s.LayerNames[0] = u"say \"hi\"";
+  s.LayerNames[15] = u"two\nlines";
+  s.LayerNames[16 * 10 + 11] = u" spaced ";
+  s.LayerNames[255] = u"\U0001F600";
+  s.SxfColorNamePrefix = u"not,listed";
+
+  const std::vector<std::string> lines = SplitCrLf(NamesCsvText(s));
+  // Rows end in CR LF; the LF inside the quoted name below does not end one.
+  ASSERT_EQ(lines.size(), 1u + 16 * 17);
+  EXPECT_EQ(lines[0], "group,layer,name");
+  EXPECT_EQ(lines[1], "0,,\xE5\xA3\x81");
+  EXPECT_EQ(lines[2], "0,0,\"say \"\"hi\"\"\"");
+  EXPECT_EQ(lines[3], "0,1,");
+  EXPECT_EQ(lines[16], "0,E,");
+  EXPECT_EQ(lines[17], "0,F,\"two\nlines\"");  // LF alone is inside the quotes, not a row end
+  EXPECT_EQ(lines[18], "1,,");
+  EXPECT_EQ(lines[19], "1,0,");
+  // Group A's row is line 1 + 10 * 17; its layer B follows 12 rows later.
+  EXPECT_EQ(lines[1 + 10 * 17], "A,,");
+  EXPECT_EQ(lines[1 + 10 * 17 + 12], "A,B, spaced ");
+  EXPECT_EQ(lines[1 + 15 * 17], "F,,\"a,b\"");
+  EXPECT_EQ(lines.back(), "F,F,\xF0\x9F\x98\x80");
+}
+
+TEST(NamesCsv, RoundTripKeepsEveryName) {
+  TConvertSettings s;
+  const Text awkward[] = {u"", u"plain", u"a,b", u"\"", u"x\"\"y", u"line\r\nbreak", u"cr\ronly", u"\n",
+                          u"한글\U0001F4D0", u" lead", u"trail ", u"group,layer,name", u"\uFEFFbom"};
+  for (int g = 0; g < 16; ++g) s.GroupNames[g] = awkward[g % std::size(awkward)] + IntToText(g);
+  for (int i = 0; i < 256; ++i) s.LayerNames[i] = awkward[i % std::size(awkward)];
+  s.LayerNames[100] = u"";
+
+  TNamesCsv csv;
+  TNamesCsvError error;
+  ASSERT_TRUE(ReadNamesCsv(NamesCsvText(s), csv, error)) << error.ToString();
+  EXPECT_EQ(csv.Entries.size(), 16u + 256u);
+
+  TConvertSettings t;
+  t.GroupNames[3] = u"old";
+  t.SxfColorNamesOn = 1;
+  t.SxfColorNamePrefix = u"keep";
+  t.UseUnicode = true;
+  ApplyNamesCsv(csv, t);
+  EXPECT_EQ(t.GroupNames, s.GroupNames);
+  EXPECT_EQ(t.LayerNames, s.LayerNames);
+  EXPECT_EQ(t.SxfColorNamesOn, 1);  // not part of the names file
+  EXPECT_EQ(t.SxfColorNamePrefix, u"keep");
+  EXPECT_TRUE(t.UseUnicode);
+}
+
+TEST(NamesCsv, ReaderTakesHandWrittenVariants) {
+  // Byte-order mark, LF and CR LF mixed, lower-case digits, rows out of order,
+  // empty lines, and no line end after the last row.
+  const std::string text =
+      "\xEF\xBB\xBFgroup,layer,name\n"
+      "f,f,last\r\n"
+      "\n"
+      "2,,\"Group, two\"\n"
+      "2,3,\xE5\xA3\x81\n"
+      "\r\n"
+      "0,a,\"multi\r\nline\"\n"
+      "1,0,";
+  TNamesCsv csv;
+  TNamesCsvError error;
+  ASSERT_TRUE(ReadNamesCsv(text, csv, error)) << error.ToString();
+  ASSERT_EQ(csv.Entries.size(), 5u);
+  EXPECT_EQ(csv.Entries[0].Line, 2);
+  EXPECT_EQ(csv.Entries[2].Line, 5);
+  EXPECT_EQ(csv.Entries[4].Line, 9);  // counted after the two-line name
+
+  TConvertSettings s;
+  for (Text& n : s.LayerNames) n = u"stale";
+  s.GroupNames[0] = u"stale";
+  ApplyNamesCsv(csv, s);
+  EXPECT_EQ(s.LayerNames[255], u"last");
+  EXPECT_EQ(s.GroupNames[2], u"Group, two");
+  EXPECT_EQ(s.LayerNames[2 * 16 + 3], u"壁");
+  EXPECT_EQ(s.LayerNames[10], u"multi\r\nline");
+  EXPECT_EQ(s.LayerNames[16], u"");
+  // Names the file does not give are empty.
+  EXPECT_EQ(s.GroupNames[0], u"");
+  EXPECT_EQ(s.LayerNames[0], u"");
+  EXPECT_EQ(s.LayerNames[254], u"");
+}
+
+TEST(NamesCsv, MalformedFilesAreRejectedWithLineAndReason) {
+  struct TCase {
+    const char* name;
+    std::string text;
+    int line;
+    const char* reason;  // a part of the message
+  };
+  const std::string h = "group,layer,name\r\n";
+  const TCase cases[] = {
+      {"empty file", "", 1, "header line group,layer,name is missing"},
+      {"only a BOM and empty lines", "\xEF\xBB\xBF\n\n", 1, "header"},
+      {"wrong header", "grp,layer,name\n0,,a\n", 1, "bad header"},
+      {"header with an extra column", "group,layer,name,x\n", 1, "bad header"},
+      {"header after empty lines", "\n\nname,group,layer\n", 3, "bad header"},
+      {"group not a digit", h + "0,,a\nG,,b\n", 3, "bad group digit \"G\""},
+      {"group of two digits", h + "10,,a\n", 2, "bad group digit \"10\""},
+      {"group empty", h + ",1,a\n", 2, "bad group digit \"\""},
+      {"group with a space", h + " 1,1,a\n", 2, "bad group digit"},
+      {"layer not a digit", h + "1,Z,a\n", 2, "bad layer digit \"Z\""},
+      {"layer of two digits", h + "1,00,a\n", 2, "bad layer digit"},
+      {"too many fields", h + "0,1,a,b\n", 2, "too many fields (4"},
+      {"trailing comma", h + "0,1,a,\n", 2, "too many fields"},
+      {"too few fields", h + "0,1\n", 2, "too few fields (2"},
+      {"a lone field", h + "0\n", 2, "too few fields (1"},
+      {"unbalanced quotes", h + "0,,ok\n1,,\"never closed\n2,,x\n", 3, "unbalanced quotes"},
+      {"text after a closing quote", h + "0,,\"a\"b\n", 2, "after the closing quote"},
+      {"quote inside a plain field", h + "0,,a\"b\n", 2, "quote inside an unquoted field"},
+      {"carriage return inside a plain field", h + "0,,a\rb\n", 2, "carriage return"},
+      {"duplicate layer", h + "0,1,a\n3,,b\n0,1,c\n", 4, "duplicate entry for group 0 layer 1 (first given on line 2)"},
+      {"duplicate group, other letter case", h + "a,,x\nA,,y\n", 3, "duplicate entry for group A (first given on line 2)"},
+      {"invalid UTF-8", h + "0,,ok\n1,,\xFF\xFE\n", 3, "UTF-8"},
+      {"code page 932 text", h + "0,,\x95\xC7\n", 2, "UTF-8"},
+      {"line counted past a two-line name", h + "0,,\"a\nb\"\nZ,,c\n", 4, "bad group digit"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TNamesCsv csv;
+    csv.Entries.push_back(TNameEntry{});
+    TNamesCsvError error;
+    EXPECT_FALSE(ReadNamesCsv(c.text, csv, error));
+    EXPECT_EQ(error.Line, c.line) << error.Message;
+    EXPECT_NE(error.Message.find(c.reason), std::string::npos) << error.Message;
+    EXPECT_TRUE(csv.Entries.empty());
+    EXPECT_EQ(error.ToString(), "line " + std::to_string(c.line) + ": " + error.Message);
+  }
+}
+
+TEST(NamesCsv, FilesWrittenSafelyAndReadWithinBounds) {
+  TTempDir dir;
+  TConvertSettings s;
+  s.GroupNames[4] = u"四";
+  const Text path = dir.File(u"names.csv");
+  ASSERT_TRUE(WriteNamesCsvFile(path, s));
+  const TBytes before = ReadFileBytes(dir.NativeFile("names.csv"));
+
+  TNamesCsv csv;
+  TNamesCsvError error;
+  ASSERT_TRUE(ReadNamesCsvFile(path, csv, error)) << error.ToString();
+  TConvertSettings t;
+  ApplyNamesCsv(csv, t);
+  EXPECT_EQ(t.GroupNames[4], u"四");
+
+  // A write that fails part way leaves the earlier file and no temporary file.
+  s.GroupNames[4] = u"changed";
+  TAtomicFileSink::FailAfterBytesForTesting = 50;
+  EXPECT_FALSE(WriteNamesCsvFile(path, s));
+  TAtomicFileSink::FailAfterBytesForTesting = -1;
+  EXPECT_EQ(ReadFileBytes(dir.NativeFile("names.csv")), before);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"names.csv"});
+
+  EXPECT_FALSE(ReadNamesCsvFile(dir.File(u"missing.csv"), csv, error));
+  EXPECT_EQ(error.Line, 0);
+  EXPECT_NE(error.Message.find("cannot read"), std::string::npos);
+
+  TBytes big(kNamesCsvReadLimit + 1, 'a');
+  WriteFileBytes(dir.NativeFile("big.csv"), big);
+  EXPECT_FALSE(ReadNamesCsvFile(dir.File(u"big.csv"), csv, error));
+  EXPECT_NE(error.Message.find("too large"), std::string::npos);
+  EXPECT_EQ(error.ToString(), error.Message);
+}
+
+}  // namespace
+}  // namespace veltrano
