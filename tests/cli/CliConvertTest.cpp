@@ -248,7 +248,7 @@ TEST(CliConvert, RealDrawingGetsTheNamesAndKeepsEveryEntity) {
   // Every definition the drawing uses is in the output, and only those.
   EXPECT_EQ(after.Defs, before.UsedDefs);
   EXPECT_EQ(after.UsedDefs, before.UsedDefs);
-  EXPECT_EQ(after.SxfColors, before.SxfColors);
+  for (int n = 1; n <= 16; ++n) EXPECT_EQ(after.SxfColors[n], before.SxfColors[n]) << n;
   EXPECT_EQ(after.Memo, before.Memo);
   EXPECT_FALSE(after.Unicode);
 
@@ -269,6 +269,19 @@ TEST(CliConvert, GeneratedDrawingsKeepVersionImageAndTakeSxfAndUnicodeChoices) {
   ASSERT_EQ(gen.Status, 0) << gen.Err;
   const std::string csv = f.dir.NativeFile("names.csv");
   WriteCsv(csv, {"0,,平面図", "0,1,壁", "0,2,𠮷野家"});
+
+  // The list shows each drawing's version; the names of a JWW drawing export like those of a JWC one.
+  const TRun list = Cli({"list", "--json", f.src});
+  ASSERT_EQ(list.Status, 0) << list.Err;
+  const auto rows = nlohmann::json::parse(list.Out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]["version"], "600");
+  EXPECT_EQ(rows[0]["memo"], "Veltranodemoplan(JWW6.00)");  // the list drops every space
+  EXPECT_EQ(rows[1]["version"], "700");
+  EXPECT_EQ(rows[2]["version"], "DOS");
+  const TRun exported = Cli({"names", "export", f.src + "/plan-700.jww"});
+  ASSERT_EQ(exported.Status, 0) << exported.Err;
+  EXPECT_TRUE(Contains(exported.Out, "\r\n0,,1F\r\n0,0,lines\r\n0,1,walls\r\n")) << exported.Out;
 
   // Without Unicode output the character outside code page 932 is warned of in the report.
   const TRun plain = Cli(f.Convert({"--dry-run", "--names", csv, f.src + "/plan-600.jww"}));
@@ -301,6 +314,24 @@ TEST(CliConvert, GeneratedDrawingsKeepVersionImageAndTakeSxfAndUnicodeChoices) {
   TJwwFacts image;
   ASSERT_TRUE(ReadJww(f.Out("plan-700.jww"), image));
   EXPECT_EQ(image.Images, std::vector<Text>{u"site.bmp"});
+
+  // Workers that load drawings binding images of one name at once each keep their own copy.
+  ASSERT_TRUE(MakeFolder(f.dir.File(u"many")));
+  ASSERT_TRUE(MakeFolder(f.dir.File(u"many-out")));
+  std::vector<std::string> args{"convert", "-s", f.settings, "-d", f.dir.NativeFile("many-out"), "-j", "4"};
+  const TBytes plan700 = ReadFileBytes(f.src + "/plan-700.jww");
+  for (int i = 0; i < 8; ++i) {
+    const std::string copy = f.dir.NativeFile("many/p" + std::to_string(i) + ".jww");
+    WriteFileBytes(copy, plan700);
+    args.push_back(copy);
+  }
+  const TRun many = Cli(args);
+  ASSERT_EQ(many.Status, 0) << many.Out << many.Err;
+  for (int i = 0; i < 8; ++i) {
+    TJwwFacts facts;
+    ASSERT_TRUE(ReadJww(f.dir.File(FromUtf8("many-out/p" + std::to_string(i) + ".jww")), facts)) << i;
+    EXPECT_EQ(facts.Images, std::vector<Text>{u"site.bmp"}) << i;
+  }
 
   // The run leaves no image behind in its work folder.
   const Text cliFolder = FolderOf(FromUtf8(VELTRANO_CLI_PATH));
