@@ -277,7 +277,7 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run) {
       ->type_name("N")
       ->check(CLI::Range(1, 256));
   cmd->add_flag("--dry-run", args->DryRun, "Write nothing; show per file the names that would change, and the warnings");
-  cmd->add_option("FILE", args->Files, "Drawings to convert (.jww, .jwc)")->required()->type_name("FILE...");
+  cmd->add_option("FILE", args->Files, "Drawings to convert (.jww, .jwc)")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunConvert(*args); }; });
 }
 

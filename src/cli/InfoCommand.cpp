@@ -192,7 +192,7 @@ void AddInfoCommand(CLI::App& app, TCommandRun& run) {
       "names, the named SXF user colours and line types (JWW), how many entities of each kind, and the\n"
       "block definitions (JWW). Files that are not drawings are reported on stderr (exit status 1).");
   cmd->add_flag("--json", args->Json, "Print a JSON array with one object per drawing");
-  cmd->add_option("FILE", args->Files, "JWW or JWC drawings")->required()->type_name("FILE...");
+  cmd->add_option("FILE", args->Files, "JWW or JWC drawings")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunInfo(*args); }; });
 }
 

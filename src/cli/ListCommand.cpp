@@ -100,7 +100,9 @@ void AddListCommand(CLI::App& app, TCommandRun& run) {
   cmd->footer(
       "List the files of FOLDER with type, drawing memo, last change, size and format version\n"
       "(JWW and JWS: the version number, JWC and JWK: DOS). Files that are not Jw_cad files, or fail\n"
-      "to read, are listed with empty memo and version. Sub-folders are not listed.");
+      "to read, are listed with empty memo and version. Sub-folders are not listed. The memo drops line\n"
+      "marks and every space, as the desktop program's list shows it; .bak, .jw$ and .bk1 to .bk9 files\n"
+      "are read as JWW drawings.");
   cmd->add_option("--filter", args->Filter, "Which files: all, jw? (every Jw_cad type), jww, jws, jwc or jwk")
       ->type_name("TYPE")
       ->transform(CLI::IsMember(Keys(FilterIndexes()), CLI::ignore_case))
@@ -111,7 +113,7 @@ void AddListCommand(CLI::App& app, TCommandRun& run) {
       ->capture_default_str();
   cmd->add_flag("--desc", args->Desc, "Sort in descending order");
   cmd->add_flag("--json", args->Json, "Print a JSON array of {name, type, memo, modified, size, version}");
-  cmd->add_option("FOLDER", args->Folder, "The folder to list")->required();
+  cmd->add_option("FOLDER", args->Folder, "The folder to list")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunList(*args); }; });
 }
 
