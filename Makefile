@@ -57,5 +57,10 @@ fuzz: fuzz-build
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz findings in:$$failed (see fuzz/findings/)"; exit 1; fi
 
+# Builds the command-line tool and the example generator only, then runs the demo.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano-cli veltrano-demo-gen
+	@tools/demo/run-demo.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
