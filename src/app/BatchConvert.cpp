@@ -23,6 +23,7 @@ const Text kSameAsReference = u"保存先フォルダは参照フォルダと同
 const Text kReasonNotDrawing = u"Jw_cadの図面ではないか、対応していないバージョンです。";
 const Text kReasonUnreadable = u"図面を最後まで読み込めませんでした。";
 const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
+const Text kReasonNotAName = u"ファイル名が保存先フォルダの中の一つの名前になっていないため、変換しませんでした。";
 const Text kReasonNoBackup = u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。";
 
 Text UnsupportedExtensionText(const Text& name, const Text& ext) {
@@ -42,6 +43,13 @@ bool SameFolder(const Text& a, const Text& b) {
   if (a.empty() || b.empty()) return false;
   if (::stat(NativePath(a).c_str(), &sa) != 0 || ::stat(NativePath(b).c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A name that stands for one entry of the destination folder. Anything else ("..", a
+// separator of either kind) could put the drawing or its backup outside that folder.
+bool IsEntryName(const Text& name) {
+  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"/\\") == Text::npos &&
+         name.find(u'\0') == Text::npos;
 }
 
 Text CutName(const Text& name, int limit) { return CutToHalfWidth(name, 0, limit).text; }
@@ -269,6 +277,10 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     file.Name = items[k].Name;
     file.Source = items[k].Source;
     file.Destination = JoinPath(destFolder, items[k].Name);
+    if (!IsEntryName(items[k].Name)) {
+      plan[k].failReason = kReasonNotAName;
+      continue;
+    }
     Text ext;
     try {
       ext = LowerExtOf(file.Name);
