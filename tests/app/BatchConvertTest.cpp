@@ -360,3 +360,24 @@ TEST_F(Batch, RealDrawingKeepsEveryEntityAndTakesTheNames) {
   for (int k = 0; k < source.EntLineN; ++k)
     ASSERT_EQ(std::memcmp(&converted.EntLine[k], &source.EntLine[k], sizeof(TEntJwwLine)), 0) << k;
 }
+
+TEST(BatchSameName, TheSecondFileOfOneNameIsRefusedWhateverTheWorkers) {
+  TTempDir root;
+  for (const char* f : {"one", "two", "dest", "work"}) ::mkdir(root.NativeFile(f).c_str(), 0755);
+  WriteFileBytes(root.NativeFile("one/a.jww"), SmallDrawing(600));
+  WriteFileBytes(root.NativeFile("two/a.jww"), SmallDrawing(420));
+  TConvertSettings settings;
+  for (int jobs : {1, 2}) {
+    RemoveFile(root.File(u"dest/a.jww"));
+    TRecordingWindow window;
+    const TBatchReport report =
+        ConvertBatch(window, settings, root.File(u"work"), {root.File(u"one"), root.File(u"two")}, root.File(u"dest"),
+                     {{root.File(u"one/a.jww"), u"a.jww"}, {root.File(u"two/a.jww"), u"a.jww"}}, {jobs, false});
+    EXPECT_EQ(report.Converted, 1) << jobs;
+    EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed) << jobs;
+    TJwwData jww;
+    ASSERT_TRUE(jww.FileIn(root.File(u"dest/a.jww")));
+    EXPECT_EQ(jww.Enthd.jwVer, 600) << jobs;  // the first file's result
+    EXPECT_FALSE(NativeExists(root.NativeFile("dest/a.BAK")));
+  }
+}
