@@ -14,12 +14,30 @@ namespace veltrano {
 
 // ---------------------------------------------------------------- TFileSource
 
+int OpenRegularFileForReading(const std::string& nativePath) {
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever; anything
+  // but a regular file (a pipe, a device, a folder) is refused before it is read.
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 TFileSource::TFileSource(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) throw EInOutError("File I/O Error");
-  fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OpenRegularFileForReading(NativePath(path));
   if (fd_ < 0) throw EInOutError("File I/O Error");
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0) {
     ::close(fd_);
     fd_ = -1;
     throw EInOutError("File I/O Error");

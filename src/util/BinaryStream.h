@@ -37,6 +37,10 @@ class TByteSource {
   virtual std::uint64_t Size() const = 0;
 };
 
+// Opens a regular file for reading; -1 for anything else (missing, a folder, a pipe,
+// a device) and without waiting on a pipe that has no writer.
+int OpenRegularFileForReading(const std::string& nativePath);
+
 // A file opened for reading. Throws EInOutError("File I/O Error") when it cannot be opened.
 class TFileSource final : public TByteSource {
  public:

@@ -381,3 +381,37 @@ TEST(BatchSameName, TheSecondFileOfOneNameIsRefusedWhateverTheWorkers) {
     EXPECT_FALSE(NativeExists(root.NativeFile("dest/a.BAK")));
   }
 }
+
+TEST_F(Batch, ADrawingWhoseImagesCannotBeCopiedOutIsNotConverted) {
+  // A version-7 drawing whose bound image is cut short: it loads, but saving it would
+  // write back a shorter image.
+  TBytes cut = SmallDrawing(700);
+  cut.resize(cut.size() - 4);
+  TByteBuilder images;
+  images.I32(1);
+  AnsiStr(images, "a.png");
+  images.I32(100).Fill(0x42, 50);
+  cut.insert(cut.end(), images.Get().begin(), images.Get().end());
+  Source("cut.jww", cut);
+  TBytes whole = SmallDrawing(700);
+  whole.resize(whole.size() - 4);
+  TByteBuilder full;
+  full.I32(1);
+  AnsiStr(full, "a.png");
+  full.I32(100).Fill(0x42, 100);
+  whole.insert(whole.end(), full.Get().begin(), full.Get().end());
+  Source("whole.jww", whole);
+
+  const TBatchReport report = Run({u"cut.jww", u"whole.jww"});
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Failed);
+  EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Converted);
+  EXPECT_FALSE(NativeExists(Dest("cut.jww")));
+
+  // Without a work folder no image can be kept: such a drawing is refused too.
+  TRecordingWindow quiet;
+  TTempDir other;
+  const TBatchReport noWork =
+      ConvertBatch(quiet, settings, Text(), {RefFolder()}, other.Path(), {{JoinPath(RefFolder(), u"whole.jww"), u"whole.jww"}});
+  EXPECT_EQ(noWork.Files[0].Outcome, TFileOutcome::Failed);
+  EXPECT_TRUE(other.Entries().empty());
+}
