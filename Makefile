@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test demo clean
+.PHONY: deps configure build test test-asan fuzz fuzz-build demo clean
 
 deps:
 	@tools/install-deps.sh
@@ -17,10 +17,50 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Clang, because GCC 12's null check of a thread_local's address, once the linker has
+# relaxed the TLS access, tests stale flags and reports a store to a null pointer.
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	@tools/install-deps.sh clang
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Fuzzing: every target for FUZZ_SECONDS seconds (FUZZ_TARGETS picks some), corpora in
+# fuzz/corpus/<target>/ (kept out of git), crashes and slow inputs in fuzz/findings/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS ?=
+FUZZ_FLAGS ?= -rss_limit_mb=2048 -timeout=10 -malloc_limit_mb=512
+REAL_CORPUS ?= ../shared/corpus/real
+# Inputs go through files; a memory file system keeps the syncs of the writers cheap.
+FUZZ_TMPDIR ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
+fuzz-build: deps
+	@tools/install-deps.sh clang
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_FUZZ=ON -DBUILD_TESTING=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	$(FUZZ_BUILD)/fuzz/make_seeds fuzz/corpus $(REAL_CORPUS)
+
+fuzz: fuzz-build
+	@mkdir -p fuzz/findings; failed=; \
+	for t in $${FUZZ_TARGETS:-$$(cat $(FUZZ_BUILD)/fuzz/targets.txt)}; do \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  mkdir -p fuzz/corpus/$$t; \
+	  if ! TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/fuzz/$$t fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
+	      -artifact_prefix=fuzz/findings/$$t- -print_final_stats=1 2>fuzz/findings/$$t.log; then \
+	    tail -n 60 fuzz/findings/$$t.log; failed="$$failed $$t"; \
+	  fi; \
+	  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' fuzz/findings/$$t.log; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz findings in:$$failed (see fuzz/findings/)"; exit 1; fi
+
 # Builds the command-line tool and the example generator only, then runs the demo.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target veltrano-cli veltrano-demo-gen
 	@tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

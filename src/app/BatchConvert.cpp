@@ -25,6 +25,7 @@ const Text kReasonUnreadable = u"図面を最後まで読み込めませんで�
 const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
 const Text kReasonImages = u"図面に含まれる画像を作業フォルダに取り出せなかったため、変換しませんでした。";
 const Text kReasonSameName = u"同じ名前のファイルをこの変換で既に保存したため、変換しませんでした。";
+const Text kReasonNotAName = u"ファイル名が保存先フォルダの中の一つの名前になっていないため、変換しませんでした。";
 const Text kReasonNoBackup = u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。";
 
 Text UnsupportedExtensionText(const Text& name, const Text& ext) {
@@ -44,6 +45,13 @@ bool SameFolder(const Text& a, const Text& b) {
   if (a.empty() || b.empty()) return false;
   if (::stat(NativePath(a).c_str(), &sa) != 0 || ::stat(NativePath(b).c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A name that stands for one entry of the destination folder. Anything else ("..", a
+// separator of either kind) could put the drawing or its backup outside that folder.
+bool IsEntryName(const Text& name) {
+  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"/\\") == Text::npos &&
+         name.find(u'\0') == Text::npos;
 }
 
 Text CutName(const Text& name, int limit) { return CutToHalfWidth(name, 0, limit).text; }
@@ -288,6 +296,10 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     file.Name = items[k].Name;
     file.Source = items[k].Source;
     file.Destination = JoinPath(destFolder, items[k].Name);
+    if (!IsEntryName(items[k].Name)) {
+      plan[k].failReason = kReasonNotAName;
+      continue;
+    }
     Text ext;
     try {
       ext = LowerExtOf(file.Name);

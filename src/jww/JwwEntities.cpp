@@ -297,7 +297,11 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
 TBlockNoMap::TBlockNoMap(const TJwwData& doc) : doc_(doc) {
   const std::size_t n = doc.EntBlockDef.size();
   first_.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) first_.emplace(doc.EntBlockDef[i].nNumber, static_cast<std::int32_t>(i));
+  for (std::size_t i = 0; i < n; ++i) {
+    // Copied out first: a reference into the packed record would be misaligned.
+    const std::uint32_t number = doc.EntBlockDef[i].nNumber;
+    first_.emplace(number, static_cast<std::int32_t>(i));
+  }
 }
 
 std::uint32_t TBlockNoMap::operator()(std::uint32_t number) const {

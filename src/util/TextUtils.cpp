@@ -125,6 +125,7 @@ TBytes TextToAnsiBytes(std::u16string_view text) {
 
 int AnsiByteLength(std::u16string_view text) {
   const TBytes bytes = TextToAnsiBytes(text);
+  if (bytes.empty()) return 0;  // memchr on the null data of an empty array is undefined
   const auto* nul = static_cast<const std::uint8_t*>(std::memchr(bytes.data(), 0, bytes.size()));
   return static_cast<int>(nul ? nul - bytes.data() : bytes.size());
 }

@@ -1,0 +1,38 @@
+// JWC drawings: any file must load or be refused without harm; a drawing that loads
+// must save, and what was saved must load again and save to the very same bytes.
+#include <cstdint>
+#include <cstdio>
+
+#include "FuzzKit.h"
+#include "jwc/JwcUnit.h"
+
+using namespace veltrano;
+
+namespace {
+
+[[noreturn]] void Report(const char* what, const TJwcData& jwc) {
+  std::fprintf(stderr, "%s: %s (%s)\n", what, jwc.LastError().c_str(), jwc.LastErrorDetail().c_str());
+  fuzzkit::Fail(what, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzkit::TMemoryBound bound(size, 64, 8u << 20);
+  const Text in = fuzzkit::WriteInputFile("in.jwc", data, size);
+  const Text out1 = fuzzkit::FileText("out1.jwc");
+  const Text out2 = fuzzkit::FileText("out2.jwc");
+  TJwcData jwc;
+  (void)jwc.FileCheck(in);
+  (void)jwc.FileHeaderIn(in);
+  if (jwc.FileIn(in)) {
+    if (!jwc.FileOut(out1)) Report("a drawing that loaded did not save", jwc);
+    jwc.DataFree();
+    if (!jwc.FileIn(out1)) Report("a saved drawing did not load", jwc);
+    if (!jwc.FileOut(out2)) Report("a reloaded drawing did not save", jwc);
+    FUZZ_CHECK(fuzzkit::ReadWholeFile("out1.jwc") == fuzzkit::ReadWholeFile("out2.jwc"));
+  }
+  jwc.DataFree();
+  fuzzkit::ClearPrivateFolder();
+  return 0;
+}
