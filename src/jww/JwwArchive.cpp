@@ -1,4 +1,9 @@
 // Archive strings, counts and class tags of a JWW file, and the file probe.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
 #include "jww/JwwUnit.h"
 
 namespace veltrano {
@@ -8,6 +13,8 @@ namespace {
 constexpr std::uint8_t kLongLength = 0xFF;
 constexpr std::uint16_t kUnicodeMarker = 0xFFFE;
 constexpr std::uint32_t kMaxStringLength = 0xFFFF;  // the widest length field is 16 bits
+// Strings up to this many bytes are read through a buffer on the stack, not a new array.
+constexpr std::size_t kLocalStringBytes = 512;
 
 // Reads n bytes, never more than the input still holds. `complete` turns false when
 // the input ended before all of them were obtained.
@@ -16,6 +23,111 @@ TBytes ReadAnnounced(TBinaryReader& in, std::size_t n, bool& complete) {
   if (bytes.size() != n) complete = false;
   return bytes;
 }
+
+// Most texts of a drawing are plain ASCII. The printable characters that code page 932
+// maps onto themselves (asked of the converter once) skip the converter both ways.
+const std::array<bool, 128>& PlainAscii() {
+  static const std::array<bool, 128> table = [] {
+    std::array<bool, 128> t{};
+    for (unsigned b = 0x20; b < 0x7F; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      const Text decoded = AnsiBytesToText(&byte, 1);
+      t[b] = decoded.size() == 1 && decoded[0] == b && TextToAnsiBytes(decoded) == TBytes{byte};
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool IsPlainAscii(const std::uint8_t* bytes, std::size_t n) {
+  const auto& plain = PlainAscii();
+  for (std::size_t i = 0; i < n; ++i)
+    if (bytes[i] >= 0x80 || !plain[bytes[i]]) return false;
+  return true;
+}
+
+bool IsPlainAscii(std::u16string_view text) {
+  const auto& plain = PlainAscii();
+  for (char16_t c : text)
+    if (c >= 0x80 || !plain[c]) return false;
+  return true;
+}
+
+// The few texts that repeat all over a drawing (font names, common labels) are converted
+// once per thread and then looked up.
+constexpr std::size_t kCachedBytes = 48;
+constexpr std::size_t kCacheSlots = 64;
+
+std::size_t HashOf(const void* data, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  std::size_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+struct TDecodeSlot {
+  std::size_t length = 0;
+  std::uint8_t bytes[kCachedBytes];
+  Text text;
+  bool used = false;
+};
+
+Text DecodeAnsi(const std::uint8_t* bytes, std::size_t n) {
+  if (IsPlainAscii(bytes, n)) return Text(bytes, bytes + n);
+  if (n > kCachedBytes) return AnsiBytesToText(bytes, n);
+  thread_local std::array<TDecodeSlot, kCacheSlots> cache;
+  TDecodeSlot& slot = cache[HashOf(bytes, n) % kCacheSlots];
+  if (!slot.used || slot.length != n || std::memcmp(slot.bytes, bytes, n) != 0) {
+    slot.text = AnsiBytesToText(bytes, n);
+    slot.length = n;
+    std::memcpy(slot.bytes, bytes, n);
+    slot.used = true;
+  }
+  return slot.text;
+}
+
+struct TEncodeSlot {
+  Text text;
+  TBytes bytes;
+  bool used = false;
+};
+
+// The code page 932 bytes of a text that is not plain ASCII, in `storage` or the cache;
+// valid until the next call on this thread.
+std::span<const std::uint8_t> EncodeAnsi(std::u16string_view text, TBytes& storage) {
+  if (text.size() > kCachedBytes / 2) {
+    storage = TextToAnsiBytes(text);
+    return {storage.data(), storage.size()};
+  }
+  thread_local std::array<TEncodeSlot, kCacheSlots> cache;
+  TEncodeSlot& slot = cache[HashOf(text.data(), text.size() * sizeof(char16_t)) % kCacheSlots];
+  if (!slot.used || slot.text != text) {
+    slot.bytes = TextToAnsiBytes(text);
+    slot.text = text;
+    slot.used = true;
+  }
+  return {slot.bytes.data(), slot.bytes.size()};
+}
+
+// Reads and decodes n announced bytes of code page 932.
+Text ReadAnsi(TBinaryReader& in, std::size_t n, bool& complete) {
+  if (n <= kLocalStringBytes) {
+    std::uint8_t local[kLocalStringBytes];
+    const std::size_t got = in.Read(local, n);
+    if (got != n) complete = false;
+    return DecodeAnsi(local, got);
+  }
+  const TBytes bytes = ReadAnnounced(in, n, complete);
+  return DecodeAnsi(bytes.data(), bytes.size());
+}
+
+bool HasControlChars(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c < 0x20) return true;
+  return false;
+}
+
+Text StripControlCharsIfAny(Text text) { return HasControlChars(text) ? StripControlChars(text) : text; }
 
 }  // namespace
 
@@ -31,14 +143,14 @@ Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
     complete = false;
     return {};
   }
-  if (length8 != kLongLength) return AnsiBytesToText(ReadAnnounced(in, length8, complete));
+  if (length8 != kLongLength) return ReadAnsi(in, length8, complete);
 
   std::uint16_t length16 = 0;
   if (!in.ReadU16(length16)) {
     complete = false;
     return {};
   }
-  if (length16 != kUnicodeMarker) return AnsiBytesToText(ReadAnnounced(in, length16, complete));
+  if (length16 != kUnicodeMarker) return ReadAnsi(in, length16, complete);
 
   MojiEncode = true;
   std::uint32_t units = 0;
@@ -54,15 +166,22 @@ Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
     }
     units = length16;
   }
-  TBytes bytes = ReadAnnounced(in, std::size_t{units} * 2, complete);
-  bytes.resize(bytes.size() & ~std::size_t{1});  // half a code unit is no character
+  const std::size_t n = std::size_t{units} * 2;
+  if (n <= kLocalStringBytes) {
+    std::uint8_t local[kLocalStringBytes];
+    const std::size_t got = in.Read(local, n);
+    if (got != n) complete = false;
+    return Utf16BytesToText(local, got & ~std::size_t{1});  // half a code unit is no character
+  }
+  TBytes bytes = ReadAnnounced(in, n, complete);
+  bytes.resize(bytes.size() & ~std::size_t{1});
   return Utf16BytesToText(bytes);
 }
 
-Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) { return StripControlChars(ReadArchiveString(in)); }
+Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) { return StripControlCharsIfAny(ReadArchiveString(in)); }
 
 Text TJwwData::ReadArchiveStringClean(TBinaryReader& in, bool& complete) {
-  return StripControlChars(ReadArchiveString(in, complete));
+  return StripControlCharsIfAny(ReadArchiveString(in, complete));
 }
 
 void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const {
@@ -79,12 +198,34 @@ void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) 
     } else {
       out.WriteU8(static_cast<std::uint8_t>(units));
     }
-    if (units > 0) out.WriteBytes(TextToUtf16Bytes(text));
+    // UTF-16LE is the text's own layout on this (little-endian) host.
+    if (units > 0) out.Write(text.data(), text.size() * sizeof(char16_t));
+    return;
+  }
+
+  if (IsPlainAscii(text)) {
+    // One byte per character and no zero byte among them.
+    const std::size_t n = text.size();
+    if (n > kMaxStringLength || n == kUnicodeMarker) throw EInOutError("JWW-String Length Error");
+    if (n >= kLongLength) {
+      out.WriteU8(kLongLength);
+      out.WriteU16(static_cast<std::uint16_t>(n));
+    } else {
+      out.WriteU8(static_cast<std::uint8_t>(n));
+    }
+    std::uint8_t local[kLocalStringBytes];
+    for (std::size_t done = 0; done < n;) {
+      const std::size_t take = std::min(n - done, sizeof local);
+      for (std::size_t i = 0; i < take; ++i) local[i] = static_cast<std::uint8_t>(text[done + i]);
+      out.Write(local, take);
+      done += take;
+    }
     return;
   }
 
   // The ANSI form ends the text at its first zero byte, as the reader would.
-  const TBytes encoded = TextToAnsiBytes(text);
+  TBytes storage;
+  const auto encoded = EncodeAnsi(text, storage);
   std::size_t n = 0;
   while (n < encoded.size() && encoded[n] != 0) ++n;
   // 0xFFFE in the long length field is the Unicode marker, so 65534 bytes cannot be stored.
