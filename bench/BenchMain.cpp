@@ -59,6 +59,7 @@ struct TOptions {
   std::uint64_t Image = 1ull << 30;
   int ListCount = 10000;
   int BatchCount = 2000;
+  bool Memory = true;  // measure the peak memory of single conversions
 };
 
 struct TDrawing {
@@ -258,6 +259,16 @@ int Run(const std::vector<std::string>& args, long* maxRssKb = nullptr, bool qui
 
 fs::path SelfPath() { return fs::read_symlink("/proc/self/exe"); }
 
+// Converts one drawing in a fresh process; returns its peak resident memory in KB.
+long PeakOfConversion(const fs::path& source, const fs::path& dest, const fs::path& work, bool& ok) {
+  const fs::path report = work.parent_path() / "peak.txt";
+  ok = Run({SelfPath().string(), "--convert-one", source.string(), dest.string(), work.string(), report.string()}) == 0;
+  long kb = 0;
+  std::ifstream(report) >> kb;
+  fs::remove(report);
+  return kb;
+}
+
 void FreshFolder(const fs::path& p) {
   fs::remove_all(p);
   fs::create_directories(p);
@@ -318,8 +329,15 @@ std::string Mark(bool ok) { return ok ? "yes" : "**no**"; }
 
 int main(int argc, char** argv) {
   // Child mode: one conversion in a fresh process, so that its peak memory is its own.
-  if (argc == 5 && std::string(argv[1]) == "--convert-one") {
-    return ConvertOne(argv[2], argv[3], argv[4]) ? 0 : 1;
+  // It reports the peak of its own memory map (VmHWM), which, unlike the rusage of a
+  // spawned child, never includes the parent's memory at the time of the spawn.
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--convert-one") {
+    const bool ok = ConvertOne(argv[2], argv[3], argv[4]);
+    if (argc == 6) {
+      const std::string peak = ReadFirstLine("/proc/self/status", "VmHWM:");
+      std::ofstream(argv[5]) << (peak.empty() ? 0 : std::atol(peak.c_str() + 6)) << "\n";
+    }
+    return ok ? 0 : 1;
   }
 
   TOptions o;
@@ -340,6 +358,7 @@ int main(int argc, char** argv) {
     else if (arg == "--image") bytes(o.Image);
     else if (arg == "--list") o.ListCount = std::atoi(value().c_str());
     else if (arg == "--batch") o.BatchCount = std::atoi(value().c_str());
+    else if (arg == "--no-memory") o.Memory = false;
     else rest.push_back(argv[i]);
   }
   if (o.Data.empty()) {
@@ -474,17 +493,18 @@ int main(int argc, char** argv) {
   };
   std::vector<TMemory> memory;
   for (const TDrawing& d : drawings) {
+    if (!o.Memory) break;
     if (d.Name != "jww700-big.jww" && d.Name != "jwc-big.jwc" && d.Name.find("image") == std::string::npos) continue;
     TMemory m;
     m.Label = d.Label;
     const fs::path src = o.Data / d.Name;
     m.Size = fs::file_size(src);
-    m.Ok = Run({SelfPath().string(), "--convert-one", src.string(), (out / d.Name).string(), work.string()}, &m.PeakKb) == 0;
+    m.PeakKb = PeakOfConversion(src, out / d.Name, work, m.Ok);
     memory.push_back(m);
     fs::remove(out / d.Name);
   }
-  long idleKb = 0;
-  Run({SelfPath().string(), "--convert-one", "/nonexistent.jww", (out / "none.jww").string(), work.string()}, &idleKb);
+  bool none = false;
+  const long idleKb = PeakOfConversion("/nonexistent.jww", out / "none.jww", work, none);
   const std::string loadAfter = LoadAverage();
 
   fs::remove_all(out);
@@ -552,7 +572,7 @@ int main(int argc, char** argv) {
   md << "| `-j 1` against `cp -r` | " << Fixed(j1 / cp, 1) << " | |\n";
 
   md << "\n## Peak memory of one conversion\n\n";
-  md << "Maximum resident set of a fresh process that loads and saves one drawing (getrusage); a process\n"
+  md << "Maximum resident set of a fresh process that loads and saves one drawing (VmHWM); a process\n"
         "that fails at once peaks at " << bench::FormatBytes(static_cast<std::uint64_t>(idleKb) << 10) << ".\n\n";
   md << "| drawing | size | peak memory | peak / size |\n|---|---:|---:|---:|\n";
   double bigJwwMem = 0, imageSmallKb = 0, imageBigKb = 0;

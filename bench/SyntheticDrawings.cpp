@@ -220,16 +220,28 @@ void SetTables(TJwwData& jww) {
     jww.EntLgrp[g].adScale = 100.0;
     jww.EntLgrp[g].aStrGLayName = u"グループ" + IntToText(g);
   }
+  // As in real drawings: a few dozen named layers; the SXF names of the 16 standard colours
+  // and line types, the user-defined ones unnamed.
   for (int i = 0; i < 256; ++i) {
     jww.EntLay[i].aanLay = 2;
-    if (i % 3 == 0) jww.EntLay[i].aStrLayName = u"layer " + IntToText(i);
+    if (i % 8 == 0) jww.EntLay[i].aStrLayName = u"layer " + IntToText(i);
   }
   for (int i = 0; i < 10; ++i) {
     jww.EntCol[i] = {0x202020 * i, 1, 0x202020 * i, 1, 0.5};
     jww.EntMoj[i] = {2.0 + i, 2.0 + i, 0.0, 1};
   }
-  for (int n = 1; n <= 256; ++n) jww.EntColS[n].astrUDColorName = u"color" + IntToText(n);
-  for (int n = 1; n <= 32; ++n) jww.EntLtpS[n].astrUDLTypeName = u"linetype" + IntToText(n);
+  const char16_t* colors[17] = {u"",        u"black",      u"red",       u"green",    u"blue",     u"yellow",
+                                u"magenta", u"cyan",       u"white",     u"deeppink", u"brown",    u"orange",
+                                u"lightgreen", u"lightblue", u"lavender", u"lightgray", u"darkgray"};
+  const char16_t* lineTypes[17] = {u"",           u"continuous", u"dashed",      u"dashed spaced", u"long dashed dotted",
+                                   u"long dashed double-dotted", u"long dashed triplicate-dotted", u"dotted",
+                                   u"chain",      u"chain double dash", u"dashed dotted", u"double-dashed dotted",
+                                   u"dashed double-dotted", u"double-dashed double-dotted", u"dashed triplicate-dotted",
+                                   u"double-dashed triplicate-dotted", u"user"};
+  for (int n = 1; n <= 16; ++n) {
+    jww.EntColS[n].astrUDColorName = colors[n];
+    jww.EntLtpS[n].astrUDLTypeName = lineTypes[n];
+  }
 }
 
 void SetCounters(TJwwData& jww) {

@@ -24,33 +24,32 @@ TBytes ReadAnnounced(TBinaryReader& in, std::size_t n, bool& complete) {
   return bytes;
 }
 
-// Most texts of a drawing are plain ASCII. The printable characters that code page 932
-// maps onto themselves (asked of the converter once) skip the converter both ways.
-const std::array<bool, 128>& PlainAscii() {
-  static const std::array<bool, 128> table = [] {
-    std::array<bool, 128> t{};
+// Most texts of a drawing are plain ASCII. When the printable characters map onto
+// themselves in code page 932 (asked of the converter once), they skip it both ways.
+bool AsciiMapsToItself() {
+  static const bool same = [] {
     for (unsigned b = 0x20; b < 0x7F; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
       const Text decoded = AnsiBytesToText(&byte, 1);
-      t[b] = decoded.size() == 1 && decoded[0] == b && TextToAnsiBytes(decoded) == TBytes{byte};
+      if (decoded.size() != 1 || decoded[0] != b || TextToAnsiBytes(decoded) != TBytes{byte}) return false;
     }
-    return t;
+    return true;
   }();
-  return table;
+  return same;
 }
 
+bool IsPrintableAscii(unsigned c) { return c - 0x20u < 0x5Fu; }
+
 bool IsPlainAscii(const std::uint8_t* bytes, std::size_t n) {
-  const auto& plain = PlainAscii();
   for (std::size_t i = 0; i < n; ++i)
-    if (bytes[i] >= 0x80 || !plain[bytes[i]]) return false;
-  return true;
+    if (!IsPrintableAscii(bytes[i])) return false;
+  return AsciiMapsToItself();
 }
 
 bool IsPlainAscii(std::u16string_view text) {
-  const auto& plain = PlainAscii();
   for (char16_t c : text)
-    if (c >= 0x80 || !plain[c]) return false;
-  return true;
+    if (!IsPrintableAscii(c)) return false;
+  return AsciiMapsToItself();
 }
 
 // The few texts that repeat all over a drawing (font names, common labels) are converted
@@ -72,8 +71,18 @@ struct TDecodeSlot {
   bool used = false;
 };
 
-Text DecodeAnsi(const std::uint8_t* bytes, std::size_t n) {
-  if (IsPlainAscii(bytes, n)) return Text(bytes, bytes + n);
+bool HasControlChars(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c < 0x20) return true;
+  return false;
+}
+
+Text StripControlCharsIfAny(Text text) {
+  if (HasControlChars(text)) return StripControlChars(text);
+  return text;  // moved, not copied
+}
+
+Text CachedAnsiBytesToText(const std::uint8_t* bytes, std::size_t n) {
   if (n > kCachedBytes) return AnsiBytesToText(bytes, n);
   thread_local std::array<TDecodeSlot, kCacheSlots> cache;
   TDecodeSlot& slot = cache[HashOf(bytes, n) % kCacheSlots];
@@ -84,6 +93,15 @@ Text DecodeAnsi(const std::uint8_t* bytes, std::size_t n) {
     slot.used = true;
   }
   return slot.text;
+}
+
+// Decodes code page 932; `clean` drops the control characters.
+Text DecodeAnsi(const std::uint8_t* bytes, std::size_t n, bool clean) {
+  if (n == 0) return {};
+  if (IsPlainAscii(bytes, n)) return Text(bytes, bytes + n);  // printable: nothing to drop
+  Text text = CachedAnsiBytesToText(bytes, n);
+  if (clean) return StripControlCharsIfAny(std::move(text));
+  return text;
 }
 
 struct TEncodeSlot {
@@ -110,49 +128,52 @@ std::span<const std::uint8_t> EncodeAnsi(std::u16string_view text, TBytes& stora
 }
 
 // Reads and decodes n announced bytes of code page 932.
-Text ReadAnsi(TBinaryReader& in, std::size_t n, bool& complete) {
+Text ReadAnsi(TBinaryReader& in, std::size_t n, bool& complete, bool clean) {
   if (n <= kLocalStringBytes) {
     std::uint8_t local[kLocalStringBytes];
     const std::size_t got = in.Read(local, n);
     if (got != n) complete = false;
-    return DecodeAnsi(local, got);
+    return DecodeAnsi(local, got, clean);
   }
   const TBytes bytes = ReadAnnounced(in, n, complete);
-  return DecodeAnsi(bytes.data(), bytes.size());
+  return DecodeAnsi(bytes.data(), bytes.size(), clean);
 }
 
-bool HasControlChars(std::u16string_view text) {
-  for (char16_t c : text)
-    if (c < 0x20) return true;
-  return false;
+Text ReadUtf16(TBinaryReader& in, std::size_t units, bool& complete, bool clean) {
+  const std::size_t n = units * 2;
+  Text text;
+  if (n <= kLocalStringBytes) {
+    std::uint8_t local[kLocalStringBytes];
+    const std::size_t got = in.Read(local, n);
+    if (got != n) complete = false;
+    text = Utf16BytesToText(local, got & ~std::size_t{1});  // half a code unit is no character
+  } else {
+    TBytes bytes = ReadAnnounced(in, n, complete);
+    bytes.resize(bytes.size() & ~std::size_t{1});
+    text = Utf16BytesToText(bytes);
+  }
+  if (clean) return StripControlCharsIfAny(std::move(text));
+  return text;
 }
 
-Text StripControlCharsIfAny(Text text) { return HasControlChars(text) ? StripControlChars(text) : text; }
-
-}  // namespace
-
-Text TJwwData::ReadArchiveString(TBinaryReader& in) {
-  bool complete = true;
-  return ReadArchiveString(in, complete);
-}
-
-Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
+// An archive string in any of its forms; `mojiEncode` is set when it was in the Unicode form.
+Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode) {
   complete = true;
   std::uint8_t length8 = 0;
   if (!in.ReadU8(length8)) {
     complete = false;
     return {};
   }
-  if (length8 != kLongLength) return ReadAnsi(in, length8, complete);
+  if (length8 != kLongLength) return ReadAnsi(in, length8, complete, clean);
 
   std::uint16_t length16 = 0;
   if (!in.ReadU16(length16)) {
     complete = false;
     return {};
   }
-  if (length16 != kUnicodeMarker) return ReadAnsi(in, length16, complete);
+  if (length16 != kUnicodeMarker) return ReadAnsi(in, length16, complete, clean);
 
-  MojiEncode = true;
+  mojiEncode = true;
   std::uint32_t units = 0;
   if (!in.ReadU8(length8)) {
     complete = false;
@@ -166,22 +187,27 @@ Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
     }
     units = length16;
   }
-  const std::size_t n = std::size_t{units} * 2;
-  if (n <= kLocalStringBytes) {
-    std::uint8_t local[kLocalStringBytes];
-    const std::size_t got = in.Read(local, n);
-    if (got != n) complete = false;
-    return Utf16BytesToText(local, got & ~std::size_t{1});  // half a code unit is no character
-  }
-  TBytes bytes = ReadAnnounced(in, n, complete);
-  bytes.resize(bytes.size() & ~std::size_t{1});
-  return Utf16BytesToText(bytes);
+  return ReadUtf16(in, units, complete, clean);
 }
 
-Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) { return StripControlCharsIfAny(ReadArchiveString(in)); }
+}  // namespace
+
+Text TJwwData::ReadArchiveString(TBinaryReader& in) {
+  bool complete = true;
+  return ReadArchiveString(in, complete);
+}
+
+Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
+  return ReadString(in, complete, false, MojiEncode);
+}
+
+Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) {
+  bool complete = true;
+  return ReadString(in, complete, true, MojiEncode);
+}
 
 Text TJwwData::ReadArchiveStringClean(TBinaryReader& in, bool& complete) {
-  return StripControlCharsIfAny(ReadArchiveString(in, complete));
+  return ReadString(in, complete, true, MojiEncode);
 }
 
 void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const {

@@ -273,7 +273,8 @@ namespace {
 // Makes room for one more entity of a kind. Growing by doubling would copy every array a
 // few times over and leave up to half of it unused; instead, once a sample of the list has
 // been read, room is made for the share of the remaining entities that this kind has had
-// so far, with a margin. `remaining` (this entity included) is bounded by the bytes left.
+// so far, with a margin; where that guess fell short (the kinds come in runs), by half
+// again. `remaining` (this entity included) is bounded by the bytes left.
 template <class R>
 void MakeRoom(std::vector<R>& items, std::uint64_t read, std::uint64_t remaining) {
   constexpr std::uint64_t kSample = 1024;
@@ -286,9 +287,10 @@ void MakeRoom(std::vector<R>& items, std::uint64_t read, std::uint64_t remaining
     const double share = static_cast<double>(size + 1) / static_cast<double>(read + 1);
     want = size + static_cast<std::uint64_t>(static_cast<double>(remaining) * share * 1.05) + 64;
   }
-  want = std::max(want, size + 1 + size / 8);
+  want = std::max(want, size + 1 + size / 2);
   want = std::min(want, size + remaining);
   items.reserve(static_cast<std::size_t>(want));
+  AdviseLargeArray(items.data(), items.capacity() * sizeof(R));
 }
 
 }  // namespace
@@ -302,6 +304,7 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
   // A count the remaining bytes cannot hold comes from a cut or damaged file; allocate only
   // for what can be there and let the end of the data end the list.
   order.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, in.BytesLeft() / kMinEntityBytes)));
+  AdviseLargeArray(order.data(), order.capacity() * sizeof(TEntJwwNo));
 
   TClassTag tag;
   std::uint32_t read = 0;
