@@ -17,6 +17,11 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Builds the command-line tool and the example generator only, then runs the demo.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano-cli veltrano-demo-gen
+	@tools/demo/run-demo.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD)
 

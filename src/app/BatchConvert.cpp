@@ -23,6 +23,7 @@ const Text kSameAsReference = u"保存先フォルダは参照フォルダと同
 const Text kReasonNotDrawing = u"Jw_cadの図面ではないか、対応していないバージョンです。";
 const Text kReasonUnreadable = u"図面を最後まで読み込めませんでした。";
 const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
+const Text kReasonSameName = u"同じ名前のファイルをこの変換で既に保存したため、変換しませんでした。";
 const Text kReasonNoBackup = u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。";
 
 Text UnsupportedExtensionText(const Text& name, const Text& ext) {
@@ -280,10 +281,13 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
       if (jobs > 1) window.ShowMessage(UnsupportedExtensionText(file.Name, ext));
       continue;
     }
-    const Text destKey = TextToUpper(file.Destination);
-    const bool destinationExists = IsFile(file.Destination) || destinationsWritten.count(destKey) != 0;
-    destinationsWritten.insert(destKey);
-    if (!destinationExists || options.DryRun) continue;
+    // Two selected files of one name would write one destination: the second would
+    // replace the first's result (and back it up over the real backup).
+    if (!destinationsWritten.insert(TextToUpper(file.Destination)).second) {
+      plan[k].failReason = kReasonSameName;
+      continue;
+    }
+    if (!IsFile(file.Destination) || options.DryRun) continue;
     const Text bak = ChangeExtOf(file.Destination, u".BAK");
     if (!backupsMade.insert(TextToUpper(bak)).second) {
       plan[k].failReason = BackupClashText(bak);

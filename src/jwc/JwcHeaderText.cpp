@@ -96,45 +96,9 @@ std::int32_t HeaderItemToAddress(std::u16string_view item) {
   return 16 * HexPart(part(0)) + HexPart(part(5));
 }
 
-// The general number form of DoubleToText (15 significant digits, no trailing
-// zeros, scientific below 0.0001 or from 15 integer digits), built with
-// std::to_chars so that the decimal separator is a point whatever the locale:
-// the file is read back on machines with any locale.
-Text FloatToHeaderItem(float value) {
-  const double v = value;
-  if (std::isnan(v)) return u"NAN";
-  if (std::isinf(v)) return v > 0 ? u"INF" : u"-INF";
-  if (v == 0) return u"0";
-  char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
-  const std::string s(buf, end);  // "-d.ddddddddddddddde-XX"
-  const auto ePos = s.find('e');
-  const int exponent = std::atoi(s.c_str() + ePos + 1);
-  const bool negative = s[0] == '-';
-  std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < ePos; ++i)
-    if (s[i] != '.') digits.push_back(s[i]);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out = negative ? "-" : "";
-  if (exponent < -4 || exponent >= 15) {
-    out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += 'E';
-    if (exponent < 0) out += '-';
-    out += std::to_string(std::abs(exponent));
-  } else if (exponent < 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else {
-    const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= intDigits) {
-      out += digits + std::string(intDigits - digits.size(), '0');
-    } else {
-      out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
-    }
-  }
-  return Text(out.begin(), out.end());
-}
+// The general number form; DoubleToText writes a point whatever the locale, as the
+// file is read back on machines with any locale.
+Text FloatToHeaderItem(float value) { return DoubleToText(value); }
 
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset) {
   return HexText(segment) + u":" + HexText(offset);

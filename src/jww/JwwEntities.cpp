@@ -247,7 +247,8 @@ bool ReadClassTag(TBinaryReader& in, TClassTag& tag) {
     tag.classIndex = index & 0x7FFFFFFFu;
     return true;
   }
-  tag.classIndex = static_cast<std::uint16_t>(word - kClassTagBase);
+  // Below 0x8000 the index would be negative: such a tag refers to no class (index 0).
+  tag.classIndex = word >= kClassTagBase ? static_cast<std::uint32_t>(word - kClassTagBase) : 0;
   return true;
 }
 

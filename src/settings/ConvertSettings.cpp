@@ -51,45 +51,11 @@ enum : int {
 };
 static_assert(kLineUseUnicode == kSettingsFileLines);
 
-bool IsValidUtf8(const std::uint8_t* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    const std::uint8_t c = p[i];
-    std::size_t len;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
 // A hand-edited file may be UTF-8 or the Japanese Windows code page; only the
 // Unicode flag line can tell ("１", "○", "真"...), the other lines are ASCII.
 Text DecodeLine(const std::uint8_t* p, std::size_t n) {
-  if (IsValidUtf8(p, n)) return FromUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
-  return AnsiBytesToText(p, n);
+  const std::string_view bytes(reinterpret_cast<const char*>(p), n);
+  return FirstInvalidUtf8(bytes) == std::string_view::npos ? FromUtf8(bytes) : AnsiBytesToText(p, n);
 }
 
 void ApplyLine(int line, const Text& value, TWindowState& w, TConvertSettings& s) {

@@ -34,6 +34,9 @@ Text Utf8HexToText(std::u16string_view text);
 // Invalid UTF-8 decodes to U+FFFD rather than failing.
 std::string ToUtf8(std::u16string_view text);
 Text FromUtf8(std::string_view utf8);
+// Index of the first byte that breaks well-formed UTF-8 (overlong forms, surrogates and
+// values above U+10FFFF included), or std::string_view::npos when there is none.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
 
 // Cleaning, width and case.
 Text StripControlChars(std::u16string_view text);

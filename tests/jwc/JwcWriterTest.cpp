@@ -443,11 +443,12 @@ TEST_F(JwcWriter, MissingDestinationFolder) {
 
 TEST_F(JwcWriter, ReadOnlyDestinationFolder) {
   ASSERT_TRUE(jwc.FileIn(Save(JwcFileBuilder().Build())));
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: folder permissions are not enforced";
   testkit::TTempDir target;
   ASSERT_EQ(::chmod(target.Native().c_str(), 0555), 0);
-  EXPECT_FALSE(jwc.FileOut(target.File(u"out.jwc")));
+  const auto written = testkit::AsUnprivilegedUser([&] { return jwc.FileOut(target.File(u"out.jwc")); });
   ::chmod(target.Native().c_str(), 0755);
+  if (!written) GTEST_SKIP() << "could not run as an unprivileged user";
+  EXPECT_FALSE(*written);
   EXPECT_TRUE(target.Entries().empty());
 }
 

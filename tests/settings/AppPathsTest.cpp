@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "SettingsTestKit.h"
 #include "TestKit.h"
 #include "settings/AppPaths.h"
 #include "util/FileUtils.h"
@@ -78,7 +77,7 @@ TEST(AppPaths, ReadOnlyProgramFolderIsNotPortable) {
   for (const TCase c : {TCase{0555, false}, TCase{0777, true}}) {
     SCOPED_TRACE(c.mode);
     ASSERT_EQ(::chmod(dir.Native().c_str(), c.mode), 0);
-    const std::optional<bool> portable = settingstest::AsUnprivilegedUser([&] { return IsPortableFolder(folder); });
+    const std::optional<bool> portable = testkit::AsUnprivilegedUser([&] { return IsPortableFolder(folder); });
     ::chmod(dir.Native().c_str(), 0700);
     if (!portable) GTEST_SKIP() << "could not run the check as an unprivileged user";
     EXPECT_EQ(*portable, c.portable);

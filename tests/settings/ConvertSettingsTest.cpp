@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "SettingsTestKit.h"
 #include "TestKit.h"
 #include "settings/ConvertSettings.h"
 #include "util/BinaryStream.h"
@@ -412,7 +411,7 @@ TEST(SettingsFile, SaveIntoAReadOnlyFolderFailsHarmlessly) {
 
   ASSERT_EQ(::chmod(dir.Native().c_str(), 0555), 0);
   s.GroupNames[1] = u"other";
-  const std::optional<bool> written = settingstest::AsUnprivilegedUser([&] { return WriteSettingsFile(path, w, s); });
+  const std::optional<bool> written = testkit::AsUnprivilegedUser([&] { return WriteSettingsFile(path, w, s); });
   ::chmod(dir.Native().c_str(), 0700);
   if (!written) GTEST_SKIP() << "could not run the save as an unprivileged user";
   EXPECT_FALSE(*written);

@@ -1,0 +1,179 @@
+#include "app/FileListing.h"
+
+#include <algorithm>
+
+#include "figures/JwkUnit.h"
+#include "figures/JwsUnit.h"
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+
+const std::array<Text, kFileFilterCount>& FileFilterTexts() {
+  static const std::array<Text, kFileFilterCount> texts{
+      u"ALL Files (*.*)",
+      u"Jw_cad ファイル (*.jw?)",
+      u"Jw_cad 図面ファイル (*.jww)",
+      u"Jw_cad 図形ファイル (*.jws)",
+      u"JW_CAD 図面ファイル (*.jwc)",
+      u"JW_CAD 図形ファイル (*.jwk)",
+  };
+  return texts;
+}
+
+Text FileFilterMask(int filterIndex) {
+  static const std::array<Text, kFileFilterCount> masks{u"*", u"*.jw?", u"*.jww", u"*.jws", u"*.jwc", u"*.jwk"};
+  if (filterIndex < 0 || filterIndex >= kFileFilterCount) return u"*";
+  return masks[filterIndex];
+}
+
+const std::array<Text, kFileColumnCount>& FileColumnCaptions() {
+  static const std::array<Text, kFileColumnCount> captions{u"ファイル名", u"種類", u"図面メモ",
+                                                           u"更新日時",   u"サイズ", u"Ver."};
+  return captions;
+}
+
+const Text& TFileRow::Column(int column) const {
+  switch (column) {
+    case ColType:
+      return Type;
+    case ColMemo:
+      return Memo;
+    case ColDateTime:
+      return DateTime;
+    case ColSize:
+      return Size;
+    case ColVersion:
+      return Version;
+    default:
+      return Name;
+  }
+}
+
+TFileProbe::TFileProbe()
+    : jww_(std::make_unique<TJwwData>()),
+      jws_(std::make_unique<TJwsData>()),
+      jwc_(std::make_unique<TJwcData>()),
+      jwk_(std::make_unique<TJwkData>()) {
+  // The list reads headers only: no image is ever copied out for it.
+  jww_->BindImageExp = false;
+  jww_->BindImageExr = false;
+  jws_->BindImageExp = false;
+  jws_->BindImageExr = false;
+}
+
+TFileProbe::~TFileProbe() = default;
+
+bool IsJwwListExtension(const Text& lowerExt) {
+  if (lowerExt == u".jww" || lowerExt == u".bak" || lowerExt == u".jw$") return true;
+  return lowerExt >= u".bk1" && lowerExt <= u".bk9";
+}
+
+namespace {
+
+Text CleanMemo(std::u16string_view memo) { return StripSpaces(StripLineMarks(memo)); }
+
+}  // namespace
+
+TProbeResult TFileProbe::ProbeFile(const Text& path) {
+  TProbeResult result;
+  Text ext;
+  try {
+    ext = LowerExtOf(path);
+  } catch (const std::exception&) {
+    return result;
+  }
+  if (IsJwwListExtension(ext)) {
+    if (jww_->FileCheck(path) && jww_->FileHeaderIn(path)) {
+      result.Version = IntToText(jww_->Enthd.jwVer);
+      result.Memo = CleanMemo(jww_->Enthd.strMemo);
+    }
+    jww_->DataFree();
+  } else if (ext == u".jws") {
+    if (jws_->FileCheck(path) && jws_->FileHeaderIn(path)) result.Version = IntToText(jws_->Enthd.jwVer);
+    jws_->DataFree();
+  } else if (ext == u".jwc") {
+    if (jwc_->FileCheck(path) && jwc_->FileHeaderIn(path)) {
+      result.Version = u"DOS";
+      result.Memo = CleanMemo(jwc_->Enthd.comment1 + u" " + jwc_->Enthd.comment2);
+    }
+    jwc_->DataFree();
+  } else if (ext == u".jwk") {
+    if (jwk_->FileCheck(path) && jwk_->FileHeaderIn(path)) {
+      result.Version = u"DOS";
+      result.Memo = CleanMemo(jwk_->Enthd.comment1 + u" " + jwk_->Enthd.comment2);
+    }
+    jwk_->DataFree();
+  }
+  return result;
+}
+
+std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe) {
+  if (!IsFolder(folder)) return std::nullopt;
+  std::vector<TFileRow> rows;
+  for (const TFileField& field : ListFolder(folder, FileFilterMask(filterIndex))) {
+    TFileRow row;
+    row.Name = field.name;
+    try {
+      row.Type = LowerExtOf(field.name);
+    } catch (const std::exception&) {
+    }
+    const TProbeResult probed = probe.ProbeFile(JoinPath(folder, field.name));
+    row.Memo = probed.Memo;
+    row.Version = probed.Version;
+    row.DateTime = field.date + u" " + field.time;
+    // The listing keeps the low 32 bits of the size; read them unsigned so that no size shows negative.
+    row.SizeBytes = static_cast<std::uint32_t>(field.size);
+    row.Size = FromUtf8(std::to_string(row.SizeBytes));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex) {
+  TFileProbe probe;
+  return ListFileRows(folder, filterIndex, probe);
+}
+
+namespace {
+
+char16_t FoldAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+int CompareTexts(std::u16string_view a, std::u16string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t x = FoldAsciiLetter(a[i]), y = FoldAsciiLetter(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending) {
+  const TFileRow& first = descending ? b : a;
+  const TFileRow& second = descending ? a : b;
+  Text x = first.Column(column), y = second.Column(column);
+  if (column == ColSize) {
+    // Padding the shorter number on the left makes a text comparison compare values.
+    if (x.size() < y.size()) x = Text(y.size() - x.size(), u' ') + x;
+    if (y.size() < x.size()) y = Text(x.size() - y.size(), u' ') + y;
+  }
+  return CompareTexts(x, y);
+}
+
+void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
+  std::stable_sort(rows.begin(), rows.end(), [&](const TFileRow& a, const TFileRow& b) {
+    return CompareRows(a, b, column, descending) < 0;
+  });
+}
+
+Text SearchingStatusText() { return u"ファイル検索中です"; }
+
+Text ListedStatusText(std::size_t count) {
+  return u"ファイル検索しました（ファイル数：" + FromUtf8(std::to_string(count)) + u"）";
+}
+
+}  // namespace veltrano

@@ -1,0 +1,100 @@
+// The file list of a reference folder: one row per file with its type, drawing memo,
+// date and time, size and format version, a filter by file type and a sort by column.
+// Windowless, so the desktop program's list and the command line share it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "util/TextUtils.h"
+
+namespace veltrano {
+
+class TJwwData;
+class TJwsData;
+class TJwcData;
+class TJwkData;
+
+constexpr int kFileFilterCount = 6;
+constexpr int kFileColumnCount = 6;
+
+enum TFileColumn : int { ColName = 0, ColType = 1, ColMemo = 2, ColDateTime = 3, ColSize = 4, ColVersion = 5 };
+
+// The entry texts of the type filter ("ALL Files (*.*)", ...) and the mask of each;
+// an index out of range selects every file.
+const std::array<Text, kFileFilterCount>& FileFilterTexts();
+Text FileFilterMask(int filterIndex);
+
+// The column captions ("ファイル名", "種類", ...).
+const std::array<Text, kFileColumnCount>& FileColumnCaptions();
+
+struct TFileRow {
+  Text Name;
+  Text Type;      // lower-cased extension with its dot
+  Text Memo;      // drawing memo, line marks and spaces removed
+  Text DateTime;  // "YYYY/MM/DD hh:mm:ss", last write, local time
+  Text Size;      // bytes, decimal
+  Text Version;   // "600", "DOS", or empty for other files and files that fail the probe
+  std::int64_t SizeBytes = 0;
+
+  // The text shown in a column (0..5).
+  const Text& Column(int column) const;
+};
+
+struct TProbeResult {
+  Text Version;
+  Text Memo;
+};
+
+// Reads the version and memo of a Jw_cad file by its extension, reusing one document of
+// each kind. Other files, and files that fail the probe, give two empty texts.
+class TFileProbe {
+ public:
+  TFileProbe();
+  ~TFileProbe();
+  TFileProbe(const TFileProbe&) = delete;
+  TFileProbe& operator=(const TFileProbe&) = delete;
+
+  TProbeResult ProbeFile(const Text& path);
+
+ private:
+  std::unique_ptr<TJwwData> jww_;
+  std::unique_ptr<TJwsData> jws_;
+  std::unique_ptr<TJwcData> jwc_;
+  std::unique_ptr<TJwkData> jwk_;
+};
+
+// True for the extensions read as JWW drawings: ".jww", ".bak", ".jw$" and ".bk1" to ".bk9"
+// (ordinal range, so ".bk10" too). `lowerExt` is lower-cased and starts with the dot.
+bool IsJwwListExtension(const Text& lowerExt);
+
+// The rows of `folder` for the filter, in the order the folder delivers them; no value when
+// no folder exists there.
+std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe);
+std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex);
+
+// Compares two rows by a column: case-insensitive for a-z only, otherwise by code unit;
+// sizes by value. Negative, zero or positive; `descending` swaps the rows.
+int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending);
+// Sorts stably by a column.
+void SortRows(std::vector<TFileRow>& rows, int column, bool descending);
+
+// The sort state of a list: every header click takes its column and flips the direction,
+// so the first click after start sorts descending.
+struct TListSortState {
+  int Sort1 = -1;  // column of the last sort, -1 before the first
+  int Sort2 = 0;   // 0 ascending, 1 descending
+  void ColumnClick(int column) {
+    Sort1 = column;
+    Sort2 = 1 - Sort2;
+  }
+};
+
+// Status texts of the list.
+Text SearchingStatusText();                  // "ファイル検索中です"
+Text ListedStatusText(std::size_t count);    // "ファイル検索しました（ファイル数：3）"
+
+}  // namespace veltrano

@@ -1,0 +1,284 @@
+// veltrano-cli convert: the batch conversion of the desktop program from a terminal.
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "app/BatchConvert.h"
+#include "cli/CliCommon.h"
+#include "settings/AppPaths.h"
+#include "settings/NamesCsv.h"
+#include "util/FileUtils.h"
+
+namespace veltrano::cli {
+namespace {
+
+struct TConvertArgs {
+  std::string Dest;
+  std::string Settings;
+  std::string Names;
+  std::string NamesFrom;
+  std::string SxfColors;
+  std::string SxfLineTypes;
+  bool SxfColorsGiven = false;
+  bool SxfLineTypesGiven = false;
+  bool Unicode = false;
+  int Jobs = 1;
+  bool DryRun = false;
+  std::vector<std::string> Files;
+};
+
+// The window of the batch on a terminal: its messages go to stderr; its status text becomes a
+// progress line, shown only when stderr is a terminal.
+class TTerminalWindow : public IConvertWindow {
+ public:
+  explicit TTerminalWindow(std::size_t total) : total_(total), progress_(::isatty(STDERR_FILENO) == 1) {}
+
+  void ShowMessage(const Text& message) override {
+    std::lock_guard lock(mutex_);
+    ClearLine();
+    Text text = message;
+    for (std::size_t p = 0; (p = text.find(u"\r\n", p)) != Text::npos;) text.erase(p, 1);
+    std::cerr << U8(text) << "\n";
+  }
+
+  void SetStatusText(const Text& text) override {
+    std::lock_guard lock(mutex_);
+    if (text.empty()) {
+      ++done_;
+      return;
+    }
+    // "ファイル「source」→「destination」変換中です。" while a file is worked on; the count at the end.
+    const std::size_t open = text.find(u"「"), close = text.find(u"」");
+    if (text.rfind(u"ファイル", 0) != 0 || open == Text::npos || close == Text::npos || close < open) {
+      Final = text;
+      ClearLine();
+      return;
+    }
+    if (!progress_) return;
+    const Text current = FileNameOf(text.substr(open + 1, close - open - 1));
+    std::cerr << "\r\033[K[" << done_ << "/" << total_ << "] " << U8(current) << std::flush;
+    shown_ = true;
+  }
+
+  void FocusDestinationButton() override {}
+
+  void ClearLine() {
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+    shown_ = false;
+  }
+
+  Text Final;
+
+ private:
+  std::mutex mutex_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  bool progress_;
+  bool shown_ = false;
+};
+
+// Removes this run's work folder at the end, when the conversions left it empty.
+struct TWorkFolder {
+  Text Path = MakeWorkFolder();
+  ~TWorkFolder() {
+    if (!Path.empty()) RemoveWorkFolder(Path);
+  }
+};
+
+std::string KindLimitText(const TFileReport& file, TNameKind kind) {
+  if (file.Format == u"JWC") return std::to_string(kind == TNameKind::Group ? kJwcGroupNameLimit : kJwcLayerNameLimit);
+  return std::to_string(kJwwNameLimit);
+}
+
+void PrintWarnings(const TFileReport& file) {
+  for (const TNameWarning& w : file.Warnings) {
+    std::cout << "  warning: " << U8(NameLabel(w.Name, w.Index)) << ": ";
+    if (w.Kind == TNameWarningKind::Cut) {
+      std::cout << "cut to the format's limit of " << KindLimitText(file, w.Name) << " half-width units: "
+                << Quoted(w.Configured) << " -> " << Quoted(w.Written) << "\n";
+    } else {
+      // What code page 932 makes of the name: every character it cannot hold becomes "?".
+      const Text stored = AnsiBytesToText(TextToAnsiBytes(w.Written));
+      std::cout << "characters outside code page 932 become \"?\": " << Quoted(w.Written) << " -> " << Quoted(stored)
+                << (file.Format == u"JWC" ? " (JWC has no Unicode form)" : " (--unicode keeps them)") << "\n";
+    }
+  }
+}
+
+const char* KindName(TNameKind kind) {
+  switch (kind) {
+    case TNameKind::Group:
+      return "group";
+    case TNameKind::Layer:
+      return "layer";
+    case TNameKind::SxfColor:
+      return "SXF colour";
+    case TNameKind::SxfLineType:
+      return "SXF line type";
+  }
+  return "";
+}
+
+std::string FormatText(const TFileReport& file) {
+  if (file.Format.empty()) return {};
+  std::string text = U8(file.Format);
+  if (file.Format == u"JWW" && file.Version > 0) text += " " + std::to_string(file.Version);
+  return text;
+}
+
+void PrintReport(const TBatchReport& report, bool dryRun) {
+  for (const TFileReport& file : report.Files) {
+    const std::string format = FormatText(file);
+    switch (file.Outcome) {
+      case TFileOutcome::Converted:
+        std::cout << "converted  " << U8(file.Source) << " -> " << U8(file.Destination) << " (" << format << ", "
+                  << Plural(static_cast<long long>(file.Changes.size()), "name changed", "names changed");
+        if (file.BackedUp) std::cout << "; the file it replaced is kept as " << U8(FileNameOf(ChangeExtOf(file.Destination, u".BAK")));
+        std::cout << ")\n";
+        break;
+      case TFileOutcome::Checked:
+        std::cout << "would convert  " << U8(file.Source) << " -> " << U8(file.Destination) << " (" << format << ", "
+                  << Plural(static_cast<long long>(file.Changes.size()), "name would change", "names would change")
+                  << ")\n";
+        for (const TNameChange& c : file.Changes)
+          std::cout << "  " << U8(NameLabel(c.Kind, c.Index)) << " (" << KindName(c.Kind) << "): " << Quoted(c.Old)
+                    << " -> " << Quoted(c.New) << "\n";
+        break;
+      case TFileOutcome::Unsupported:
+        std::cout << "skipped    " << U8(file.Source) << ": only .jww and .jwc files are converted\n";
+        break;
+      case TFileOutcome::Failed:
+        std::cout << "failed     " << U8(file.Source) << ": " << U8(file.Reason) << "\n";
+        break;
+    }
+    PrintWarnings(file);
+  }
+  if (dryRun) {
+    int checked = 0;
+    for (const auto& f : report.Files)
+      if (f.Outcome == TFileOutcome::Checked) ++checked;
+    std::cout << "Dry run: " << Plural(checked, "file", "files") << " checked, nothing written.\n";
+  }
+}
+
+int RunConvert(const TConvertArgs& args) {
+  const Text dest = ArgPath(args.Dest);
+  if (!IsFolder(dest)) throw TCliError("destination folder '" + args.Dest + "' does not exist");
+
+  // The names: the settings file, then a names file or a drawing over them.
+  TWindowState window;
+  TConvertSettings settings;
+  const bool settingsGiven = !args.Settings.empty();
+  const Text settingsPath = settingsGiven ? ArgPath(args.Settings) : DefaultSettingsPath();
+  LoadSettingsOrThrow(settingsPath, settingsGiven, window, settings);
+  const bool namesGiven = !args.Names.empty() || !args.NamesFrom.empty();
+  if (!args.Names.empty()) {
+    const Text csv = ArgPath(args.Names);
+    RequireFile(csv, "names file");
+    TNamesCsv names;
+    TNamesCsvError error;
+    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError("names file '" + args.Names + "': " + error.ToString(), kExitSomeFailed);
+    ApplyNamesCsv(names, settings);
+  } else if (!args.NamesFrom.empty()) {
+    const TConvertSettings drawing = ReadDrawingNames(ArgPath(args.NamesFrom), kExitSomeFailed);
+    settings.GroupNames = drawing.GroupNames;
+    settings.LayerNames = drawing.LayerNames;
+  }
+  if (args.SxfColorsGiven) {
+    settings.SxfColorNamesOn = 1;
+    settings.SxfColorNamePrefix = FromUtf8(args.SxfColors);
+  }
+  if (args.SxfLineTypesGiven) {
+    settings.SxfLineTypeNamesOn = 1;
+    settings.SxfLineTypeNamePrefix = FromUtf8(args.SxfLineTypes);
+  }
+  if (args.Unicode) settings.UseUnicode = true;
+
+  // The files: each must exist, and no two may land on one destination name.
+  std::vector<TBatchItem> items;
+  std::vector<Text> folders;
+  std::set<Text> destinations;
+  for (const std::string& arg : args.Files) {
+    const Text source = ArgPath(arg);
+    if (IsFolder(source))
+      throw TCliError("'" + arg + "' is a folder; give the drawings in it (for example " + arg + "/*.jww)");
+    if (!IsFile(source)) throw TCliError("file '" + arg + "' does not exist");
+    const Text name = FileNameOf(source);
+    if (!destinations.insert(TextToUpper(name)).second)
+      throw TCliError("two of the files are named '" + U8(name) + "'; each would be written to " +
+                      U8(JoinPath(dest, name)));
+    const Text folder = FolderOf(source).empty() ? Text(u".") : FolderOf(source);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    items.push_back({source, name});
+  }
+
+  if (!namesGiven && !IsFile(settingsPath))
+    std::cerr << "veltrano-cli: note: no settings file at '" << U8(settingsPath)
+              << "'; every group and layer name will be empty (give names with --names or --names-from)\n";
+
+  TWorkFolder work;
+  TTerminalWindow terminal(items.size());
+  TBatchOptions options;
+  options.Jobs = args.Jobs;
+  options.DryRun = args.DryRun;
+  const TBatchReport report = ConvertBatch(terminal, settings, work.Path, folders, dest, items, options);
+  terminal.ClearLine();
+  if (report.Refused) throw TCliError("nothing was converted");
+  PrintReport(report, args.DryRun);
+  if (!args.DryRun && !terminal.Final.empty()) std::cout << U8(terminal.Final) << "\n";
+
+  for (const TFileReport& f : report.Files)
+    if (f.Outcome == TFileOutcome::Failed || f.Outcome == TFileOutcome::Unsupported) return kExitSomeFailed;
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, TCommandRun& run) {
+  auto args = std::make_shared<TConvertArgs>();
+  CLI::App* cmd = app.add_subcommand("convert", "Convert drawings: write them into a folder with the configured names");
+  cmd->footer(
+      "Write each JWW or JWC drawing into DEST with the configured layer-group and layer names, in its\n"
+      "own format and version. A file that DEST already holds is first copied to NAME.BAK; the\n"
+      "source files are never changed. The names come from the settings file, or from a names\n"
+      "CSV (--names) or another drawing (--names-from) over it. Changed names are counted, cuts\n"
+      "and characters lost to code page 932 are warned of.");
+  cmd->add_option("-d,--dest", args->Dest, "Destination folder (must exist and differ from the sources' folders)")
+      ->required()
+      ->type_name("DEST");
+  cmd->add_option("-s,--settings", args->Settings,
+                  "Settings file (default: the desktop program's, " + U8(DefaultSettingsPath()) + ")")
+      ->type_name("SETTINGS");
+  auto* names = cmd->add_option("--names", args->Names,
+                                "Names CSV (group,layer,name) to apply; every name it does not list becomes empty")
+                    ->type_name("FILE.csv");
+  auto* namesFrom =
+      cmd->add_option("--names-from", args->NamesFrom, "Apply the group and layer names of this JWW or JWC drawing")
+          ->type_name("DRAWING");
+  names->excludes(namesFrom);
+  namesFrom->excludes(names);
+  cmd->add_option("--sxf-colors", args->SxfColors,
+                  "Name the SXF user colours 17..256 PREFIX17..PREFIX256 (JWW 4.20 and later)")
+      ->type_name("PREFIX")
+      ->each([args](const std::string&) { args->SxfColorsGiven = true; });
+  cmd->add_option("--sxf-linetypes", args->SxfLineTypes,
+                  "Name the SXF user line types 17..32 PREFIX17..PREFIX32 (JWW 4.20 and later)")
+      ->type_name("PREFIX")
+      ->each([args](const std::string&) { args->SxfLineTypesGiven = true; });
+  cmd->add_flag("--unicode", args->Unicode,
+                "Write JWW texts in Unicode form, so no character is lost (JWC has no Unicode form)");
+  cmd->add_option("-j,--jobs", args->Jobs, "Convert N files at a time (same results and report order)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 256));
+  cmd->add_flag("--dry-run", args->DryRun, "Write nothing; show per file the names that would change, and the warnings");
+  cmd->add_option("FILE", args->Files, "Drawings to convert (.jww, .jwc)")->required()->type_name("");
+  cmd->callback([&run, args] { run = [args] { return RunConvert(*args); }; });
+}
+
+}  // namespace veltrano::cli

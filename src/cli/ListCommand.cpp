@@ -1,0 +1,120 @@
+// veltrano-cli list: the file list of a folder, as a table or as JSON.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/FileListing.h"
+#include "cli/CliCommon.h"
+#include "util/FileUtils.h"
+
+namespace veltrano::cli {
+namespace {
+
+struct TListArgs {
+  std::string Filter = "all";
+  std::string Sort = "name";
+  bool Desc = false;
+  bool Json = false;
+  std::string Folder;
+};
+
+const std::map<std::string, int>& FilterIndexes() {
+  static const std::map<std::string, int> indexes{{"all", 0}, {"jw?", 1}, {"jww", 2},
+                                                  {"jws", 3}, {"jwc", 4}, {"jwk", 5}};
+  return indexes;
+}
+
+const std::map<std::string, int>& SortColumns() {
+  static const std::map<std::string, int> columns{{"name", ColName}, {"type", ColType}, {"memo", ColMemo},
+                                                  {"date", ColDateTime}, {"size", ColSize}, {"version", ColVersion}};
+  return columns;
+}
+
+std::string Pad(const Text& text, int width, bool right) {
+  const int fill = std::max(0, width - DisplayWidth(text));
+  const std::string spaces(static_cast<std::size_t>(fill), ' ');
+  return right ? spaces + U8(text) : U8(text) + spaces;
+}
+
+void PrintTable(const std::vector<TFileRow>& rows) {
+  const std::array<Text, kFileColumnCount> headers{u"NAME", u"TYPE", u"MEMO", u"MODIFIED", u"SIZE", u"VER"};
+  std::array<int, kFileColumnCount> widths{};
+  for (int c = 0; c < kFileColumnCount; ++c) {
+    widths[c] = DisplayWidth(headers[c]);
+    for (const auto& row : rows) widths[c] = std::max(widths[c], DisplayWidth(row.Column(c)));
+  }
+  auto line = [&](auto cell) {
+    std::string out;
+    for (int c = 0; c < kFileColumnCount; ++c) {
+      if (c) out += "  ";
+      out += Pad(cell(c), c == kFileColumnCount - 1 ? 0 : widths[c], c == ColSize);
+    }
+    std::cout << out << "\n";
+  };
+  line([&](int c) { return headers[c]; });
+  for (const auto& row : rows) line([&](int c) { return row.Column(c); });
+}
+
+void PrintJson(const std::vector<TFileRow>& rows) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const auto& row : rows) {
+    out.push_back({{"name", U8(row.Name)},
+                   {"type", U8(row.Type)},
+                   {"memo", U8(row.Memo)},
+                   {"modified", U8(row.DateTime)},
+                   {"size", row.SizeBytes},
+                   {"version", U8(row.Version)}});
+  }
+  std::cout << out.dump(2) << "\n";
+}
+
+int RunList(const TListArgs& args) {
+  const Text folder = ArgPath(args.Folder);
+  if (!IsFolder(folder)) throw TCliError("folder '" + args.Folder + "' does not exist");
+  auto rows = ListFileRows(folder, FilterIndexes().at(args.Filter));
+  if (!rows) throw TCliError("folder '" + args.Folder + "' does not exist");
+  SortRows(*rows, SortColumns().at(args.Sort), args.Desc);
+  if (args.Json)
+    PrintJson(*rows);
+  else
+    PrintTable(*rows);
+  return kExitOk;
+}
+
+std::vector<std::string> Keys(const std::map<std::string, int>& map) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : map) keys.push_back(key);
+  return keys;
+}
+
+}  // namespace
+
+void AddListCommand(CLI::App& app, TCommandRun& run) {
+  auto args = std::make_shared<TListArgs>();
+  CLI::App* cmd = app.add_subcommand("list", "List the files of a folder with memo and version");
+  cmd->footer(
+      "List the files of FOLDER with type, drawing memo, last change, size and format version\n"
+      "(JWW and JWS: the version number, JWC and JWK: DOS). Files that are not Jw_cad files, or fail\n"
+      "to read, are listed with empty memo and version. Sub-folders are not listed. The memo drops line\n"
+      "marks and every space, as the desktop program's list shows it; .bak, .jw$ and .bk1 to .bk9 files\n"
+      "are read as JWW drawings.");
+  cmd->add_option("--filter", args->Filter, "Which files: all, jw? (every Jw_cad type), jww, jws, jwc or jwk")
+      ->type_name("TYPE")
+      ->transform(CLI::IsMember(Keys(FilterIndexes()), CLI::ignore_case))
+      ->capture_default_str();
+  cmd->add_option("--sort", args->Sort, "Sort by name, type, memo, date, size or version (letter case of a-z ignored)")
+      ->type_name("COLUMN")
+      ->transform(CLI::IsMember(Keys(SortColumns()), CLI::ignore_case))
+      ->capture_default_str();
+  cmd->add_flag("--desc", args->Desc, "Sort in descending order");
+  cmd->add_flag("--json", args->Json, "Print a JSON array of {name, type, memo, modified, size, version}");
+  cmd->add_option("FOLDER", args->Folder, "The folder to list")->required()->type_name("");
+  cmd->callback([&run, args] { run = [args] { return RunList(*args); }; });
+}
+
+}  // namespace veltrano::cli

@@ -1,0 +1,140 @@
+// veltrano-cli names: the group and layer names as an editable CSV file.
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <memory>
+
+#include "cli/CliCommon.h"
+#include "settings/NamesCsv.h"
+#include "util/FileUtils.h"
+
+namespace veltrano::cli {
+namespace {
+
+struct TExportArgs {
+  std::string Source;
+  std::string Output;
+};
+
+struct TImportArgs {
+  std::string Csv;
+  std::string Settings;
+};
+
+// A settings file is text; a file with NUL bytes in it, or far too large, is something else.
+bool LooksLikeSettingsFile(const Text& path) {
+  std::ifstream in(NativePath(path), std::ios::binary);
+  if (!in) return false;
+  std::vector<char> buffer(1 << 16);
+  std::size_t total = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    total += got;
+    if (total > kSettingsFileReadLimit) return false;
+    if (std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got), '\0') !=
+        buffer.begin() + static_cast<std::ptrdiff_t>(got))
+      return false;
+  }
+  return true;
+}
+
+std::size_t NamedCount(const TConvertSettings& settings) {
+  std::size_t n = 0;
+  for (const Text& name : settings.GroupNames) n += name.empty() ? 0 : 1;
+  for (const Text& name : settings.LayerNames) n += name.empty() ? 0 : 1;
+  return n;
+}
+
+int RunExport(const TExportArgs& args) {
+  const Text source = args.Source.empty() ? DefaultSettingsPath() : ArgPath(args.Source);
+  RequireFile(source, args.Source.empty() ? "settings file" : "file");
+  TConvertSettings names;
+  if (HasDrawingExtension(source) || ProbeDrawing(source) != TDrawingKind::None) {
+    names = ReadDrawingNames(source, kExitSomeFailed);
+  } else {
+    if (!LooksLikeSettingsFile(source))
+      throw TCliError("'" + U8(source) + "' is neither a Jw_cad drawing (JWW, JWC) nor a settings file",
+                      kExitSomeFailed);
+    TWindowState window;
+    LoadSettingsOrThrow(source, true, window, names);
+  }
+  if (args.Output.empty()) {
+    std::cout << NamesCsvText(names) << std::flush;
+    return kExitOk;
+  }
+  const Text output = ArgPath(args.Output);
+  if (IsFolder(output)) throw TCliError("output '" + args.Output + "' is a folder");
+  if (!WriteNamesCsvFile(output, names))
+    throw TCliError("could not write '" + args.Output + "'", kExitSomeFailed);
+  std::cerr << "Wrote the names of " << U8(source) << " to " << args.Output << " (" << NamedCount(names)
+            << " of 272 names set).\n";
+  return kExitOk;
+}
+
+int RunImport(const TImportArgs& args) {
+  const Text csv = ArgPath(args.Csv);
+  RequireFile(csv, "names file");
+  TNamesCsv names;
+  TNamesCsvError error;
+  if (!ReadNamesCsvFile(csv, names, error))
+    throw TCliError("names file '" + args.Csv + "': " + error.ToString(), kExitSomeFailed);
+
+  const Text settingsPath = args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings);
+  TWindowState window;
+  TConvertSettings settings;
+  const bool existed = IsFile(settingsPath);
+  if (existed && !LooksLikeSettingsFile(settingsPath))
+    throw TCliError("'" + U8(settingsPath) + "' is not a settings file; it was left as it is",
+                    kExitSomeFailed);
+  LoadSettingsOrThrow(settingsPath, false, window, settings);
+  // Everything but the names is written back as it was read: window state, SXF settings, Unicode choice.
+  ApplyNamesCsv(names, settings);
+  if (!WriteSettingsFile(settingsPath, window, settings))
+    throw TCliError("could not write the settings file '" + U8(settingsPath) + "'", kExitSomeFailed);
+  std::cout << (existed ? "Updated " : "Created ") << U8(settingsPath) << ": " << NamedCount(settings)
+            << " of 272 names set from " << args.Csv << ".\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddNamesCommand(CLI::App& app, TCommandRun& run) {
+  CLI::App* cmd = app.add_subcommand("names", "Export or import the group and layer names as CSV");
+  cmd->footer(
+      "Move the layer-group and layer names between settings files, drawings and a CSV file (UTF-8,\n"
+      "header group,layer,name; group and layer are hexadecimal digits 0-F; a row with an empty layer\n"
+      "names the group itself).");
+  cmd->require_subcommand(1, 1);
+
+  auto exportArgs = std::make_shared<TExportArgs>();
+  CLI::App* exp = cmd->add_subcommand("export", "Write the names of a settings file or a drawing as CSV");
+  exp->footer(
+      "Writes all 16 group rows and 256 layer rows, each group followed by its layers, from a settings\n"
+      "file or from a drawing (JWW, JWC). Edit the file and bring it back with 'names import' or\n"
+      "'convert --names'.");
+  exp->add_option("SOURCE", exportArgs->Source,
+                  "Settings file or drawing (default: the desktop program's settings file, " +
+                      U8(DefaultSettingsPath()) + ")")
+      ->type_name("SETTINGS|DRAWING");
+  exp->add_option("-o,--output", exportArgs->Output, "CSV file to write (default: standard output)")
+      ->type_name("FILE.csv");
+  exp->callback([&run, exportArgs] { run = [exportArgs] { return RunExport(*exportArgs); }; });
+
+  auto importArgs = std::make_shared<TImportArgs>();
+  CLI::App* imp = cmd->add_subcommand("import", "Set the names of a settings file from a CSV file");
+  imp->footer(
+      "Every name the CSV does not list becomes empty; the rest of the settings file (window state,\n"
+      "SXF settings, Unicode choice) stays as it was. A missing settings file is created. A malformed\n"
+      "CSV changes nothing and is reported with its line number.");
+  imp->add_option("CSV", importArgs->Csv, "Names CSV file")->required()->type_name("FILE.csv");
+  imp->add_option("-s,--settings", importArgs->Settings,
+                  "Settings file to update (default: the desktop program's, " + U8(DefaultSettingsPath()) + ")")
+      ->type_name("SETTINGS");
+  imp->callback([&run, importArgs] { run = [importArgs] { return RunImport(*importArgs); }; });
+}
+
+}  // namespace veltrano::cli

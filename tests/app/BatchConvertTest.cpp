@@ -1,0 +1,383 @@
+// The batch conversion through its window interface, on real files in temporary folders.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../jww/JwwDrawingBytes.h"
+#include "JwcFileBuilder.h"
+#include "TestKit.h"
+#include "app/BatchConvert.h"
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using namespace veltrano::testkit;
+
+namespace {
+
+class TRecordingWindow : public IConvertWindow {
+ public:
+  void ShowMessage(const Text& m) override { messages.push_back(m); }
+  void SetStatusText(const Text& t) override { statuses.push_back(t); }
+  void FocusDestinationButton() override { ++focused; }
+  std::vector<Text> messages, statuses;
+  int focused = 0;
+};
+
+struct TFileState {
+  TBytes bytes;
+  std::int64_t mtime = 0;
+};
+
+TFileState StateOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return {ReadFileBytes(path), static_cast<std::int64_t>(st.st_mtim.tv_sec)};
+}
+
+void SetTimes(const std::string& path, std::time_t atime, std::time_t mtime) {
+  const struct timespec times[2] = {{atime, 0}, {mtime, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+class Batch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::mkdir(root.NativeFile("ref").c_str(), 0755);
+    ::mkdir(root.NativeFile("dest").c_str(), 0755);
+    ::mkdir(root.NativeFile("work").c_str(), 0700);
+    ResetConversionSettings(settings);
+  }
+  std::string Ref(const std::string& name) const { return root.NativeFile("ref/" + name); }
+  std::string Dest(const std::string& name) const { return root.NativeFile("dest/" + name); }
+  Text RefFolder() const { return root.File(u"ref"); }
+  Text DestFolder() const { return root.File(u"dest"); }
+  // Puts a file into the reference folder with an old write time, so a change shows.
+  void Source(const std::string& name, const TBytes& bytes) {
+    WriteFileBytes(Ref(name), bytes);
+    SetTimes(Ref(name), 1400000000, 1300000000);
+  }
+  TBatchReport Run(const std::vector<Text>& names, Text dest = {}, TBatchOptions options = {}) {
+    std::vector<TBatchItem> items;
+    for (const auto& n : names) items.push_back({JoinPath(RefFolder(), n), n});
+    return ConvertBatch(window, settings, root.File(u"work"), {RefFolder()}, dest.empty() ? DestFolder() : dest, items,
+                        options);
+  }
+  TTempDir root;
+  TConvertSettings settings;
+  TRecordingWindow window;
+};
+
+JwcFileBuilder SmallJwc() {
+  JwcFileBuilder b = JwcDrawingOfEveryKind();
+  b.groupNames[1] = "OLDGROUP";
+  b.layerNames[17] = "OLD";
+  return b;
+}
+
+}  // namespace
+
+TEST_F(Batch, RefusesAMissingOrSameDestinationAndDoesNothing) {
+  Source("a.jww", SmallDrawing(600));
+  ::symlink(Ref("").c_str(), root.NativeFile("link").c_str());
+  struct Case {
+    Text dest;
+    Text message;
+  };
+  const Case cases[] = {
+      {u"", u"保存先フォルダを指示して下さい。"},
+      {root.File(u"nowhere"), u"保存先フォルダが存在しません。"},
+      {RefFolder(), u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
+      {RefFolder() + u"/", u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
+      {RefFolder() + u"/.", u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
+      {root.File(u"dest/../ref"), u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
+      {root.File(u"link"), u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
+  };
+  for (const auto& c : cases) {
+    window = {};
+    std::vector<TBatchItem> items{{JoinPath(RefFolder(), u"a.jww"), u"a.jww"}};
+    const TBatchReport report = ConvertBatch(window, settings, root.File(u"work"), {RefFolder()}, c.dest, items);
+    EXPECT_TRUE(report.Refused) << ToUtf8(c.dest);
+    EXPECT_EQ(window.messages, std::vector<Text>{c.message}) << ToUtf8(c.dest);
+    EXPECT_EQ(window.focused, 1);
+    EXPECT_TRUE(window.statuses.empty());
+  }
+  EXPECT_EQ(root.Entries(), (std::vector<std::string>{"dest", "link", "ref", "work"}));
+  EXPECT_EQ(ReadFileBytes(Ref("a.jww")), SmallDrawing(600));
+}
+
+TEST_F(Batch, ConvertsDrawingsCountsOnlyWhatWasWrittenAndReportsTheRest) {
+  Source("a.jww", SmallDrawing(600));
+  Source("b.txt", {1, 2, 3});
+  Source("c.jwc", SmallJwc().Build());
+  Source("bad.jww", {'n', 'o', 't'});
+  const TFileState a = StateOf(Ref("a.jww")), c = StateOf(Ref("c.jwc")), bad = StateOf(Ref("bad.jww"));
+  const TBatchReport report = Run({u"a.jww", u"b.txt", u"c.jwc", u"bad.jww"});
+
+  ASSERT_EQ(window.messages.size(), 2u);
+  EXPECT_EQ(window.messages[0],
+            u"このファイル拡張子（種類）の変換には対応していません。\r\nファイル名：b.txt\r\n　　拡張子：.txt");
+  EXPECT_NE(window.messages[1].find(u"1個のファイルを変換できませんでした。"), Text::npos);
+  EXPECT_NE(window.messages[1].find(u"ファイル名：bad.jww"), Text::npos);
+  EXPECT_EQ(window.statuses.back(), u"2個のファイルを変換しました。");
+  // The status names each file while it is converted.
+  EXPECT_NE(std::find(window.statuses.begin(), window.statuses.end(),
+                      u"ファイル「" + JoinPath(RefFolder(), u"a.jww") + u"」→「" + JoinPath(DestFolder(), u"a.jww") +
+                          u"」変換中です。"),
+            window.statuses.end());
+  EXPECT_EQ(report.Converted, 2);
+  ASSERT_EQ(report.Files.size(), 4u);
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted);
+  EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Unsupported);
+  EXPECT_EQ(report.Files[2].Outcome, TFileOutcome::Converted);
+  EXPECT_EQ(report.Files[3].Outcome, TFileOutcome::Failed);
+
+  EXPECT_TRUE(NativeExists(Dest("a.jww")));
+  EXPECT_TRUE(NativeExists(Dest("c.jwc")));
+  EXPECT_FALSE(NativeExists(Dest("bad.jww")));
+  EXPECT_FALSE(NativeExists(Dest("b.txt")));
+  // Sources are never touched, not even their times.
+  for (const auto& [name, before] : {std::pair{"a.jww", a}, std::pair{"c.jwc", c}, std::pair{"bad.jww", bad}}) {
+    const TFileState after = StateOf(Ref(name));
+    EXPECT_EQ(after.bytes, before.bytes) << name;
+    EXPECT_EQ(after.mtime, before.mtime) << name;
+  }
+  // Nothing else in the destination: no temporary file, no backup.
+  EXPECT_EQ(ListFolder(DestFolder(), u"*").size(), 2u);
+  EXPECT_TRUE(ListFolder(root.File(u"work"), u"*").empty());
+}
+
+TEST_F(Batch, NoSelectionCountsZero) {
+  Run({});
+  EXPECT_EQ(window.statuses, std::vector<Text>{u"0個のファイルを変換しました。"});
+  EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(Batch, NamesAreCutToEachFormatsLimit) {
+  Source("a.jww", SmallDrawing(351));  // no Unicode string in it: ANSI output
+  Source("c.jwc", SmallJwc().Build());
+  settings.GroupNames[0] = RepeatText(u"A", 300);
+  settings.GroupNames[1] = RepeatText(u"\u5efa", 9);               // 18 units
+  settings.LayerNames[1 * 16 + 1] = u"\u3042\u3044\u3046\u3048\u304a";  // five kana, 10 units
+  settings.LayerNames[1 * 16 + 2] = u"ABCDEFG\u3042";              // 7 + 2 units
+  settings.LayerNames[1 * 16 + 3] = u"\u58c1\U0001F3E0";           // outside code page 932
+  const TBatchReport report = Run({u"a.jww", u"c.jwc"});
+  ASSERT_EQ(report.Converted, 2);
+
+  TJwwData jww;
+  ASSERT_TRUE(jww.FileIn(FromUtf8(Dest("a.jww"))));
+  EXPECT_EQ(jww.EntLgrp[0].aStrGLayName, RepeatText(u"A", 254));
+  EXPECT_EQ(jww.EntLgrp[1].aStrGLayName, RepeatText(u"\u5efa", 9));
+  EXPECT_EQ(jww.EntLay[17].aStrLayName, u"\u3042\u3044\u3046\u3048\u304a");
+  EXPECT_EQ(jww.EntLay[19].aStrLayName, u"\u58c1?");
+  EXPECT_EQ(jww.EntLay[0].aStrLayName, u"");  // every name is written, empty ones too
+  EXPECT_EQ(jww.Enthd.jwVer, 351);
+
+  TJwcData jwc;
+  ASSERT_TRUE(jwc.FileIn(FromUtf8(Dest("c.jwc"))));
+  EXPECT_EQ(jwc.EntLgrp[0].name, RepeatText(u"A", 16));
+  EXPECT_EQ(jwc.EntLgrp[1].name, RepeatText(u"\u5efa", 8));
+  EXPECT_EQ(jwc.EntLay[17].name, u"\u3042\u3044\u3046\u3048");
+  EXPECT_EQ(jwc.EntLay[18].name, u"ABCDEFG");
+
+  // The report warns of each cut and loss.
+  auto warned = [&](int file, TNameWarningKind kind, TNameKind name, int index) {
+    for (const auto& w : report.Files[file].Warnings)
+      if (w.Kind == kind && w.Name == name && w.Index == index) return true;
+    return false;
+  };
+  EXPECT_TRUE(warned(0, TNameWarningKind::Cut, TNameKind::Group, 0));
+  EXPECT_FALSE(warned(0, TNameWarningKind::Cut, TNameKind::Group, 1));
+  EXPECT_TRUE(warned(0, TNameWarningKind::CodePageLoss, TNameKind::Layer, 19));
+  EXPECT_TRUE(warned(1, TNameWarningKind::Cut, TNameKind::Group, 1));
+  EXPECT_TRUE(warned(1, TNameWarningKind::Cut, TNameKind::Layer, 17));
+  EXPECT_TRUE(warned(1, TNameWarningKind::Cut, TNameKind::Layer, 18));
+}
+
+TEST_F(Batch, KeepsTheVersionChoosesTheStringFormAndSetsSxfNames) {
+  settings.LayerNames[0] = u"\u58c1";
+  settings.SxfColorNamesOn = 1;
+  settings.SxfColorNamePrefix = u"\u8272";  // 色
+  settings.SxfLineTypeNamesOn = 1;
+  settings.SxfLineTypeNamePrefix = u"L";
+  for (std::int32_t version : {351, 420, 700}) {
+    for (bool unicode : {false, true}) {
+      SCOPED_TRACE(std::to_string(version) + (unicode ? " unicode" : " ansi"));
+      settings.UseUnicode = unicode;
+      Source("a.jww", SmallDrawing(version));
+      RemoveFile(FromUtf8(Dest("a.jww")));
+      RemoveFile(FromUtf8(Dest("a.BAK")));
+      ASSERT_EQ(Run({u"a.jww"}).Converted, 1);
+      TJwwData jww;
+      ASSERT_TRUE(jww.FileIn(FromUtf8(Dest("a.jww"))));
+      EXPECT_EQ(jww.Enthd.jwVer, version);
+      // The sample header holds one Unicode-form colour name from 4.20 on: such a drawing
+      // is always written in the Unicode form.
+      EXPECT_EQ(jww.MojiEncode, unicode || version >= 420);
+      EXPECT_EQ(jww.EntLay[0].aStrLayName, u"\u58c1");
+      if (version >= 420) {
+        EXPECT_EQ(jww.EntColS[17].astrUDColorName, u"\u827217");
+        EXPECT_EQ(jww.EntColS[256].astrUDColorName, u"\u8272256");
+        EXPECT_EQ(jww.EntColS[16].astrUDColorName, MakeHeaderSample(version).colorsEx[16].astrUDColorName);
+        EXPECT_EQ(jww.EntLtpS[17].astrUDLTypeName, u"L17");
+        EXPECT_EQ(jww.EntLtpS[32].astrUDLTypeName, u"L32");
+      }
+    }
+  }
+}
+
+TEST_F(Batch, ExistingDestinationIsBackedUpWithItsTimes) {
+  Source("a.jww", SmallDrawing(600));
+  WriteFileBytes(Dest("a.jww"), {7, 7, 7});
+  SetTimes(Dest("a.jww"), 1200000000, 1100000000);
+  ASSERT_EQ(Run({u"a.jww"}).Converted, 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(Dest("a.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1100000000);
+  EXPECT_EQ(st.st_atim.tv_sec, 1200000000);
+  EXPECT_EQ(ReadFileBytes(Dest("a.BAK")), (TBytes{7, 7, 7}));
+  TJwwData jww;
+  EXPECT_TRUE(jww.FileIn(FromUtf8(Dest("a.jww"))));
+}
+
+TEST_F(Batch, AFailedBackupLeavesTheDestinationAndFailsTheFile) {
+  Source("a.jww", SmallDrawing(600));
+  WriteFileBytes(Dest("a.jww"), {7, 7, 7});
+  ::mkdir(Dest("a.BAK").c_str(), 0755);  // a folder where the backup would go
+  const TBatchReport report = Run({u"a.jww"});
+  EXPECT_EQ(report.Converted, 0);
+  ASSERT_EQ(report.Files.size(), 1u);
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Failed);
+  EXPECT_EQ(ReadFileBytes(Dest("a.jww")), (TBytes{7, 7, 7}));
+  EXPECT_EQ(window.statuses.back(), u"0個のファイルを変換しました。");
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_NE(window.messages[0].find(u".BAK"), Text::npos);
+}
+
+TEST_F(Batch, NeverOverwritesABackupThisBatchMade) {
+  Source("x.jww", SmallDrawing(600));
+  Source("x.jwc", SmallJwc().Build());
+  WriteFileBytes(Dest("x.jww"), {1});
+  WriteFileBytes(Dest("x.jwc"), {2});
+  const TBatchReport report = Run({u"x.jww", u"x.jwc"});
+  EXPECT_EQ(report.Converted, 1);
+  EXPECT_EQ(ReadFileBytes(Dest("x.BAK")), TBytes{1});  // the first backup survives
+  EXPECT_EQ(ReadFileBytes(Dest("x.jwc")), TBytes{2});  // the second drawing is left as it was
+  EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed);
+  EXPECT_NE(report.Files[1].Reason.find(u"x.BAK"), Text::npos);
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_NE(window.messages[0].find(u"x.jwc"), Text::npos);
+}
+
+TEST_F(Batch, AFailedWriteLeavesNoFileAndIsReported) {
+  Source("a.jww", SmallDrawing(600));
+  Source("c.jwc", SmallJwc().Build());
+  TAtomicFileSink::FailAfterBytesForTesting = 100;
+  const TBatchReport report = Run({u"a.jww", u"c.jwc"});
+  TAtomicFileSink::FailAfterBytesForTesting = -1;
+  EXPECT_EQ(report.Converted, 0);
+  EXPECT_EQ(report.FailedCount(), 2);
+  EXPECT_EQ(root.Entries(), (std::vector<std::string>{"dest", "ref", "work"}));
+  EXPECT_TRUE(ListFolder(DestFolder(), u"*").empty());  // no drawing, no temporary file
+  EXPECT_EQ(ReadFileBytes(Ref("a.jww")), SmallDrawing(600));
+}
+
+TEST_F(Batch, SeveralWorkersGiveTheSameReport) {
+  std::vector<Text> names;
+  for (int i = 0; i < 12; ++i) {
+    const std::string n = "d" + std::to_string(i) + (i % 3 == 0 ? ".jwc" : i % 5 == 0 ? ".txt" : ".jww");
+    Source(n, i % 3 == 0 ? SmallJwc().Build() : i == 7 ? TBytes{'x'} : SmallDrawing(i % 2 ? 700 : 420));
+    names.push_back(FromUtf8(n));
+  }
+  settings.GroupNames[2] = u"\u610f\u5320";
+  const TBatchReport one = Run(names);
+  const std::vector<Text> oneMessages = window.messages;
+  TTempDir other;
+  window = {};
+  const TBatchReport two = Run(names, other.Path(), {2, false});
+  ASSERT_EQ(one.Files.size(), two.Files.size());
+  EXPECT_EQ(one.Converted, two.Converted);
+  for (std::size_t k = 0; k < one.Files.size(); ++k) {
+    EXPECT_EQ(one.Files[k].Outcome, two.Files[k].Outcome) << k;
+    EXPECT_EQ(one.Files[k].Reason, two.Files[k].Reason) << k;
+    EXPECT_EQ(one.Files[k].Changes.size(), two.Files[k].Changes.size()) << k;
+    if (one.Files[k].Outcome == TFileOutcome::Converted) {
+      EXPECT_EQ(ReadFileBytes(Dest(ToUtf8(one.Files[k].Name))), ReadFileBytes(other.NativeFile(ToUtf8(one.Files[k].Name))));
+    }
+  }
+  EXPECT_EQ(window.messages, oneMessages);
+  EXPECT_EQ(root.Entries(), (std::vector<std::string>{"dest", "ref", "work"}));
+  EXPECT_EQ(ListFolder(root.File(u"work"), u"*").size(), 0u);  // images of every worker deleted
+
+}
+
+TEST_F(Batch, DryRunWritesNothingAndListsTheChanges) {
+  Source("a.jww", SmallDrawing(600));
+  WriteFileBytes(Dest("a.jww"), {9});
+  settings.GroupNames[0] = u"G0";  // unchanged
+  settings.GroupNames[1] = u"\u5e73\u9762";
+  const TBatchReport report = Run({u"a.jww"}, {}, {1, true});
+  ASSERT_EQ(report.Files.size(), 1u);
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Checked);
+  EXPECT_EQ(report.Converted, 0);
+  EXPECT_EQ(ReadFileBytes(Dest("a.jww")), TBytes{9});
+  EXPECT_FALSE(NativeExists(Dest("a.BAK")));
+  bool group1 = false, group0 = false;
+  for (const auto& c : report.Files[0].Changes) {
+    if (c.Kind == TNameKind::Group && c.Index == 1) {
+      group1 = true;
+      EXPECT_EQ(c.Old, u"G1");
+      EXPECT_EQ(c.New, u"\u5e73\u9762");
+    }
+    if (c.Kind == TNameKind::Group && c.Index == 0) group0 = true;
+  }
+  EXPECT_TRUE(group1);
+  EXPECT_FALSE(group0);
+}
+
+TEST_F(Batch, RealDrawingKeepsEveryEntityAndTakesTheNames) {
+  VELTRANO_REQUIRE_CORPUS();
+  const TBytes sample = ReadFileBytes(CorpusFile("sample.jww"));
+  Source("sample.jww", sample);
+  for (int i = 0; i < 256; ++i) settings.LayerNames[i] = u"\u30ec\u30a4\u30e4" + IntToText(i);
+  settings.GroupNames[15] = u"\u4e00\u822c";
+  ASSERT_EQ(Run({u"sample.jww"}).Converted, 1);
+  EXPECT_EQ(ReadFileBytes(Ref("sample.jww")), sample);
+  TJwwData source, converted;
+  ASSERT_TRUE(source.FileIn(FromUtf8(Ref("sample.jww"))));
+  ASSERT_TRUE(converted.FileIn(FromUtf8(Dest("sample.jww"))));
+  EXPECT_EQ(converted.EntLay[255].aStrLayName, u"\u30ec\u30a4\u30e4" + IntToText(255));
+  EXPECT_EQ(converted.EntLgrp[15].aStrGLayName, u"\u4e00\u822c");
+  EXPECT_EQ(converted.EntLineN, source.EntLineN);
+  EXPECT_EQ(converted.EntEnkoN, source.EntEnkoN);
+  EXPECT_EQ(converted.EntTenN, source.EntTenN);
+  EXPECT_EQ(converted.EntMojiN, source.EntMojiN);
+  EXPECT_EQ(converted.EntBlockN, source.EntBlockN);
+  EXPECT_EQ(converted.EntBlockDefN, source.EntBlockNum);
+  for (int k = 0; k < source.EntLineN; ++k)
+    ASSERT_EQ(std::memcmp(&converted.EntLine[k], &source.EntLine[k], sizeof(TEntJwwLine)), 0) << k;
+}
+
+TEST(BatchSameName, TheSecondFileOfOneNameIsRefusedWhateverTheWorkers) {
+  TTempDir root;
+  for (const char* f : {"one", "two", "dest", "work"}) ::mkdir(root.NativeFile(f).c_str(), 0755);
+  WriteFileBytes(root.NativeFile("one/a.jww"), SmallDrawing(600));
+  WriteFileBytes(root.NativeFile("two/a.jww"), SmallDrawing(420));
+  TConvertSettings settings;
+  for (int jobs : {1, 2}) {
+    RemoveFile(root.File(u"dest/a.jww"));
+    TRecordingWindow window;
+    const TBatchReport report =
+        ConvertBatch(window, settings, root.File(u"work"), {root.File(u"one"), root.File(u"two")}, root.File(u"dest"),
+                     {{root.File(u"one/a.jww"), u"a.jww"}, {root.File(u"two/a.jww"), u"a.jww"}}, {jobs, false});
+    EXPECT_EQ(report.Converted, 1) << jobs;
+    EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed) << jobs;
+    TJwwData jww;
+    ASSERT_TRUE(jww.FileIn(root.File(u"dest/a.jww")));
+    EXPECT_EQ(jww.Enthd.jwVer, 600) << jobs;  // the first file's result
+    EXPECT_FALSE(NativeExists(root.NativeFile("dest/a.BAK")));
+  }
+}

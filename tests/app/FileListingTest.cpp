@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "TestKit.h"
+#include "app/FileListing.h"
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using veltrano::testkit::TByteBuilder;
+using veltrano::testkit::TTempDir;
+using veltrano::testkit::WriteFileBytes;
+
+namespace {
+
+// A 200-byte header block of NUL-padded code-page bytes.
+TBytes Block(const TBytes& content) {
+  TBytes block = content;
+  block.resize(200, 0);
+  return block;
+}
+
+// Header block 1 of a JWC or JWK file: identification (40 bytes), two memo lines (32 each).
+TBytes IdBlock(const std::string& id, const Text& comment1, const Text& comment2) {
+  TByteBuilder b;
+  TBytes idBytes(id.begin(), id.end());
+  idBytes.resize(40, 0);
+  TBytes c1 = TextToAnsiBytes(comment1), c2 = TextToAnsiBytes(comment2);
+  c1.resize(32, 0);
+  c2.resize(32, 0);
+  b.Bytes(idBytes).Bytes(c1).Bytes(c2);
+  return Block(b.Get());
+}
+
+TBytes TextBlock(const std::string& items) { return Block(TBytes(items.begin(), items.end())); }
+
+// The four header blocks of a JWC drawing; enough for the header probe.
+TBytes JwcHeader(const Text& comment1, const Text& comment2) {
+  TByteBuilder b;
+  b.Bytes(IdBlock("jw_cad(c)data.......f", comment1, comment2));
+  b.Bytes(TextBlock("0,0,0,0,0,1,1,1,1,1,0,3,2,1,0,0,5,10,0,1,1,1,1,1,1,5,5,0,0,0,518,0"));
+  b.Bytes(TextBlock("0,0,3,15,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,100,100,100,100,100,100,0,0,1"));
+  b.Bytes(TextBlock("0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+  return b.Get();
+}
+
+// The two header blocks of a JWK figure.
+TBytes JwkHeader(const Text& comment1, const Text& comment2) {
+  TByteBuilder b;
+  b.Bytes(IdBlock("jw_cad(c)sym........", comment1, comment2));
+  b.Bytes(TextBlock("0,0,0,0,0,0,1,0,1"));
+  return b.Get();
+}
+
+const TFileRow* Find(const std::vector<TFileRow>& rows, const Text& name) {
+  for (const auto& r : rows)
+    if (r.Name == name) return &r;
+  return nullptr;
+}
+
+std::vector<Text> Names(const std::vector<TFileRow>& rows) {
+  std::vector<Text> names;
+  for (const auto& r : rows) names.push_back(r.Name);
+  return names;
+}
+
+std::vector<Text> SortedNames(const std::vector<TFileRow>& rows) {
+  auto names = Names(rows);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TFileRow SizeRow(const Text& name, const Text& size) {
+  TFileRow r;
+  r.Name = name;
+  r.Size = size;
+  return r;
+}
+
+}  // namespace
+
+TEST(FileListing, RowsShowTypeMemoVersionOfEachKind) {
+  TTempDir dir;
+  WriteFileBytes(dir.NativeFile("plan.JWC"), JwcHeader(u"AB", u"CD"));
+  WriteFileBytes(dir.NativeFile("part.jwk"), JwkHeader(u"\u90E8\u54C1", u"x y"));  // 部品
+  WriteFileBytes(dir.NativeFile("note.txt"), TBytes(900, 'a'));
+  WriteFileBytes(dir.NativeFile("broken.jwc"), TBytes(50, 'j'));  // not a JWC file: a row all the same
+  WriteFileBytes(dir.NativeFile("fake.jw$"), TBytes(30, 'x'));    // probed as JWW, fails the probe
+
+  const auto rows = ListFileRows(dir.Path(), 0);
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 5u);
+
+  const TFileRow* jwc = Find(*rows, u"plan.JWC");
+  ASSERT_NE(jwc, nullptr);
+  EXPECT_EQ(jwc->Type, u".jwc");
+  EXPECT_EQ(jwc->Memo, u"ABCD");  // the two memo lines joined by a space, which is then removed
+  EXPECT_EQ(jwc->Version, u"DOS");
+  EXPECT_EQ(jwc->Size, u"800");
+  EXPECT_EQ(jwc->SizeBytes, 800);
+
+  const TFileRow* jwk = Find(*rows, u"part.jwk");
+  ASSERT_NE(jwk, nullptr);
+  EXPECT_EQ(jwk->Memo, u"\u90E8\u54C1xy");
+  EXPECT_EQ(jwk->Version, u"DOS");
+
+  for (const Text name : {u"note.txt", u"broken.jwc", u"fake.jw$"}) {
+    const TFileRow* row = Find(*rows, name);
+    ASSERT_NE(row, nullptr) << ToUtf8(name);
+    EXPECT_EQ(row->Memo, u"") << ToUtf8(name);
+    EXPECT_EQ(row->Version, u"") << ToUtf8(name);
+  }
+  EXPECT_EQ(Find(*rows, u"note.txt")->Type, u".txt");
+  EXPECT_EQ(Find(*rows, u"note.txt")->Size, u"900");
+  EXPECT_EQ(Find(*rows, u"fake.jw$")->Type, u".jw$");
+
+  const std::regex dateTime(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})");
+  for (const auto& r : *rows) EXPECT_TRUE(std::regex_match(ToUtf8(r.DateTime), dateTime)) << ToUtf8(r.DateTime);
+}
+
+TEST(FileListing, MemoLosesLineMarksAndEverySpace) {
+  TTempDir dir;
+  // "A B^mC" and an ideographic space before D: the memo reads ABCD.
+  WriteFileBytes(dir.NativeFile("m.jwc"), JwcHeader(u"A B^mC", u"\u3000D"));
+  const auto rows = ListFileRows(dir.Path(), 4);
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].Memo, u"ABCD");
+}
+
+TEST(FileListing, FilterSelectsByMask) {
+  TTempDir dir;
+  for (const char* name : {"a.jww", "b.JWS", "c.jwc", "d.jwk", "e.txt", "f.jw$", "g.jwwx"})
+    WriteFileBytes(dir.NativeFile(name), TBytes(4, 0));
+  struct Case {
+    int filter;
+    std::vector<Text> names;
+  };
+  const Case cases[] = {
+      {0, {u"a.jww", u"b.JWS", u"c.jwc", u"d.jwk", u"e.txt", u"f.jw$", u"g.jwwx"}},
+      {1, {u"a.jww", u"b.JWS", u"c.jwc", u"d.jwk", u"f.jw$"}},
+      {2, {u"a.jww"}},
+      {3, {u"b.JWS"}},
+      {4, {u"c.jwc"}},
+      {5, {u"d.jwk"}},
+      {-1, {u"a.jww", u"b.JWS", u"c.jwc", u"d.jwk", u"e.txt", u"f.jw$", u"g.jwwx"}},
+      {6, {u"a.jww", u"b.JWS", u"c.jwc", u"d.jwk", u"e.txt", u"f.jw$", u"g.jwwx"}},
+  };
+  for (const auto& c : cases) {
+    const auto rows = ListFileRows(dir.Path(), c.filter);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(SortedNames(*rows), c.names) << "filter " << c.filter;
+  }
+  EXPECT_EQ(FileFilterTexts()[2], u"Jw_cad 図面ファイル (*.jww)");
+  EXPECT_EQ(FileFilterMask(1), u"*.jw?");
+}
+
+TEST(FileListing, SubFoldersAreNotListedAndMissingFolderGivesNoList) {
+  TTempDir dir;
+  ASSERT_TRUE(MakeFolder(dir.File(u"sub.jww")));
+  WriteFileBytes(dir.NativeFile("x.jww"), TBytes(1, 0));
+  const auto rows = ListFileRows(dir.Path(), 2);
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(Names(*rows), std::vector<Text>{u"x.jww"});
+
+  EXPECT_FALSE(ListFileRows(dir.File(u"gone"), 0).has_value());
+  EXPECT_FALSE(ListFileRows(dir.File(u"x.jww"), 0).has_value());  // a file is no folder
+}
+
+TEST(FileListing, JwwExtensionsIncludeNumberedBackups) {
+  for (const Text ext : {u".jww", u".bak", u".jw$", u".bk1", u".bk5", u".bk9", u".bk10"})
+    EXPECT_TRUE(IsJwwListExtension(ext)) << ToUtf8(ext);
+  for (const Text ext : {u".jws", u".jwc", u".bk0", u".bk9x", u".bk", u".txt", u""})
+    EXPECT_FALSE(IsJwwListExtension(ext)) << ToUtf8(ext);
+}
+
+TEST(FileListing, SizesSortByValueAndClicksAlternateDirection) {
+  std::vector<TFileRow> rows{SizeRow(u"a", u"900"), SizeRow(u"b", u"12000"), SizeRow(u"c", u"80")};
+  TListSortState sort;
+  sort.ColumnClick(ColSize);  // the first click sorts descending
+  EXPECT_EQ(sort.Sort2, 1);
+  SortRows(rows, sort.Sort1, sort.Sort2 == 1);
+  EXPECT_EQ(Names(rows), (std::vector<Text>{u"b", u"a", u"c"}));
+  sort.ColumnClick(ColSize);
+  SortRows(rows, sort.Sort1, sort.Sort2 == 1);
+  EXPECT_EQ(Names(rows), (std::vector<Text>{u"c", u"a", u"b"}));
+}
+
+TEST(FileListing, TextsCompareIgnoringCaseOfAsciiLettersOnly) {
+  auto row = [](const Text& name) {
+    TFileRow r;
+    r.Name = name;
+    return r;
+  };
+  std::vector<TFileRow> rows{row(u"b.jww"), row(u"A.jww"), row(u"c.jww")};
+  SortRows(rows, ColName, false);
+  EXPECT_EQ(Names(rows), (std::vector<Text>{u"A.jww", u"b.jww", u"c.jww"}));
+  SortRows(rows, ColName, true);
+  EXPECT_EQ(Names(rows), (std::vector<Text>{u"c.jww", u"b.jww", u"A.jww"}));
+
+  EXPECT_EQ(CompareRows(row(u"ABC"), row(u"abc"), ColName, false), 0);
+  EXPECT_LT(CompareRows(row(u"ab"), row(u"abc"), ColName, false), 0);
+  // Full-width letters are not folded: they compare by code unit.
+  EXPECT_NE(CompareRows(row(u"\uFF21"), row(u"\uFF41"), ColName, false), 0);
+  // "_" (0x5F) lies between the upper- and lower-case letters; folding to lower case puts it first.
+  EXPECT_LT(CompareRows(row(u"_"), row(u"A"), ColName, false), 0);
+}
+
+TEST(FileListing, StatusTexts) {
+  EXPECT_EQ(SearchingStatusText(), u"ファイル検索中です");
+  EXPECT_EQ(ListedStatusText(3), u"ファイル検索しました（ファイル数：3）");
+  EXPECT_EQ(FileColumnCaptions()[ColDateTime], u"更新日時");
+}
+
+TEST(FileListing, RealFiguresShowTheirVersion) {
+  VELTRANO_REQUIRE_CORPUS();
+  const auto rows = ListFileRows(FromUtf8(veltrano::testkit::CorpusDir()), 3);
+  ASSERT_TRUE(rows.has_value());
+  const std::pair<Text, Text> expected[] = {
+      {u"jdo.jws", u"351"}, {u"ほぞ下.jws", u"600"}, {u"S12.jws", u"700"}, {u"24-1800.jws", u"700"}};
+  for (const auto& [name, version] : expected) {
+    const TFileRow* row = Find(*rows, name);
+    ASSERT_NE(row, nullptr) << ToUtf8(name);
+    EXPECT_EQ(row->Version, version) << ToUtf8(name);
+    EXPECT_EQ(row->Memo, u"") << ToUtf8(name);
+  }
+  const TFileRow* big = Find(*rows, u"24-1800.jws");
+  EXPECT_EQ(big->Size, u"84053");
+}
+
+TEST(FileListing, RealDrawingIsProbedUnderEveryJwwExtension) {
+  VELTRANO_REQUIRE_CORPUS();
+  TTempDir dir;
+  const TBytes bytes = veltrano::testkit::ReadFileBytes(veltrano::testkit::CorpusFile("sample.jww"));
+  for (const char* name : {"A.JWW", "B.jw$", "C.bk10", "D.bak", "E.txt"}) WriteFileBytes(dir.NativeFile(name), bytes);
+  const auto rows = ListFileRows(dir.Path(), 0);
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 5u);
+  for (const Text name : {u"A.JWW", u"B.jw$", u"C.bk10", u"D.bak"}) {
+    EXPECT_EQ(Find(*rows, name)->Version, u"700") << ToUtf8(name);
+    EXPECT_EQ(Find(*rows, name)->Memo, u"") << ToUtf8(name);
+  }
+  EXPECT_EQ(Find(*rows, u"A.JWW")->Type, u".jww");
+  EXPECT_EQ(Find(*rows, u"E.txt")->Version, u"");  // any other extension is not probed
+}

@@ -1,0 +1,91 @@
+#include "CliFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "jwc/JwcUnit.h"
+
+namespace veltrano::clitest {
+
+void WriteJwc(const Text& path, const Text& memo) {
+  auto jwc = std::make_unique<TJwcData>();
+  jwc->Enthd.jwID = u"jw_cad(c)data.......01f";
+  jwc->Enthd.comment1 = memo;
+  jwc->Enthd.scaleF = true;
+  jwc->Enthd.dataUnit = TJwcData::PaperLength(jwc->Enthd.psize, jwc->Enthd.drawWidth) /
+                        static_cast<float>(jwc->Enthd.drawWidth);
+  jwc->EntVten.resize(kJwcVtenCount);
+  jwc->EntMjtp.resize(kJwcMojiTypeCount);
+  jwc->EntLgrp.resize(kJwcGroupCount);
+  jwc->EntLay.resize(kJwcLayerCount);
+  for (auto& g : jwc->EntLgrp) g.scale = 100.0f;
+  jwc->EntLgrp[0].name = u"1F";
+  jwc->EntLay[1].name = u"walls";
+  for (int i = 0; i < 4; ++i) {
+    TEntJwcLine line;
+    line.x1 = 10.0f * i;
+    line.y1 = 0;
+    line.x2 = 10.0f * i + 5;
+    line.y2 = 20;
+    line.typ = 1;
+    line.col = 2;
+    line.lay = 1;
+    jwc->EntLine.push_back(line);
+  }
+  TEntJwcArc2 arc;
+  arc.x = 40;
+  arc.y = 10;
+  arc.r = 15;
+  arc.h = 1.0f;
+  arc.et = 1.5f;
+  arc.typ = 1;
+  arc.col = 3;
+  jwc->EntArc.push_back(arc);
+  TEntJwcMoji2 moji;
+  moji.x1 = 20;
+  moji.y1 = 40;
+  moji.x2 = 60;
+  moji.y2 = 40;
+  moji.no = 1;
+  moji.s = u"平面図";
+  jwc->EntMoji.push_back(moji);
+  TEntJwcTen ten;
+  ten.x = 5;
+  ten.y = 5;
+  ten.col = 1;
+  jwc->EntTen.push_back(ten);
+  jwc->lineN = 4;
+  jwc->arcN = 1;
+  jwc->mojiN = 1;
+  jwc->tenN = 1;
+  ASSERT_TRUE(jwc->FileOut(path)) << jwc->LastError();
+}
+
+bool ReadJwc(const Text& path, TJwcNames& names) {
+  auto jwc = std::make_unique<TJwcData>();
+  if (!jwc->FileCheck(path) || !jwc->FileIn(path)) return false;
+  names = {};
+  for (const auto& g : jwc->EntLgrp) names.Groups.push_back(g.name);
+  for (const auto& l : jwc->EntLay) names.Layers.push_back(l.name);
+  names.Lines = jwc->lineN;
+  names.Arcs = jwc->arcN;
+  names.Texts = jwc->mojiN;
+  names.Points = jwc->tenN;
+  return true;
+}
+
+void WriteCsv(const std::string& nativePath, const std::vector<std::string>& rows) {
+  std::string text = "group,layer,name\r\n";
+  for (const auto& r : rows) text += r + "\r\n";
+  veltrano::testkit::WriteFileBytes(nativePath, TBytes(text.begin(), text.end()));
+}
+
+TConvertSettings ReadSettingsNames(const Text& path) {
+  TWindowState window;
+  TConvertSettings settings;
+  LoadSettingsFile(path, window, settings);
+  return settings;
+}
+
+}  // namespace veltrano::clitest
