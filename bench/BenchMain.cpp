@@ -282,10 +282,12 @@ class TCollector : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
       Seconds[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      CpuSeconds[r.run_name.function_name] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> Seconds;
+  std::map<std::string, double> CpuSeconds;  // of the benchmark's own thread
 };
 
 std::string Fixed(double v, int digits) {
@@ -516,6 +518,10 @@ int main(int argc, char** argv) {
     const auto it = collector.Seconds.find(name);
     return it == collector.Seconds.end() ? -1.0 : it->second;
   };
+  auto cpu = [&](const std::string& name) {
+    const auto it = collector.CpuSeconds.find(name);
+    return it == collector.CpuSeconds.end() ? -1.0 : it->second;
+  };
   std::ostringstream md;
   md << "# Benchmark results\n\n";
   md << "Written by `make bench` (bench/BenchMain.cpp). Release build; drawings made by the synthetic generator\n"
@@ -533,9 +539,11 @@ int main(int argc, char** argv) {
   md << "`FileIn` + `FileOut` (with the bound images copied out into the work folder and back, then\n"
         "freed) against two copies of the same file with the same 256 KB buffer: *durable* writes a\n"
         "temporary file, flushes it to disk and renames it, as the save does; *plain* only reads and\n"
-        "writes. The save's flush to disk is part of both the conversion and the durable copy.\n\n";
-  md << "| drawing | size | load + save | durable copy | ratio | plain copy | ratio | load + save per MB |\n";
-  md << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
+        "writes. The save's flush to disk is part of both the conversion and the durable copy.\n"
+        "Times are wall-clock; the last column compares the processor time (user + system) of the\n"
+        "load + save with that of the durable copy, which other work on the machine disturbs less.\n\n";
+  md << "| drawing | size | load + save | durable copy | ratio | plain copy | ratio | load + save per MB | ratio of processor time |\n";
+  md << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   std::map<std::string, double> perMb, ratio;
   for (const TDrawing& d : drawings) {
     if (!d.Timed) continue;
@@ -546,7 +554,7 @@ int main(int argc, char** argv) {
     ratio[d.Name] = c / k;
     md << "| " << d.Label << " | " << bench::FormatBytes(size) << " | " << FormatSeconds(c) << " | " << FormatSeconds(k)
        << " | " << Fixed(c / k, 2) << " | " << FormatSeconds(p) << " | " << Fixed(c / p, 2) << " | "
-       << FormatSeconds(c / mb) << " |\n";
+       << FormatSeconds(c / mb) << " | " << Fixed(cpu("convert/" + d.Name) / cpu("copy/" + d.Name), 2) << " |\n";
   }
   const double perMbDiff = std::abs(perMb["jww700-big.jww"] / perMb["jww700-small.jww"] - 1.0);
 
@@ -558,6 +566,7 @@ int main(int argc, char** argv) {
   md << "| open, read the first 16 KB, close | " << FormatSeconds(head) << " | " << FormatSeconds(head / listFiles.size())
      << " |\n";
   md << "| ratio | " << Fixed(list / head, 2) << " | |\n";
+  md << "| ratio of processor time | " << Fixed(cpu("list/FileHeaderIn") / cpu("list/read16K"), 2) << " | |\n";
 
   md << "\n## Batch conversion of " << batchFiles.size() << " small drawings\n\n";
   md << "Through " << (o.Cli.empty() ? "`ConvertBatch` of the library (the command-line program was not built)"

@@ -164,6 +164,7 @@ Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode)
     complete = false;
     return {};
   }
+  if (length8 == 0) return {};  // most names of a drawing are empty
   if (length8 != kLongLength) return ReadAnsi(in, length8, complete, clean);
 
   std::uint16_t length16 = 0;
