@@ -526,10 +526,10 @@ int main(int argc, char** argv) {
   md << "# Benchmark results\n\n";
   md << "Written by `make bench` (bench/BenchMain.cpp). Release build; drawings made by the synthetic generator\n"
         "(bench/SyntheticDrawings.cpp) through the program's own writers; files in the page cache.\n\n";
-  const std::string cpu = ReadFirstLine("/proc/cpuinfo", "model name");
+  const std::string cpuModel = ReadFirstLine("/proc/cpuinfo", "model name");
   md << "- Date: " << Now() << "\n";
   md << "- Machine: " << std::thread::hardware_concurrency() << " cores"
-     << (cpu.empty() ? "" : " (" + cpu.substr(cpu.find(':') + 2) + ")") << ", "
+     << (cpuModel.empty() ? "" : " (" + cpuModel.substr(cpuModel.find(':') + 2) + ")") << ", "
      << ReadFirstLine("/proc/meminfo", "MemTotal").substr(9) << " memory\n";
   md << "- Load average (1, 5, 15 min): " << loadBefore << " before, " << loadAfter
      << " after (the machine is shared; figures above 2 mean other work ran alongside)\n";
