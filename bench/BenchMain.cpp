@@ -279,15 +279,24 @@ void FreshFolder(const fs::path& p) {
 class TCollector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // The fastest of the repetitions: on a shared machine the others measure its other work.
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      Seconds[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      CpuSeconds[r.run_name.function_name] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      const std::string& name = r.run_name.function_name;
+      const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+      Keep(Seconds, name, r.GetAdjustedRealTime() / unit);
+      Keep(CpuSeconds, name, r.GetAdjustedCPUTime() / unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> Seconds;
   std::map<std::string, double> CpuSeconds;  // of the benchmark's own thread
+
+ private:
+  static void Keep(std::map<std::string, double>& figures, const std::string& name, double value) {
+    const auto it = figures.find(name);
+    if (it == figures.end() || value < it->second) figures[name] = value;
+  }
 };
 
 std::string Fixed(double v, int digits) {
@@ -386,7 +395,7 @@ int main(int argc, char** argv) {
     const bool big = fs::file_size(src) > (64ull << 20);
     auto limit = [&](benchmark::internal::Benchmark* b) {
       b->Unit(benchmark::kMillisecond)->UseRealTime();
-      if (big) b->Iterations(3); else b->MinTime(1.0);
+      if (big) b->Iterations(1)->Repetitions(5); else b->MinTime(0.5)->Repetitions(3);
     };
     limit(benchmark::RegisterBenchmark(("convert/" + d.Name).c_str(), [=](benchmark::State& st) {
       for (auto _ : st)
@@ -412,7 +421,7 @@ int main(int argc, char** argv) {
       }
       benchmark::DoNotOptimize(memo);
     }
-  })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
   benchmark::RegisterBenchmark("list/read16K", [&](benchmark::State& st) {
     std::vector<std::uint8_t> buffer(kHeadBytes);
     for (auto _ : st) {
@@ -430,7 +439,7 @@ int main(int argc, char** argv) {
       }
       benchmark::DoNotOptimize(total);
     }
-  })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
   // ---- a batch of small drawings with one and two workers, against cp of the folder
   const fs::path batch = o.Data / "batch";
@@ -474,12 +483,12 @@ int main(int argc, char** argv) {
         const auto report = ConvertBatch(window, settings, T(work), {T(batch)}, T(batchOut), items, options);
         return report.FailedCount() == 0 && report.Converted == static_cast<int>(items.size());
       });
-    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
   }
   benchmark::RegisterBenchmark("batch/cp", [&](benchmark::State& st) {
     timedRun(st, [&] { fs::remove_all(batchOut); return true; },
              [&] { return Run({"/bin/cp", "-r", batch.string(), batchOut.string()}) == 0; });
-  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
   int bargc = static_cast<int>(rest.size());
   benchmark::Initialize(&bargc, rest.data());
@@ -525,7 +534,9 @@ int main(int argc, char** argv) {
   std::ostringstream md;
   md << "# Benchmark results\n\n";
   md << "Written by `make bench` (bench/BenchMain.cpp). Release build; drawings made by the synthetic generator\n"
-        "(bench/SyntheticDrawings.cpp) through the program's own writers; files in the page cache.\n\n";
+        "(bench/SyntheticDrawings.cpp) through the program's own writers; files in the page cache. Each figure\n"
+        "is the fastest of several repetitions (5 for the large drawings, the listing and the memory-free\n"
+        "runs, 3 otherwise), taken the same way for the conversion and for its reference.\n\n";
   const std::string cpuModel = ReadFirstLine("/proc/cpuinfo", "model name");
   md << "- Date: " << Now() << "\n";
   md << "- Machine: " << std::thread::hardware_concurrency() << " cores"

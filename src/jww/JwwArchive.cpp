@@ -55,7 +55,7 @@ bool IsPlainAscii(std::u16string_view text) {
 // The few texts that repeat all over a drawing (font names, common labels) are converted
 // once per thread and then looked up.
 constexpr std::size_t kCachedBytes = 48;
-constexpr std::size_t kCacheSlots = 64;
+constexpr std::size_t kCacheSlots = 256;
 
 std::size_t HashOf(const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
