@@ -541,7 +541,8 @@ int main(int argc, char** argv) {
   md << "- Date: " << Now() << "\n";
   md << "- Machine: " << std::thread::hardware_concurrency() << " cores"
      << (cpuModel.empty() ? "" : " (" + cpuModel.substr(cpuModel.find(':') + 2) + ")") << ", "
-     << ReadFirstLine("/proc/meminfo", "MemTotal").substr(9) << " memory\n";
+     << bench::FormatBytes(std::strtoull(ReadFirstLine("/proc/meminfo", "MemTotal").substr(9).c_str(), nullptr, 10) << 10)
+     << " memory\n";
   md << "- Load average (1, 5, 15 min): " << loadBefore << " before, " << loadAfter
      << " after (the machine is shared; figures above 2 mean other work ran alongside)\n";
   md << "- Data folder: " << o.Data.string() << "\n\n";
@@ -551,23 +552,29 @@ int main(int argc, char** argv) {
         "freed) against two copies of the same file with the same 256 KB buffer: *durable* writes a\n"
         "temporary file, flushes it to disk and renames it, as the save does; *plain* only reads and\n"
         "writes. The save's flush to disk is part of both the conversion and the durable copy.\n"
-        "Times are wall-clock; the last column compares the processor time (user + system) of the\n"
-        "load + save with that of the durable copy, which other work on the machine disturbs less.\n\n";
-  md << "| drawing | size | load + save | durable copy | ratio | plain copy | ratio | load + save per MB | ratio of processor time |\n";
+        "Times are wall-clock. The last two columns give the cost per MB of the load + save in wall-clock\n"
+        "time and in processor time (user + system of the converting thread; waits for the disk and for\n"
+        "other work on the machine are not in it).\n\n";
+  md << "| drawing | size | load + save | durable copy | ratio | plain copy | ratio | per MB | processor time per MB |\n";
   md << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-  std::map<std::string, double> perMb, ratio;
+  std::map<std::string, double> perMb, cpuPerMb, copyPerMb, ratio;
   for (const TDrawing& d : drawings) {
     if (!d.Timed) continue;
     const std::uint64_t size = fs::file_size(o.Data / d.Name);
     const double c = sec("convert/" + d.Name), k = sec("copy/" + d.Name), p = sec("copyplain/" + d.Name);
     const double mb = static_cast<double>(size) / (1 << 20);
     perMb[d.Name] = c / mb;
+    cpuPerMb[d.Name] = cpu("convert/" + d.Name) / mb;
+    copyPerMb[d.Name] = k / mb;
     ratio[d.Name] = c / k;
     md << "| " << d.Label << " | " << bench::FormatBytes(size) << " | " << FormatSeconds(c) << " | " << FormatSeconds(k)
        << " | " << Fixed(c / k, 2) << " | " << FormatSeconds(p) << " | " << Fixed(c / p, 2) << " | "
-       << FormatSeconds(c / mb) << " | " << Fixed(cpu("convert/" + d.Name) / cpu("copy/" + d.Name), 2) << " |\n";
+       << FormatSeconds(c / mb) << " | " << FormatSeconds(cpuPerMb[d.Name]) << " |\n";
   }
-  const double perMbDiff = std::abs(perMb["jww700-big.jww"] / perMb["jww700-small.jww"] - 1.0);
+  auto difference = [](double a, double b) { return std::abs(a / b - 1.0) * 100.0; };
+  const double perMbDiff = difference(perMb["jww700-big.jww"], perMb["jww700-small.jww"]);
+  const double cpuPerMbDiff = difference(cpuPerMb["jww700-big.jww"], cpuPerMb["jww700-small.jww"]);
+  const double copyPerMbDiff = difference(copyPerMb["jww700-big.jww"], copyPerMb["jww700-small.jww"]);
 
   md << "\n## Listing a folder\n\n";
   const double list = sec("list/FileHeaderIn"), head = sec("list/read16K");
@@ -610,8 +617,9 @@ int main(int argc, char** argv) {
      << Mark(ratio["jww700-big.jww"] <= 3.0) << " |\n";
   md << "| load + save of the large JWC at most 3 × the durable copy | " << Fixed(ratio["jwc-big.jwc"], 2) << " | "
      << Mark(ratio["jwc-big.jwc"] <= 3.0) << " |\n";
-  md << "| cost per MB of the small and the large JWW differs by less than 30 % | " << Fixed(perMbDiff * 100, 1)
-     << " % | " << Mark(perMbDiff < 0.30) << " |\n";
+  md << "| cost per MB of the small and the large JWW differs by less than 30 % (wall-clock; in processor time "
+     << Fixed(cpuPerMbDiff, 1) << " %; the durable copy's own differs by " << Fixed(copyPerMbDiff, 1) << " %) | "
+     << Fixed(perMbDiff, 1) << " % | " << Mark(perMbDiff < 30.0) << " |\n";
   md << "| peak memory of the large JWW below 2.5 × its size | " << Fixed(bigJwwMem, 2) << " | "
      << Mark(bigJwwMem > 0 && bigJwwMem < 2.5) << " |\n";
   md << "| memory independent of the bound image's size (large against 1 MB image) | "
