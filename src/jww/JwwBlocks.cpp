@@ -143,7 +143,10 @@ void TJwwData::MakeBlockTree() {
       treeNameChars += node.name.size();
     }
   };
-  EntBlockTree.reserve(inserts);
+  // Room for the inserts and as many nested ones again, so that a typical tree is built
+  // without moving; room that stays unused is never touched.
+  EntBlockTree.reserve(inserts + std::min(inserts, kMaxNestedTreeNodes));
+  AdviseLargeArray(EntBlockTree.data(), EntBlockTree.capacity() * sizeof(TEntJwwBlockTree));
   for (std::size_t i = 0; i < inserts; ++i) addNode(EntBlock[i].att, 0, -1, EntBlock[i].nNumber);
   std::size_t nestedNodes = 0;
   for (std::size_t k = 0; k < EntBlockTree.size(); ++k) {

@@ -1,6 +1,7 @@
 #include "util/BinaryStream.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,21 @@
 #include "util/FileUtils.h"
 
 namespace veltrano {
+
+// ---------------------------------------------------------------- memory
+
+void AdviseLargeArray(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  if (data == nullptr || bytes < 2 * kHugePage) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
 
 // ---------------------------------------------------------------- TFileSource
 
@@ -63,15 +79,23 @@ TBinaryReader::TBinaryReader(const std::uint8_t* data, std::size_t size)
     : begin_(data), cur_(data), end_(data + size), size_(size) {}
 
 TBinaryReader::TBinaryReader(TByteSource& source, std::size_t bufferSize)
-    : source_(&source), buffer_(std::max<std::size_t>(bufferSize, 64)), size_(source.Size()) {
-  begin_ = cur_ = end_ = buffer_.data();
+    : source_(&source), ownBuffer_(std::max<std::size_t>(bufferSize, 64)), size_(source.Size()) {
+  buffer_ = ownBuffer_.data();
+  bufferSize_ = ownBuffer_.size();
+  begin_ = cur_ = end_ = buffer_;
+}
+
+TBinaryReader::TBinaryReader(TByteSource& source, std::uint8_t* buffer, std::size_t bufferSize)
+    : source_(&source), buffer_(buffer), bufferSize_(bufferSize), size_(source.Size()) {
+  if (buffer == nullptr || bufferSize < 64) throw std::invalid_argument("reader buffer too small");
+  begin_ = cur_ = end_ = buffer_;
 }
 
 bool TBinaryReader::Refill() {
   if (source_ == nullptr) return false;
   consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_);
-  const std::size_t got = source_->ReadSome(buffer_.data(), buffer_.size());
-  begin_ = cur_ = buffer_.data();
+  const std::size_t got = source_->ReadSome(buffer_, bufferSize_);
+  begin_ = cur_ = buffer_;
   end_ = begin_ + got;
   return got > 0;
 }
@@ -81,9 +105,9 @@ std::size_t TBinaryReader::ReadSlow(std::uint8_t* dst, std::size_t n) {
   while (done < n) {
     if (cur_ == end_) {
       // Large reads bypass the buffer.
-      if (source_ != nullptr && n - done >= buffer_.size()) {
+      if (source_ != nullptr && n - done >= bufferSize_) {
         consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_);
-        begin_ = cur_ = end_ = buffer_.data();
+        begin_ = cur_ = end_ = buffer_;
         const std::size_t got = source_->ReadSome(dst + done, n - done);
         consumedBefore_ += got;
         if (got == 0) break;
@@ -115,13 +139,13 @@ std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
       // Skip whole stretches of the file without reading them.
       const std::uint64_t remaining = n - done;
       const std::uint64_t left = BytesLeft();
-      if (remaining > buffer_.size() && left > 0) {
-        const std::uint64_t jump = std::min(remaining, left) - (std::min(remaining, left) % buffer_.size());
+      if (remaining > bufferSize_ && left > 0) {
+        const std::uint64_t jump = std::min(remaining, left) - (std::min(remaining, left) % bufferSize_);
         if (jump > 0 && jump < left) {
           auto* file = dynamic_cast<TFileSource*>(source_);
           if (file != nullptr && file->Seek(static_cast<std::int64_t>(jump))) {
             consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_) + jump;
-            begin_ = cur_ = end_ = buffer_.data();
+            begin_ = cur_ = end_ = buffer_;
             done += jump;
             continue;
           }
