@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test test-asan fuzz fuzz-build demo clean
+.PHONY: deps configure build test test-asan fuzz fuzz-build demo bench clean
 
 deps:
 	@tools/install-deps.sh
@@ -63,4 +63,19 @@ demo: configure
 	@tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+
+# Benchmarks: a Release build with the benchmark program, the drawings it makes in
+# BENCH_DATA (outside the repository, removed afterwards unless BENCH_KEEP=1), and the
+# figures written to bench/RESULTS.md.
+BENCH_BUILD ?= build-bench
+BENCH_DATA ?= /tmp/veltrano-bench-data
+BENCH_ARGS ?=
+
+bench:
+	@tools/install-deps.sh libbenchmark-dev
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_BENCH=ON -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/veltrano-bench --data $(BENCH_DATA) --results bench/RESULTS.md \
+	  --cli $(BENCH_BUILD)/veltrano-cli $(BENCH_ARGS); status=$$?; \
+	  if [ -z "$(BENCH_KEEP)" ]; then rm -rf $(BENCH_DATA); fi; exit $$status

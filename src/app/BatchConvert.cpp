@@ -23,6 +23,8 @@ const Text kSameAsReference = u"保存先フォルダは参照フォルダと同
 const Text kReasonNotDrawing = u"Jw_cadの図面ではないか、対応していないバージョンです。";
 const Text kReasonUnreadable = u"図面を最後まで読み込めませんでした。";
 const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
+const Text kReasonImages = u"図面に含まれる画像を作業フォルダに取り出せなかったため、変換しませんでした。";
+const Text kReasonSameName = u"同じ名前のファイルをこの変換で既に保存したため、変換しませんでした。";
 const Text kReasonNotAName = u"ファイル名が保存先フォルダの中の一つの名前になっていないため、変換しませんでした。";
 const Text kReasonNoBackup = u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。";
 
@@ -62,6 +64,21 @@ void NoteName(TFileReport& report, TNameKind kind, int index, const Text& old, c
   if (!unicodeOut && !FitsCodePage932(written))
     report.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});
   if (written != old) report.Changes.push_back({kind, index, old, written});
+}
+
+// The save writes back only the images present in the work folder; one that could not
+// be copied out whole (no work folder, a full disk, data cut short) would be lost.
+bool ImagesCopiedOut(const TJwwData& jww) {
+  for (int i = 0; i < jww.BindImageN && i < static_cast<int>(jww.BindImage.size()); ++i) {
+    const TBindImageType& image = jww.BindImage[i];
+    if (image.Fsize <= 0 || !TJwwData::IsPlainFileName(image.Fname)) continue;
+    if (!jww.BindImageExp || jww.BindImageFolder.empty()) return false;
+    struct stat st;
+    if (::stat(NativePath(jww.BindImageFolder + image.Fname).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != image.Fsize)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -149,6 +166,8 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   if (!jww.FileIn(source)) {
     report.Reason = kReasonUnreadable;
     if (!jww.LastError().empty()) report.Reason += u"（" + Utf8Text(jww.LastError()) + u"）";
+  } else if (!dryRun && !ImagesCopiedOut(jww)) {
+    report.Reason = kReasonImages;
   } else {
     report.Version = jww.Enthd.jwVer;
     const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
@@ -292,10 +311,13 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
       if (jobs > 1) window.ShowMessage(UnsupportedExtensionText(file.Name, ext));
       continue;
     }
-    const Text destKey = TextToUpper(file.Destination);
-    const bool destinationExists = IsFile(file.Destination) || destinationsWritten.count(destKey) != 0;
-    destinationsWritten.insert(destKey);
-    if (!destinationExists || options.DryRun) continue;
+    // Two selected files of one name would write one destination: the second would
+    // replace the first's result (and back it up over the real backup).
+    if (!destinationsWritten.insert(TextToUpper(file.Destination)).second) {
+      plan[k].failReason = kReasonSameName;
+      continue;
+    }
+    if (!IsFile(file.Destination) || options.DryRun) continue;
     const Text bak = ChangeExtOf(file.Destination, u".BAK");
     if (!backupsMade.insert(TextToUpper(bak)).second) {
       plan[k].failReason = BackupClashText(bak);

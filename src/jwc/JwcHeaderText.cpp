@@ -1,6 +1,8 @@
 // Comma-separated header blocks of the DOS formats.
 #include "jwc/JwcHeaderText.h"
 
+#include "util/BinaryStream.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -96,9 +98,10 @@ std::int32_t HeaderItemToAddress(std::u16string_view item) {
   return 16 * HexPart(part(0)) + HexPart(part(5));
 }
 
-// The general number form; DoubleToText writes a point whatever the locale, as the
-// file is read back on machines with any locale.
-Text FloatToHeaderItem(float value) { return DoubleToText(value); }
+// The shortest text that reads back to the same float, with a point whatever the
+// locale. The 15-digit form of the double would turn 0.1 into 0.100000001490116, and
+// a block of such items outgrows its 199 bytes.
+Text FloatToHeaderItem(float value) { return FloatToShortText(value); }
 
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset) {
   return HexText(segment) + u":" + HexText(offset);
@@ -111,6 +114,9 @@ void ItemsToHeaderBlock(const std::vector<Text>& items, std::uint8_t* block200) 
     text += items[i];
   }
   text += u'\0';
+  // A longer block would be cut, and its last items would read back as other values
+  // (the drawing's width, and with it every coordinate): refuse the save instead.
+  if (AnsiByteLength(text) + 1 > 199) throw EInOutError("JWC header block too long");
   TextToFixedAnsiSpaced(text, 199, block200);
   block200[199] = 0x0A;
 }

@@ -45,7 +45,7 @@ Text FloatToHeaderItem(float value);
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset);
 
 // Puts the items, comma-separated with one NUL after the last, into a 199-byte
-// space-filled field followed by a line feed.
+// space-filled field followed by a line feed. Throws EInOutError when they do not fit.
 void ItemsToHeaderBlock(const std::vector<Text>& items, std::uint8_t* block200);
 
 }  // namespace veltrano

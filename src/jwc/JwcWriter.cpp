@@ -30,7 +30,10 @@ std::uint8_t WrittenLineType(std::uint8_t typ) {
 // as the file's integer fields keep them. Values that are not numbers give 0.
 std::uint32_t RoundedLowBits(float value) {
   if (!std::isfinite(value)) return 0;
-  double m = std::fmod(std::nearbyint(static_cast<double>(value)), 4294967296.0);
+  const double rounded = std::nearbyint(static_cast<double>(value));
+  // Within the 64-bit range the integer's own low bits are the remainder sought.
+  if (std::fabs(rounded) < 9.2e18) return static_cast<std::uint32_t>(static_cast<std::int64_t>(rounded));
+  double m = std::fmod(rounded, 4294967296.0);
   if (m < 0) m += 4294967296.0;
   return static_cast<std::uint32_t>(m);
 }

@@ -1,4 +1,9 @@
 // Archive strings, counts and class tags of a JWW file, and the file probe.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
 #include "jww/JwwUnit.h"
 
 namespace veltrano {
@@ -8,6 +13,8 @@ namespace {
 constexpr std::uint8_t kLongLength = 0xFF;
 constexpr std::uint16_t kUnicodeMarker = 0xFFFE;
 constexpr std::uint32_t kMaxStringLength = 0xFFFF;  // the widest length field is 16 bits
+// Strings up to this many bytes are read through a buffer on the stack, not a new array.
+constexpr std::size_t kLocalStringBytes = 512;
 
 // Reads n bytes, never more than the input still holds. `complete` turns false when
 // the input ended before all of them were obtained.
@@ -17,30 +24,157 @@ TBytes ReadAnnounced(TBinaryReader& in, std::size_t n, bool& complete) {
   return bytes;
 }
 
-}  // namespace
-
-Text TJwwData::ReadArchiveString(TBinaryReader& in) {
-  bool complete = true;
-  return ReadArchiveString(in, complete);
+// Most texts of a drawing are plain ASCII. When the printable characters map onto
+// themselves in code page 932 (asked of the converter once), they skip it both ways.
+bool AsciiMapsToItself() {
+  static const bool same = [] {
+    for (unsigned b = 0x20; b < 0x7F; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      const Text decoded = AnsiBytesToText(&byte, 1);
+      if (decoded.size() != 1 || decoded[0] != b || TextToAnsiBytes(decoded) != TBytes{byte}) return false;
+    }
+    return true;
+  }();
+  return same;
 }
 
-Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
+bool IsPrintableAscii(unsigned c) { return c - 0x20u < 0x5Fu; }
+
+bool IsPlainAscii(const std::uint8_t* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (!IsPrintableAscii(bytes[i])) return false;
+  return AsciiMapsToItself();
+}
+
+bool IsPlainAscii(std::u16string_view text) {
+  for (char16_t c : text)
+    if (!IsPrintableAscii(c)) return false;
+  return AsciiMapsToItself();
+}
+
+// The few texts that repeat all over a drawing (font names, common labels) are converted
+// once per thread and then looked up.
+constexpr std::size_t kCachedBytes = 48;
+constexpr std::size_t kCacheSlots = 256;
+
+std::size_t HashOf(const void* data, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  std::size_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+struct TDecodeSlot {
+  std::size_t length = 0;
+  std::uint8_t bytes[kCachedBytes];
+  Text text;
+  bool used = false;
+};
+
+bool HasControlChars(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c < 0x20) return true;
+  return false;
+}
+
+Text StripControlCharsIfAny(Text text) {
+  if (HasControlChars(text)) return StripControlChars(text);
+  return text;  // moved, not copied
+}
+
+Text CachedAnsiBytesToText(const std::uint8_t* bytes, std::size_t n) {
+  if (n > kCachedBytes) return AnsiBytesToText(bytes, n);
+  thread_local std::array<TDecodeSlot, kCacheSlots> cache;
+  TDecodeSlot& slot = cache[HashOf(bytes, n) % kCacheSlots];
+  if (!slot.used || slot.length != n || std::memcmp(slot.bytes, bytes, n) != 0) {
+    slot.text = AnsiBytesToText(bytes, n);
+    slot.length = n;
+    std::memcpy(slot.bytes, bytes, n);
+    slot.used = true;
+  }
+  return slot.text;
+}
+
+// Decodes code page 932; `clean` drops the control characters.
+Text DecodeAnsi(const std::uint8_t* bytes, std::size_t n, bool clean) {
+  if (n == 0) return {};
+  if (IsPlainAscii(bytes, n)) return Text(bytes, bytes + n);  // printable: nothing to drop
+  Text text = CachedAnsiBytesToText(bytes, n);
+  if (clean) return StripControlCharsIfAny(std::move(text));
+  return text;
+}
+
+struct TEncodeSlot {
+  Text text;
+  TBytes bytes;
+  bool used = false;
+};
+
+// The code page 932 bytes of a text that is not plain ASCII, in `storage` or the cache;
+// valid until the next call on this thread.
+std::span<const std::uint8_t> EncodeAnsi(std::u16string_view text, TBytes& storage) {
+  if (text.size() > kCachedBytes / 2) {
+    storage = TextToAnsiBytes(text);
+    return {storage.data(), storage.size()};
+  }
+  thread_local std::array<TEncodeSlot, kCacheSlots> cache;
+  TEncodeSlot& slot = cache[HashOf(text.data(), text.size() * sizeof(char16_t)) % kCacheSlots];
+  if (!slot.used || slot.text != text) {
+    slot.bytes = TextToAnsiBytes(text);
+    slot.text = text;
+    slot.used = true;
+  }
+  return {slot.bytes.data(), slot.bytes.size()};
+}
+
+// Reads and decodes n announced bytes of code page 932.
+Text ReadAnsi(TBinaryReader& in, std::size_t n, bool& complete, bool clean) {
+  if (n <= kLocalStringBytes) {
+    std::uint8_t local[kLocalStringBytes];
+    const std::size_t got = in.Read(local, n);
+    if (got != n) complete = false;
+    return DecodeAnsi(local, got, clean);
+  }
+  const TBytes bytes = ReadAnnounced(in, n, complete);
+  return DecodeAnsi(bytes.data(), bytes.size(), clean);
+}
+
+Text ReadUtf16(TBinaryReader& in, std::size_t units, bool& complete, bool clean) {
+  const std::size_t n = units * 2;
+  Text text;
+  if (n <= kLocalStringBytes) {
+    std::uint8_t local[kLocalStringBytes];
+    const std::size_t got = in.Read(local, n);
+    if (got != n) complete = false;
+    text = Utf16BytesToText(local, got & ~std::size_t{1});  // half a code unit is no character
+  } else {
+    TBytes bytes = ReadAnnounced(in, n, complete);
+    bytes.resize(bytes.size() & ~std::size_t{1});
+    text = Utf16BytesToText(bytes);
+  }
+  if (clean) return StripControlCharsIfAny(std::move(text));
+  return text;
+}
+
+// An archive string in any of its forms; `mojiEncode` is set when it was in the Unicode form.
+Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode) {
   complete = true;
   std::uint8_t length8 = 0;
   if (!in.ReadU8(length8)) {
     complete = false;
     return {};
   }
-  if (length8 != kLongLength) return AnsiBytesToText(ReadAnnounced(in, length8, complete));
+  if (length8 == 0) return {};  // most names of a drawing are empty
+  if (length8 != kLongLength) return ReadAnsi(in, length8, complete, clean);
 
   std::uint16_t length16 = 0;
   if (!in.ReadU16(length16)) {
     complete = false;
     return {};
   }
-  if (length16 != kUnicodeMarker) return AnsiBytesToText(ReadAnnounced(in, length16, complete));
+  if (length16 != kUnicodeMarker) return ReadAnsi(in, length16, complete, clean);
 
-  MojiEncode = true;
+  mojiEncode = true;
   std::uint32_t units = 0;
   if (!in.ReadU8(length8)) {
     complete = false;
@@ -54,15 +188,27 @@ Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
     }
     units = length16;
   }
-  TBytes bytes = ReadAnnounced(in, std::size_t{units} * 2, complete);
-  bytes.resize(bytes.size() & ~std::size_t{1});  // half a code unit is no character
-  return Utf16BytesToText(bytes);
+  return ReadUtf16(in, units, complete, clean);
 }
 
-Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) { return StripControlChars(ReadArchiveString(in)); }
+}  // namespace
+
+Text TJwwData::ReadArchiveString(TBinaryReader& in) {
+  bool complete = true;
+  return ReadArchiveString(in, complete);
+}
+
+Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
+  return ReadString(in, complete, false, MojiEncode);
+}
+
+Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) {
+  bool complete = true;
+  return ReadString(in, complete, true, MojiEncode);
+}
 
 Text TJwwData::ReadArchiveStringClean(TBinaryReader& in, bool& complete) {
-  return StripControlChars(ReadArchiveString(in, complete));
+  return ReadString(in, complete, true, MojiEncode);
 }
 
 void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const {
@@ -79,12 +225,34 @@ void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) 
     } else {
       out.WriteU8(static_cast<std::uint8_t>(units));
     }
-    if (units > 0) out.WriteBytes(TextToUtf16Bytes(text));
+    // UTF-16LE is the text's own layout on this (little-endian) host.
+    if (units > 0) out.Write(text.data(), text.size() * sizeof(char16_t));
+    return;
+  }
+
+  if (IsPlainAscii(text)) {
+    // One byte per character and no zero byte among them.
+    const std::size_t n = text.size();
+    if (n > kMaxStringLength || n == kUnicodeMarker) throw EInOutError("JWW-String Length Error");
+    if (n >= kLongLength) {
+      out.WriteU8(kLongLength);
+      out.WriteU16(static_cast<std::uint16_t>(n));
+    } else {
+      out.WriteU8(static_cast<std::uint8_t>(n));
+    }
+    std::uint8_t local[kLocalStringBytes];
+    for (std::size_t done = 0; done < n;) {
+      const std::size_t take = std::min(n - done, sizeof local);
+      for (std::size_t i = 0; i < take; ++i) local[i] = static_cast<std::uint8_t>(text[done + i]);
+      out.Write(local, take);
+      done += take;
+    }
     return;
   }
 
   // The ANSI form ends the text at its first zero byte, as the reader would.
-  const TBytes encoded = TextToAnsiBytes(text);
+  TBytes storage;
+  const auto encoded = EncodeAnsi(text, storage);
   std::size_t n = 0;
   while (n < encoded.size() && encoded[n] != 0) ++n;
   // 0xFFFE in the long length field is the Unicode marker, so 65534 bytes cannot be stored.

@@ -18,6 +18,9 @@ constexpr std::uint64_t kDtimeLongFormBytes = 8;
 // of the used definitions are worked out separately and do not depend on them.
 constexpr std::size_t kMaxNestedTreeNodes = std::size_t{1} << 20;
 constexpr std::int32_t kMaxTreeLevel = 256;
+// Every node carries its definition's name; past this many characters in all, further
+// nodes carry an empty name, so a few inserts of a long-named block cannot take gigabytes.
+constexpr std::size_t kMaxTreeNameChars = std::size_t{1} << 24;
 
 }  // namespace
 
@@ -127,6 +130,7 @@ void TJwwData::MakeBlockTree() {
   // The tree: one node per insert of the drawing, then breadth-first the inserts inside the
   // definitions they reach. A node whose definition is already among its ancestors is not
   // expanded, so definitions that insert themselves end the expansion.
+  std::size_t treeNameChars = 0;
   auto addNode = [&](const TEntJwwAttr& att, std::int32_t level, std::int32_t parent, std::uint32_t no) {
     TEntJwwBlockTree& node = EntBlockTree.emplace_back();
     node.att = att;
@@ -134,9 +138,15 @@ void TJwwData::MakeBlockTree() {
     node.parent = parent;
     node.no = no;
     node.defno = blockNo.FindDef(no);
-    if (node.defno >= 0) node.name = EntBlockDef[node.defno].strName;
+    if (node.defno >= 0 && treeNameChars + EntBlockDef[node.defno].strName.size() <= kMaxTreeNameChars) {
+      node.name = EntBlockDef[node.defno].strName;
+      treeNameChars += node.name.size();
+    }
   };
-  EntBlockTree.reserve(inserts);
+  // Room for the inserts and as many nested ones again, so that a typical tree is built
+  // without moving; room that stays unused is never touched.
+  EntBlockTree.reserve(inserts + std::min(inserts, kMaxNestedTreeNodes));
+  AdviseLargeArray(EntBlockTree.data(), EntBlockTree.capacity() * sizeof(TEntJwwBlockTree));
   for (std::size_t i = 0; i < inserts; ++i) addNode(EntBlock[i].att, 0, -1, EntBlock[i].nNumber);
   std::size_t nestedNodes = 0;
   for (std::size_t k = 0; k < EntBlockTree.size(); ++k) {

@@ -130,13 +130,32 @@ void WriteTen(TBinaryWriter& out, std::int32_t version, const TEntJwwTen& ten) {
   if (ten.att.nPenStyle == kPenStyleTenTail) out.Write(BytesOf(ten) + kTenTailOffset, kTenTailSize);
 }
 
+// StripLineMarks would change the text: it is empty, or holds a control character or a
+// line mark. Most texts do not, and are written as they stand without a copy.
+bool HasLineMarks(std::u16string_view text) {
+  if (text.empty()) return true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x20) return true;
+    if ((c == u'^' || c == u'\\') && i + 1 < text.size() && text[i + 1] == (c == u'^' ? u'm' : u'n')) return true;
+  }
+  return false;
+}
+
+void WriteTextWithoutLineMarks(const TJwwData& doc, TBinaryWriter& out, const Text& text) {
+  if (HasLineMarks(text))
+    doc.WriteArchiveString(out, StripLineMarks(text));
+  else
+    doc.WriteArchiveString(out, text);
+}
+
 void WriteMoji(const TJwwData& doc, TBinaryWriter& out, std::int32_t version, const TEntJwwMoji& moji) {
   TEntJwwMojiFixed fixed = moji;
   fixed.dSizeX = ClampMojiSize(fixed.dSizeX);
   fixed.dSizeY = ClampMojiSize(fixed.dSizeY);
   WriteEntityFixed(out, version, kJwwKindMoji, &fixed, sizeof fixed);
-  doc.WriteArchiveString(out, StripLineMarks(moji.strFontName));
-  doc.WriteArchiveString(out, StripLineMarks(moji.str));
+  WriteTextWithoutLineMarks(doc, out, moji.strFontName);
+  WriteTextWithoutLineMarks(doc, out, moji.str);
 }
 
 void WriteRecord(const TJwwData&, TBinaryWriter& out, std::int32_t version, const TEntJwwLine& r, const TBlockNoMap&) {
@@ -228,7 +247,8 @@ bool ReadClassTag(TBinaryReader& in, TClassTag& tag) {
     tag.classIndex = index & 0x7FFFFFFFu;
     return true;
   }
-  tag.classIndex = static_cast<std::uint16_t>(word - kClassTagBase);
+  // Below 0x8000 the index would be negative: such a tag refers to no class (index 0).
+  tag.classIndex = word >= kClassTagBase ? static_cast<std::uint32_t>(word - kClassTagBase) : 0;
   return true;
 }
 
@@ -249,6 +269,33 @@ void WriteClassTag(TBinaryWriter& out, std::int32_t version, std::int32_t kind, 
   classIndex = state.RunningIndex++;
 }
 
+namespace {
+
+// Makes room for one more entity of a kind. Growing by doubling would copy every array a
+// few times over and leave up to half of it unused; instead, once a sample of the list has
+// been read, room is made for the share of the remaining entities that this kind has had
+// so far, with a margin; where that guess fell short (the kinds come in runs), by half
+// again. `remaining` (this entity included) is bounded by the bytes left.
+template <class R>
+void MakeRoom(std::vector<R>& items, std::uint64_t read, std::uint64_t remaining) {
+  constexpr std::uint64_t kSample = 1024;
+  const std::uint64_t size = items.size();
+  if (size < items.capacity()) return;
+  std::uint64_t want = 0;
+  if (read < kSample) {
+    want = std::max<std::uint64_t>(16, size * 2);
+  } else {
+    const double share = static_cast<double>(size + 1) / static_cast<double>(read + 1);
+    want = size + static_cast<std::uint64_t>(static_cast<double>(remaining) * share * 1.05) + 64;
+  }
+  want = std::max(want, size + 1 + size / 2);
+  want = std::min(want, size + remaining);
+  items.reserve(static_cast<std::size_t>(want));
+  AdviseLargeArray(items.data(), items.capacity() * sizeof(R));
+}
+
+}  // namespace
+
 bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std::uint32_t count,
                   TEntityLists lists) {
   const std::int32_t version = doc.Enthd.jwVer;
@@ -258,6 +305,7 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
   // A count the remaining bytes cannot hold comes from a cut or damaged file; allocate only
   // for what can be there and let the end of the data end the list.
   order.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, in.BytesLeft() / kMinEntityBytes)));
+  AdviseLargeArray(order.data(), order.capacity() * sizeof(TEntJwwNo));
 
   TClassTag tag;
   std::uint32_t read = 0;
@@ -278,6 +326,7 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
     const bool complete = VisitKind(kind, [&](auto t) {
       using R = typename decltype(t)::type;
       const auto& a = lists.Of<R>();
+      MakeRoom(*a.items, read, std::min<std::uint64_t>(count - read, in.BytesLeft() / kMinEntityBytes + 1));
       R& record = a.items->emplace_back();
       if (!ReadRecord(doc, in, version, record)) {
         a.items->pop_back();  // the data ended inside it: drop it

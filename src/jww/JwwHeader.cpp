@@ -410,8 +410,12 @@ bool TJwwData::FileHeaderIn(std::u16string_view FName) {
   ClearLastError();
   try {
     TFileSource file(FName);
-    // The header section of a drawing is some 15 KB; a small buffer keeps listing cheap.
-    TBinaryReader in(file, 1 << 16);
+    // The header section of a drawing is some 15 to 18 KB: one read of 24 KB takes it whole.
+    // Listing a folder reads one header after another: one buffer per thread serves them all,
+    // which also keeps a large allocation per file from reshuffling the heap that the names
+    // are allocated from.
+    thread_local TRawBuffer buffer(24 << 10);
+    TBinaryReader in(file, buffer.data(), buffer.size());
     return ReadHeaderSection(in);
   } catch (const std::exception& e) {
     SetLastError(e.what());

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cerrno>
 
 #include "jww/JwwUnit.h"
@@ -33,8 +35,16 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t n) {
 
 bool TJwwData::IsPlainFileName(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..") return false;
-  for (char16_t c : name) {
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const char16_t c = name[k];
     if (c < 0x20) return false;
+    // A lone surrogate has no file-name form: two such names would meet in one file.
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (k + 1 >= name.size() || name[k + 1] < 0xDC00 || name[k + 1] > 0xDFFF) return false;
+      ++k;
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
     switch (c) {
       case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
         return false;
@@ -45,12 +55,58 @@ bool TJwwData::IsPlainFileName(std::u16string_view name) {
   return true;
 }
 
-int TJwwData::ReferencedImage(std::u16string_view text) const {
-  if (text.size() <= kImagePrefix.size() || text.substr(0, kImagePrefix.size()) != kImagePrefix) return -1;
+namespace {
+
+// The upper-cased name a text refers to, or empty when it refers to none.
+Text ReferenceName(std::u16string_view text) {
+  if (text.size() <= kImagePrefix.size() || text.substr(0, kImagePrefix.size()) != kImagePrefix) return {};
   const auto comma = text.find(u',', kImagePrefix.size());
-  if (comma == std::u16string_view::npos || comma == kImagePrefix.size()) return -1;
-  const Text reference = TextToUpper(text.substr(kImagePrefix.size(), comma - kImagePrefix.size()));
-  for (int i = 0; i < BindImageN; ++i)
+  if (comma == std::u16string_view::npos) return {};
+  return TextToUpper(text.substr(kImagePrefix.size(), comma - kImagePrefix.size()));
+}
+
+// Finds, for a reference name, the first image in list order whose upper-cased name
+// begins with it, without comparing every text with every image: the names are sorted,
+// so those with the prefix stand together, and a tree of minima gives the first of them.
+class TImageLookup {
+ public:
+  explicit TImageLookup(const std::vector<TBindImageType>& images, std::int32_t count) {
+    const std::size_t n = std::min<std::size_t>(std::max(count, 0), images.size());
+    sorted_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) sorted_.push_back({TextToUpper(images[i].Fname), static_cast<int>(i)});
+    std::sort(sorted_.begin(), sorted_.end());
+    size_ = 1;
+    while (size_ < n) size_ *= 2;
+    minimum_.assign(2 * size_, INT32_MAX);
+    for (std::size_t k = 0; k < n; ++k) minimum_[size_ + k] = sorted_[k].second;
+    for (std::size_t k = size_ - 1; k > 0; --k) minimum_[k] = std::min(minimum_[2 * k], minimum_[2 * k + 1]);
+  }
+
+  int Find(const Text& reference) const {
+    if (reference.empty()) return -1;
+    const auto startsWith = [&](const std::pair<Text, int>& e) { return e.first.compare(0, reference.size(), reference) == 0; };
+    const auto lo = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<Text, int>{reference, INT32_MIN});
+    const auto hi = std::partition_point(lo, sorted_.end(), startsWith);
+    int best = INT32_MAX;
+    for (std::size_t l = size_ + (lo - sorted_.begin()), r = size_ + (hi - sorted_.begin()); l < r; l /= 2, r /= 2) {
+      if (l & 1) best = std::min(best, minimum_[l++]);
+      if (r & 1) best = std::min(best, minimum_[--r]);
+    }
+    return best == INT32_MAX ? -1 : best;
+  }
+
+ private:
+  std::vector<std::pair<Text, int>> sorted_;
+  std::vector<int> minimum_;
+  std::size_t size_ = 1;
+};
+
+}  // namespace
+
+int TJwwData::ReferencedImage(std::u16string_view text) const {
+  const Text reference = ReferenceName(text);
+  if (reference.empty()) return -1;
+  for (int i = 0; i < BindImageN && i < static_cast<int>(BindImage.size()); ++i)
     if (TextToUpper(BindImage[i].Fname).rfind(reference, 0) == 0) return i;
   return -1;
 }
@@ -105,12 +161,15 @@ void TJwwData::ReadImageSection(TBinaryReader& in) {
 
 void TJwwData::WriteImageSection(TBinaryWriter& out) {
   for (auto& image : BindImage) image.exf = false;
+  const TImageLookup lookup(BindImage, BindImageN);
   auto mark = [&](const TEntJwwMoji& moji) {
-    const int i = ReferencedImage(moji.str);
+    const int i = lookup.Find(ReferenceName(moji.str));
     if (i >= 0 && IsPlainFileName(BindImage[i].Fname)) BindImage[i].exf = true;
   };
   for (const TEntJwwNo& no : EntNo)
-    if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < EntMojiN) mark(EntMoji[no.EntNo]);
+    if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < EntMojiN &&
+        no.EntNo < static_cast<std::int32_t>(EntMoji.size()))
+      mark(EntMoji[no.EntNo]);
   for (const TEntJwwBlockDef& def : EntBlockDef)
     for (const TEntJwwNo& no : def.mNo)
       if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < def.mMojiN &&

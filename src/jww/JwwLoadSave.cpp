@@ -30,7 +30,14 @@ bool TJwwData::FileIn(std::u16string_view FName) {
   } catch (const std::exception& e) {
     SetLastError("File I/O Error", e.what());
   }
-  if (headerRead) MakeBlockTree();
+  if (headerRead) {
+    try {
+      MakeBlockTree();
+    } catch (const std::bad_alloc&) {
+      SetLastError("File I/O Error", "out of memory building the block tree");
+      result = false;
+    }
+  }
   if (result) ClearLastError();
   return result;
 }

@@ -1,6 +1,7 @@
 #include "util/BinaryStream.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,14 +13,47 @@
 
 namespace veltrano {
 
+// ---------------------------------------------------------------- memory
+
+void AdviseLargeArray(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  if (data == nullptr || bytes < 2 * kHugePage) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 // ---------------------------------------------------------------- TFileSource
+
+int OpenRegularFileForReading(const std::string& nativePath) {
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever; anything
+  // but a regular file (a pipe, a device, a folder) is refused before it is read.
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 TFileSource::TFileSource(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) throw EInOutError("File I/O Error");
-  fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OpenRegularFileForReading(NativePath(path));
   if (fd_ < 0) throw EInOutError("File I/O Error");
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0) {
     ::close(fd_);
     fd_ = -1;
     throw EInOutError("File I/O Error");
@@ -45,15 +79,23 @@ TBinaryReader::TBinaryReader(const std::uint8_t* data, std::size_t size)
     : begin_(data), cur_(data), end_(data + size), size_(size) {}
 
 TBinaryReader::TBinaryReader(TByteSource& source, std::size_t bufferSize)
-    : source_(&source), buffer_(std::max<std::size_t>(bufferSize, 64)), size_(source.Size()) {
-  begin_ = cur_ = end_ = buffer_.data();
+    : source_(&source), ownBuffer_(std::max<std::size_t>(bufferSize, 64)), size_(source.Size()) {
+  buffer_ = ownBuffer_.data();
+  bufferSize_ = ownBuffer_.size();
+  begin_ = cur_ = end_ = buffer_;
+}
+
+TBinaryReader::TBinaryReader(TByteSource& source, std::uint8_t* buffer, std::size_t bufferSize)
+    : source_(&source), buffer_(buffer), bufferSize_(bufferSize), size_(source.Size()) {
+  if (buffer == nullptr || bufferSize < 64) throw std::invalid_argument("reader buffer too small");
+  begin_ = cur_ = end_ = buffer_;
 }
 
 bool TBinaryReader::Refill() {
   if (source_ == nullptr) return false;
   consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_);
-  const std::size_t got = source_->ReadSome(buffer_.data(), buffer_.size());
-  begin_ = cur_ = buffer_.data();
+  const std::size_t got = source_->ReadSome(buffer_, bufferSize_);
+  begin_ = cur_ = buffer_;
   end_ = begin_ + got;
   return got > 0;
 }
@@ -63,9 +105,9 @@ std::size_t TBinaryReader::ReadSlow(std::uint8_t* dst, std::size_t n) {
   while (done < n) {
     if (cur_ == end_) {
       // Large reads bypass the buffer.
-      if (source_ != nullptr && n - done >= buffer_.size()) {
+      if (source_ != nullptr && n - done >= bufferSize_) {
         consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_);
-        begin_ = cur_ = end_ = buffer_.data();
+        begin_ = cur_ = end_ = buffer_;
         const std::size_t got = source_->ReadSome(dst + done, n - done);
         consumedBefore_ += got;
         if (got == 0) break;
@@ -97,13 +139,13 @@ std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
       // Skip whole stretches of the file without reading them.
       const std::uint64_t remaining = n - done;
       const std::uint64_t left = BytesLeft();
-      if (remaining > buffer_.size() && left > 0) {
-        const std::uint64_t jump = std::min(remaining, left) - (std::min(remaining, left) % buffer_.size());
+      if (remaining > bufferSize_ && left > 0) {
+        const std::uint64_t jump = std::min(remaining, left) - (std::min(remaining, left) % bufferSize_);
         if (jump > 0 && jump < left) {
           auto* file = dynamic_cast<TFileSource*>(source_);
           if (file != nullptr && file->Seek(static_cast<std::int64_t>(jump))) {
             consumedBefore_ += static_cast<std::uint64_t>(end_ - begin_) + jump;
-            begin_ = cur_ = end_ = buffer_.data();
+            begin_ = cur_ = end_ = buffer_;
             done += jump;
             continue;
           }

@@ -26,6 +26,26 @@ class EInOutError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A fixed byte buffer whose bytes start undefined: the reader and writer fill it before
+// they use it, and zeroing it first would cost as much as reading a small file.
+class TRawBuffer {
+ public:
+  TRawBuffer() = default;
+  explicit TRawBuffer(std::size_t n) : data_(new std::uint8_t[n]), size_(n) {}
+  std::uint8_t* data() { return data_.get(); }
+  const std::uint8_t* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_ = 0;
+};
+
+// Asks the system to back a large array that is about to be filled from a file with huge
+// pages, which spares most of the page faults of filling it. Only a hint: it does nothing
+// for small arrays or where the system has no such pages.
+void AdviseLargeArray(void* data, std::size_t bytes);
+
 // ---------------------------------------------------------------- reading
 
 class TByteSource {
@@ -36,6 +56,10 @@ class TByteSource {
   // Total size in bytes as known when the source was opened.
   virtual std::uint64_t Size() const = 0;
 };
+
+// Opens a regular file for reading; -1 for anything else (missing, a folder, a pipe,
+// a device) and without waiting on a pipe that has no writer.
+int OpenRegularFileForReading(const std::string& nativePath);
 
 // A file opened for reading. Throws EInOutError("File I/O Error") when it cannot be opened.
 class TFileSource final : public TByteSource {
@@ -61,6 +85,9 @@ class TBinaryReader {
   explicit TBinaryReader(const TBytes& bytes) : TBinaryReader(bytes.data(), bytes.size()) {}
   // Reads from a source through a buffer of bufferSize bytes.
   explicit TBinaryReader(TByteSource& source, std::size_t bufferSize = 1 << 18);
+  // Reads from a source through the caller's buffer (at least 64 bytes), which must outlive
+  // the reader; for callers that read many small files one after the other.
+  TBinaryReader(TByteSource& source, std::uint8_t* buffer, std::size_t bufferSize);
 
   std::uint64_t Position() const { return consumedBefore_ + (cur_ - begin_); }
   std::uint64_t Size() const { return size_; }
@@ -98,7 +125,9 @@ class TBinaryReader {
   bool Refill();
 
   TByteSource* source_ = nullptr;
-  std::vector<std::uint8_t> buffer_;
+  TRawBuffer ownBuffer_;
+  std::uint8_t* buffer_ = nullptr;
+  std::size_t bufferSize_ = 0;
   const std::uint8_t* begin_ = nullptr;
   const std::uint8_t* cur_ = nullptr;
   const std::uint8_t* end_ = nullptr;
@@ -181,7 +210,7 @@ class TBinaryWriter {
   void WriteSlow(const std::uint8_t* data, std::size_t n);
 
   TByteSink& sink_;
-  std::vector<std::uint8_t> buffer_;
+  TRawBuffer buffer_;
   std::size_t used_ = 0;
   std::uint64_t flushed_ = 0;
 };

@@ -72,9 +72,44 @@ bool WildMatch(std::u16string_view mask, std::u16string_view name) {
 
 }  // namespace
 
-std::string NativePath(std::u16string_view path) { return ToUtf8(path); }
+// Names on POSIX are bytes, usually UTF-8; an old archive may hold Shift_JIS names.
+// A byte that is not part of valid UTF-8 becomes the lone surrogate U+DC80..U+DCFF and
+// turns back into that byte, so every name read from a folder opens the same file again.
+std::string NativePath(std::u16string_view path) {
+  std::string out;
+  std::size_t runStart = 0;
+  auto flush = [&](std::size_t end) {
+    if (end > runStart) out += ToUtf8(path.substr(runStart, end - runStart));
+  };
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
+      ++i;  // a pair: part of the run
+    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+      flush(i);
+      out.push_back(static_cast<char>(c - 0xDC00));
+      runStart = i + 1;
+    }
+  }
+  flush(path.size());
+  return out;
+}
 
-Text PathFromNative(const std::string& native) { return FromUtf8(native); }
+Text PathFromNative(const std::string& native) {
+  Text out;
+  std::string_view rest(native);
+  while (!rest.empty()) {
+    const std::size_t bad = FirstInvalidUtf8(rest);
+    const std::size_t good = bad == std::string_view::npos ? rest.size() : bad;
+    out += FromUtf8(rest.substr(0, good));
+    rest.remove_prefix(good);
+    if (!rest.empty()) {
+      out.push_back(static_cast<char16_t>(0xDC00 + static_cast<std::uint8_t>(rest.front())));
+      rest.remove_prefix(1);
+    }
+  }
+  return out;
+}
 
 Text FileNameOf(std::u16string_view path) {
   if (HasForbiddenChar(path)) return {};
@@ -193,10 +228,10 @@ void ClearFileList() { FileList.clear(); }
 bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination) {
   if (HasForbiddenChar(source) || HasForbiddenChar(destination)) return false;
   const std::string nativeSource = NativePath(source);
-  const int in = ::open(nativeSource.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = OpenRegularFileForReading(nativeSource);
   if (in < 0) return false;
   struct stat st;
-  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(in, &st) != 0) {
     ::close(in);
     return false;
   }

@@ -28,6 +28,9 @@ UConverter* Cp932() {
     // What the code page cannot hold becomes "?", as the original platform writes it.
     status = U_ZERO_ERROR;
     ucnv_setSubstChars(c, "?", 1, &status);
+    // Take the code page's fallback mappings as the original platform does: WAVE DASH,
+    // MINUS SIGN, DOUBLE VERTICAL LINE and YEN SIGN typed on other systems keep their look.
+    ucnv_setFallback(c, true);
     return std::unique_ptr<UConverter, ConverterCloser>(c);
   }();
   return converter.get();
@@ -437,15 +440,12 @@ double TextToDouble(std::u16string_view text) {
   return value;
 }
 
-Text DoubleToText(double value) {
-  if (std::isnan(value)) return u"NAN";
-  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
-  if (value == 0) return u"0";
-  // Round to 15 significant digits first, then choose the form from the rounded exponent.
-  // to_chars, unlike printf, never follows the locale that a window framework may have set.
-  char buf[64];
-  const auto done = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-  std::string s(buf, done.ptr);
+namespace {
+
+// Lays out significant digits in the general format: plain when the exponent lies in
+// -4..14, else mantissa, "E", a minus only for a negative exponent, no leading zeros.
+Text GeneralFormat(const char* scientific, std::size_t length) {
+  const std::string s(scientific, length);
   const auto ePos = s.find('e');
   const int exponent = std::stoi(s.substr(ePos + 1));
   std::string mantissa = s.substr(0, ePos);
@@ -482,6 +482,28 @@ Text DoubleToText(double value) {
     }
   }
   return Text(out.begin(), out.end());
+}
+
+}  // namespace
+
+Text DoubleToText(double value) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
+  if (value == 0) return u"0";
+  // Rounded to 15 significant digits first; to_chars, unlike printf, never follows the
+  // locale that a window framework may have set.
+  char buf[64];
+  const auto done = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  return GeneralFormat(buf, static_cast<std::size_t>(done.ptr - buf));
+}
+
+Text FloatToShortText(float value) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
+  if (value == 0) return u"0";
+  char buf[64];
+  const auto done = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  return GeneralFormat(buf, static_cast<std::size_t>(done.ptr - buf));
 }
 
 bool TextToBool(std::u16string_view text) {

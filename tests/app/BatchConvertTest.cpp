@@ -360,3 +360,58 @@ TEST_F(Batch, RealDrawingKeepsEveryEntityAndTakesTheNames) {
   for (int k = 0; k < source.EntLineN; ++k)
     ASSERT_EQ(std::memcmp(&converted.EntLine[k], &source.EntLine[k], sizeof(TEntJwwLine)), 0) << k;
 }
+
+TEST(BatchSameName, TheSecondFileOfOneNameIsRefusedWhateverTheWorkers) {
+  TTempDir root;
+  for (const char* f : {"one", "two", "dest", "work"}) ::mkdir(root.NativeFile(f).c_str(), 0755);
+  WriteFileBytes(root.NativeFile("one/a.jww"), SmallDrawing(600));
+  WriteFileBytes(root.NativeFile("two/a.jww"), SmallDrawing(420));
+  TConvertSettings settings;
+  for (int jobs : {1, 2}) {
+    RemoveFile(root.File(u"dest/a.jww"));
+    TRecordingWindow window;
+    const TBatchReport report =
+        ConvertBatch(window, settings, root.File(u"work"), {root.File(u"one"), root.File(u"two")}, root.File(u"dest"),
+                     {{root.File(u"one/a.jww"), u"a.jww"}, {root.File(u"two/a.jww"), u"a.jww"}}, {jobs, false});
+    EXPECT_EQ(report.Converted, 1) << jobs;
+    EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed) << jobs;
+    TJwwData jww;
+    ASSERT_TRUE(jww.FileIn(root.File(u"dest/a.jww")));
+    EXPECT_EQ(jww.Enthd.jwVer, 600) << jobs;  // the first file's result
+    EXPECT_FALSE(NativeExists(root.NativeFile("dest/a.BAK")));
+  }
+}
+
+TEST_F(Batch, ADrawingWhoseImagesCannotBeCopiedOutIsNotConverted) {
+  // A version-7 drawing whose bound image is cut short: it loads, but saving it would
+  // write back a shorter image.
+  TBytes cut = SmallDrawing(700);
+  cut.resize(cut.size() - 4);
+  TByteBuilder images;
+  images.I32(1);
+  AnsiStr(images, "a.png");
+  images.I32(100).Fill(0x42, 50);
+  cut.insert(cut.end(), images.Get().begin(), images.Get().end());
+  Source("cut.jww", cut);
+  TBytes whole = SmallDrawing(700);
+  whole.resize(whole.size() - 4);
+  TByteBuilder full;
+  full.I32(1);
+  AnsiStr(full, "a.png");
+  full.I32(100).Fill(0x42, 100);
+  whole.insert(whole.end(), full.Get().begin(), full.Get().end());
+  Source("whole.jww", whole);
+
+  const TBatchReport report = Run({u"cut.jww", u"whole.jww"});
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Failed);
+  EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Converted);
+  EXPECT_FALSE(NativeExists(Dest("cut.jww")));
+
+  // Without a work folder no image can be kept: such a drawing is refused too.
+  TRecordingWindow quiet;
+  TTempDir other;
+  const TBatchReport noWork =
+      ConvertBatch(quiet, settings, Text(), {RefFolder()}, other.Path(), {{JoinPath(RefFolder(), u"whole.jww"), u"whole.jww"}});
+  EXPECT_EQ(noWork.Files[0].Outcome, TFileOutcome::Failed);
+  EXPECT_TRUE(other.Entries().empty());
+}

@@ -151,10 +151,9 @@ TEST_F(PathSafety, DestinationReachedThroughDotsIsStillTheReferenceFolder) {
 // work folder, and every copy is deleted after the conversion; nothing is written or
 // deleted anywhere else.
 TEST_F(PathSafety, ImageNamesNeverLeaveTheWorkFolder) {
-  const std::string longName(300, 'i');
   const std::vector<std::string> imageNames = {
-      "../victim.bmp", "..\\victim.bmp", "/tmp/victim.bmp", "sub/victim.bmp", "..", ".", "",
-      "ctl\x01.bmp",   longName,         "C:victim.bmp",    "plain.bmp",      "plain.bmp.gz", "\x82\xa0.bmp"};
+      "../victim.bmp", "..\\victim.bmp", "/tmp/victim.bmp", "sub/victim.bmp", "..",           ".",
+      "",              "ctl\x01.bmp",     "C:victim.bmp",    "plain.bmp",      "plain.bmp.gz", "\x82\xa0.bmp"};
   // Files a followed name would overwrite or delete.
   WriteFileBytes(Outer("victim.bmp"), TBytes{'k', 'e', 'e', 'p'});
   WriteFileBytes(Outer("plain.bmp"), TBytes{'k', 'e', 'e', 'p'});
@@ -198,6 +197,25 @@ TEST_F(PathSafety, ImageNamesNeverLeaveTheWorkFolder) {
   TFileConverter::JwwDataFree(jww);
   for (const Text& name : kept) EXPECT_TRUE(TJwwData::IsPlainFileName(name)) << ToUtf8(name);
   EXPECT_NE(std::find(kept.begin(), kept.end(), u"plain.bmp"), kept.end());
+  EXPECT_TRUE(ListFolder(FromUtf8(Outer("work")), u"*").empty());
+}
+
+// A plain image name too long for the file system cannot be copied out: the drawing is
+// not converted (its image would be lost) and nothing is written anywhere.
+TEST_F(PathSafety, AnImageNameTooLongForTheFileSystemFailsTheFile) {
+  TByteBuilder b;
+  b.Bytes(BuildHeader(MakeHeaderSample(700)).bytes);
+  PutCount(b, 0);
+  PutCount(b, 0);
+  b.I32(1);
+  AnsiStr(b, std::string(300, 'i'));
+  b.I32(16).Fill('A', 16);
+  WriteFileBytes(Outer("ref/long.jww"), b.Get());
+  TakeSnapshot();
+  const TBatchReport report = Convert({{FromUtf8(Outer("ref/long.jww")), u"long.jww"}});
+  ASSERT_EQ(report.Files.size(), 1u);
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Failed);
+  EXPECT_FALSE(NativeExists(Outer("dest/long.jww")));
   EXPECT_TRUE(ListFolder(FromUtf8(Outer("work")), u"*").empty());
 }
 

@@ -13,28 +13,30 @@
 namespace veltrano {
 namespace {
 
-TEST(JwcHeaderText, FloatItemsInTheGeneralForm) {
+// The shortest general form that reads back to the same float, so that a block of
+// ordinary values keeps within its 199 bytes.
+TEST(JwcHeaderText, FloatItemsInTheShortestGeneralForm) {
   const std::pair<float, const char16_t*> cases[] = {
       {5.0f, u"5"},
       {0.5f, u"0.5"},
-      {0.1f, u"0.100000001490116"},
+      {0.1f, u"0.1"},
       {-1234.5f, u"-1234.5"},
-      {0.00005f, u"4.99999987368938E-5"},
-      {0.0001220703125f, u"0.0001220703125"},
-      {1e20f, u"1.00000002004088E20"},
-      {123456792.0f, u"123456792"},
+      {0.00005f, u"5E-5"},
+      {0.0001220703125f, u"0.00012207031"},
+      {1e20f, u"1E20"},
+      {123456792.0f, u"123456790"},
+      {-1.23456791e-20f, u"-1.2345679E-20"},
       {0.0f, u"0"},
       {-0.0f, u"0"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(FloatToHeaderItem(value), text) << value;
 }
 
-TEST(JwcHeaderText, FloatItemsAgreeWithDoubleToText) {
-  // In the C locale the header form is exactly the program's general number form.
+TEST(JwcHeaderText, FloatItemsReadBackToTheSameFloat) {
   for (int e = -30; e <= 30; ++e)
-    for (float m : {1.0f, 1.1f, -3.3f, 7.77777f, 9.999999f}) {
+    for (float m : {1.0f, 1.1f, -3.3f, 7.77777f, 9.999999f, 0.3333333f}) {
       const float v = m * std::pow(10.0f, static_cast<float>(e));
-      EXPECT_EQ(FloatToHeaderItem(v), DoubleToText(v)) << v;
+      EXPECT_EQ(static_cast<float>(TextToDouble(FloatToHeaderItem(v))), v) << v;
     }
 }
 
@@ -58,7 +60,7 @@ TEST(JwcHeaderText, WrittenHeaderUsesAPointWhateverTheLocale) {
   std::setlocale(LC_NUMERIC, before.c_str());
   ASSERT_TRUE(loaded && saved) << comma;
   const TBytes out = testkit::ReadFileBytes(dir.NativeFile("out.jwc"));
-  const std::string expected = "0,0,0,0,0,1,1,1,1,0.5,0,3,2,1,0.100000001490116,0,5,10,";
+  const std::string expected = "0,0,0,0,0,1,1,1,1,0.5,0,3,2,1,0.1,0,5,10,";
   EXPECT_EQ(std::string(out.begin() + 200, out.begin() + 200 + expected.size()), expected);
 }
 

@@ -85,7 +85,7 @@ TEST_F(JwcWriter, HeaderNumbersInTheWritersForms) {
   ASSERT_TRUE(jwc.FileOut(dir.File(u"out.jwc")));
   const TBytes out = testkit::ReadFileBytes(dir.NativeFile("out.jwc"));
   EXPECT_EQ(BytesAt(out, 200, 200),
-            ExpectedBlock(std::string("0,0,0,0,0,1,1,1,1,0.5,0,3,2,1,0.100000001490116,-1234.5,4.99999987368938E-5,10,"
+            ExpectedBlock(std::string("0,0,0,0,0,1,1,1,1,0.5,0,3,2,1,0.1,-1234.5,5E-5,10,"
                                       "-7,0,0,0,0,0,0,5,5,0,0,0,420,0") +
                           '\0'));
   EXPECT_EQ(jwc.Enthd.lineCount, 99);  // writing leaves the header alone
@@ -283,30 +283,29 @@ TEST_F(JwcWriter, NamesInFixedFieldsWithoutSplitCharacters) {
   EXPECT_EQ(again.Enthd.comment1, Text(16, u'漢'));
 }
 
-TEST_F(JwcWriter, LongHeaderBlockIsCutAt199Bytes) {
+TEST_F(JwcWriter, HeaderBlockTooLongForItsFieldFailsTheSave) {
   ASSERT_TRUE(jwc.FileIn(Save(JwcFileBuilder().Build())));
   auto& h = jwc.Enthd;
+  // Ordinary values fit: the floats are written in their shortest form.
   h.mvDist = h.mtDist = h.arLen = h.arAng = 0.1f;
   h.sOfsetXL = h.sOfsetXM = h.sOfsetXR = h.sOfsetYD = h.sOfsetYM = h.sOfsetYT = 0.1f;
-  h.s1len = 7, h.sOrgXm = 8, h.sOrgYm = 9;
   h.dlinDistB = 123;
   h.svScrnScl = 2;
   ASSERT_TRUE(jwc.FileOut(dir.File(u"out.jwc")));
-  const TBytes out = testkit::ReadFileBytes(dir.NativeFile("out.jwc"));
-  const std::string f = "0.100000001490116";
-  const std::string full = f + "," + f + "," + f + "," + f + ",0,0,0,0,0,1," + f + "," + f + "," + f + "," + f +
-                           "," + f + "," + f + ",7,8,9,123,100,100,100,100,100,0,0,2";
-  ASSERT_GT(full.size(), 199u);
-  EXPECT_EQ(BytesAt(out, 400, 199), full.substr(0, 199));
-  EXPECT_EQ(out[599], '\n');
-
   TJwcData again;
   ASSERT_TRUE(again.FileHeaderIn(dir.File(u"out.jwc")));
   EXPECT_EQ(again.Enthd.sOfsetYT, 0.1f);
-  EXPECT_EQ(again.Enthd.sOrgYm, 9);
-  EXPECT_EQ(again.Enthd.dlinDistB, 0);  // cut inside the item: "1" and the line feed
-  EXPECT_EQ(again.Enthd.dlinDist[4], 0);
-  EXPECT_EQ(again.Enthd.svScrnScl, 0);
+  EXPECT_EQ(again.Enthd.dlinDistB, 123);
+  EXPECT_EQ(again.Enthd.svScrnScl, 2);
+
+  // Values that need every digit would outgrow the 199 bytes; cutting the block would
+  // read its last items back as other values, so the save is refused and nothing written.
+  h.mvDist = h.mtDist = h.arLen = h.arAng = -1.23456791e-20f;
+  h.sOfsetXL = h.sOfsetXM = h.sOfsetXR = h.sOfsetYD = h.sOfsetYM = h.sOfsetYT = -1.23456791e-20f;
+  h.s1len = h.sOrgXm = h.sOrgYm = h.dlinDistB = -2000000000;
+  EXPECT_FALSE(jwc.FileOut(dir.File(u"long.jwc")));
+  EXPECT_NE(jwc.LastError().find("header block"), std::string::npos) << jwc.LastError();
+  EXPECT_FALSE(testkit::NativeExists(dir.NativeFile("long.jwc")));
 }
 
 TEST_F(JwcWriter, WordGroupScalesRoundHalvesToEven) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TestKit.h"
+#include <sys/stat.h>
+
 #include "util/BinaryStream.h"
+#include "util/FileUtils.h"
 
 using namespace veltrano;
 using veltrano::testkit::TTempDir;
@@ -128,4 +131,14 @@ TEST(AtomicFile, InjectedFullDiskFailsTheWrite) {
   TAtomicFileSink::FailAfterBytesForTesting = -1;
   EXPECT_TRUE(tmp.Entries().empty());
   EXPECT_THROW(TAtomicFileSink(tmp.File(u"missing/n.jww")), EInOutError);
+}
+
+TEST(BinaryReader, PipesAndDevicesAreRefusedWithoutWaiting) {
+  TTempDir tmp;
+  ASSERT_EQ(::mkfifo(tmp.NativeFile("pipe.jww").c_str(), 0600), 0);
+  // Opening a pipe that has no writer would block; it must fail at once instead.
+  EXPECT_THROW(TFileSource(tmp.File(u"pipe.jww")), EInOutError);
+  EXPECT_THROW(TFileSource(u"/dev/zero"), EInOutError);  // endless: never a drawing
+  EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"pipe.jww"), tmp.File(u"pipe.BAK")));
+  EXPECT_FALSE(testkit::NativeExists(tmp.NativeFile("pipe.BAK")));
 }

@@ -177,3 +177,16 @@ TEST(Copy, FailuresLeaveTheOldDestinationAndNoTemporary) {
     EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"ro/x.BAK")));
   }
 }
+
+TEST(NativeNames, NamesThatAreNotUtf8ListAndOpenAsTheSameFile) {
+  const std::string cases[] = {"\x83\x65\x83\x58\x83\x67.jwc", "a\xff\xfe.jww", "\xe3\x81", "ok-\xe5\xa3\x81.jww",
+                               "\xed\xa0\x80", "\xf0\x9f\x8f\xa0.jww"};
+  for (const auto& native : cases) EXPECT_EQ(NativePath(PathFromNative(native)), native);
+  TTempDir tmp;
+  Touch(tmp.NativeFile(cases[0]), 11);
+  const auto files = ListFolder(tmp.Path(), u"*.jwc");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(IsFile(JoinPath(tmp.Path(), files[0].name)));
+  EXPECT_EQ(files[0].size, 11);
+  EXPECT_TRUE(CopyFileKeepTimes(JoinPath(tmp.Path(), files[0].name), tmp.File(u"copy.jwc")));
+}

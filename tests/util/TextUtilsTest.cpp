@@ -44,6 +44,8 @@ TEST(CodePage932, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(emoji.back(), 'B');
   for (std::size_t i = 1; i + 1 < emoji.size(); ++i) EXPECT_EQ(emoji[i], '?');
   EXPECT_EQ(TextToAnsiBytes(u"\u0101"), B({'?'}));
+  // Characters the code page holds under another code point go to that one.
+  EXPECT_EQ(TextToAnsiBytes(u"\u301C\u2212\u2016"), B({0x81, 0x60, 0x81, 0x7C, 0x81, 0x61}));
 }
 
 TEST(CodePage932, DecodingStopsAtZeroAndSurvivesBadBytes) {

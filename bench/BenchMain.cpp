@@ -1,0 +1,642 @@
+// veltrano-bench: what a conversion costs against the plain copy of the same bytes.
+//
+//   veltrano-bench --data DIR [--results FILE] [--cli PATH] [--big 200M] [--jwc 50M]
+//                  [--image 1G] [--list 10000] [--batch 2000] [benchmark flags]
+//
+// It makes (once) a set of synthetic drawings in DIR, then measures in one run, on the same
+// files: FileIn + FileOut of each drawing against copying it; FileHeaderIn of a folder of
+// drawings against reading their first 16 KB; a batch conversion with one and two workers
+// against `cp -r` of the folder; and the peak memory of single conversions (each in a fresh
+// process) against the file's size. The figures go to the console and, as a table, to FILE.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "SyntheticDrawings.h"
+#include "app/BatchConvert.h"
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+#include "settings/ConvertSettings.h"
+#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace veltrano;
+
+namespace {
+
+constexpr std::size_t kIoBuffer = 1 << 18;  // the buffer size of the drawing reader and writer
+constexpr std::size_t kHeadBytes = 16 << 10;
+
+struct TOptions {
+  fs::path Data;
+  fs::path Results;
+  std::string Cli;
+  std::uint64_t Big = 200ull << 20;
+  std::uint64_t Small = 2ull << 20;
+  std::uint64_t Medium = 20ull << 20;
+  std::uint64_t Jwc = 50ull << 20;
+  std::uint64_t Image = 1ull << 30;
+  int ListCount = 10000;
+  int BatchCount = 2000;
+  bool Memory = true;  // measure the peak memory of single conversions
+};
+
+struct TDrawing {
+  std::string Name;   // file name in the data folder
+  std::string Label;  // what the table calls it
+  bool Jwc = false;
+  bench::TJwwSpec Jww;
+  bench::TJwcSpec JwcSpec;
+  bool Timed = true;  // measured for time (else for memory only)
+};
+
+std::vector<TDrawing> DrawingsOf(const TOptions& o) {
+  std::vector<TDrawing> list;
+  auto jww = [&](std::string name, std::string label, std::int32_t version, std::uint64_t size, std::uint64_t image,
+                 bool unicode = false, bool timed = true) {
+    TDrawing d;
+    d.Name = std::move(name);
+    d.Label = std::move(label);
+    d.Jww.Version = version;
+    d.Jww.TargetBytes = size;
+    d.Jww.ImageBytes = image;
+    d.Jww.Unicode = unicode;
+    d.Timed = timed;
+    list.push_back(d);
+  };
+  auto jwc = [&](std::string name, std::string label, std::uint64_t size) {
+    TDrawing d;
+    d.Name = std::move(name);
+    d.Label = std::move(label);
+    d.Jwc = true;
+    d.JwcSpec.TargetBytes = size;
+    list.push_back(d);
+  };
+  jww("jww700-small.jww", "JWW 7.00 (small)", 700, o.Small, 64 << 10);
+  jww("jww700-big.jww", "JWW 7.00 (large)", 700, o.Big, 64 << 10);
+  jww("jww351-medium.jww", "JWW 3.51", 351, o.Medium, 0);
+  jww("jww420-medium.jww", "JWW 4.20", 420, o.Medium, 0);
+  jww("jww600-medium.jww", "JWW 6.00", 600, o.Medium, 0);
+  jww("jww700u-medium.jww", "JWW 7.00, Unicode texts", 700, o.Medium, 0, true);
+  jwc("jwc-small.jwc", "JWC (small)", o.Small);
+  jwc("jwc-big.jwc", "JWC (large)", o.Jwc);
+  jww("jww700-image-small.jww", "JWW 7.00, 1 MB bound image", 700, 2ull << 20, 1ull << 20, false, false);
+  jww("jww700-image-big.jww", "JWW 7.00, large bound image", 700, (2ull << 20) + o.Image, o.Image, false, false);
+  return list;
+}
+
+std::string Signature(const TOptions& o) {
+  std::ostringstream s;
+  s << "v2 " << o.Big << ' ' << o.Small << ' ' << o.Medium << ' ' << o.Jwc << ' ' << o.Image << ' ' << o.ListCount << ' '
+    << o.BatchCount;
+  return s.str();
+}
+
+void Check(const std::string& error, const std::string& what) {
+  if (!error.empty()) throw std::runtime_error(what + ": " + error);
+}
+
+Text T(const fs::path& p) { return FromUtf8(p.string()); }
+
+// Fills a folder with `count` small drawings: copies of a few templates of each version.
+void MakeFolderOfDrawings(const fs::path& folder, int count, bool withJwc, const Text& scratch) {
+  fs::create_directories(folder);
+  const fs::path templates = folder / ".templates";
+  fs::create_directories(templates);
+  std::vector<fs::path> sources;
+  const std::int32_t versions[] = {351, 420, 600, 700};
+  for (int k = 0; k < 8; ++k) {
+    bench::TJwwSpec spec;
+    spec.Version = versions[k % 4];
+    spec.TargetBytes = (24 + 8 * k) << 10;
+    spec.ImageBytes = spec.Version >= 700 && k == 7 ? 4 << 10 : 0;
+    spec.Memo = u"図面 " + IntToText(k) + u" (" + IntToText(spec.Version) + u")";
+    const fs::path p = templates / (std::to_string(k) + "t.jww");
+    Check(bench::WriteSyntheticJww(spec, T(p), scratch), p.string());
+    sources.push_back(p);
+  }
+  if (withJwc) {
+    for (int k = 0; k < 2; ++k) {
+      bench::TJwcSpec spec;
+      spec.TargetBytes = (30 + 20 * k) << 10;
+      const fs::path p = templates / (std::to_string(k) + "t.jwc");
+      Check(bench::WriteSyntheticJwc(spec, T(p)), p.string());
+      sources.push_back(p);
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const fs::path& from = sources[i % sources.size()];
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05d", i);
+    fs::copy_file(from, folder / (name + from.extension().string()), fs::copy_options::overwrite_existing);
+  }
+  fs::remove_all(templates);
+}
+
+void PrepareData(const TOptions& o) {
+  const fs::path marker = o.Data / ".complete";
+  {
+    std::ifstream in(marker);
+    std::string line;
+    if (in && std::getline(in, line) && line == Signature(o)) return;
+  }
+  std::fprintf(stderr, "Making the drawings in %s ...\n", o.Data.c_str());
+  fs::remove_all(o.Data);
+  fs::create_directories(o.Data);
+  const Text scratch = bench::MakeScratchFolder();
+  for (const TDrawing& d : DrawingsOf(o)) {
+    const fs::path p = o.Data / d.Name;
+    std::fprintf(stderr, "  %s\n", d.Name.c_str());
+    if (d.Jwc)
+      Check(bench::WriteSyntheticJwc(d.JwcSpec, T(p)), d.Name);
+    else
+      Check(bench::WriteSyntheticJww(d.Jww, T(p), scratch), d.Name);
+  }
+  std::fprintf(stderr, "  list/ (%d drawings)\n", o.ListCount);
+  MakeFolderOfDrawings(o.Data / "list", o.ListCount, false, scratch);
+  std::fprintf(stderr, "  batch/ (%d drawings)\n", o.BatchCount);
+  MakeFolderOfDrawings(o.Data / "batch", o.BatchCount, true, scratch);
+  fs::remove_all(NativePath(scratch));
+  std::ofstream(marker) << Signature(o) << "\n";
+}
+
+// ---------------------------------------------------------------- the measured operations
+
+// One conversion as the batch does it: load (bound images copied out into the work folder),
+// save under the destination name, free (images deleted).
+bool ConvertOne(const fs::path& source, const fs::path& dest, const fs::path& work) {
+  if (source.extension() == ".jwc") {
+    auto jwc = std::make_unique<TJwcData>();
+    const bool ok = jwc->FileIn(T(source)) && jwc->FileOut(T(dest));
+    jwc->DataFree();
+    return ok;
+  }
+  auto jww = std::make_unique<TJwwData>();
+  jww->BindImageFolder = IncludeTrailingSeparator(T(work));
+  jww->BindImageExp = jww->BindImageExr = true;
+  const bool ok = jww->FileIn(T(source)) && jww->FileOut(T(dest), jww->Enthd.jwVer);
+  TFileConverter::JwwDataFree(*jww);
+  return ok;
+}
+
+// The copy with the save's own discipline: the same buffer size, a temporary name, flushed
+// to disk and renamed into place.
+void CopyDurable(const fs::path& source, const fs::path& dest) {
+  TFileSource in(T(source));
+  TAtomicFileSink out(T(dest));
+  std::vector<std::uint8_t> buffer(kIoBuffer);
+  for (std::size_t got; (got = in.ReadSome(buffer.data(), buffer.size())) > 0;) out.WriteAll(buffer.data(), got);
+  out.Commit();
+}
+
+// A plain copy: read fully and write fully with the same buffer size, no flush to disk.
+void CopyPlain(const fs::path& source, const fs::path& dest) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (in < 0 || out < 0) throw std::runtime_error("copy: cannot open");
+  std::vector<std::uint8_t> buffer(kIoBuffer);
+  for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;) {
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put <= 0) throw std::runtime_error("copy: cannot write");
+      done += put;
+    }
+  }
+  ::close(in);
+  ::close(out);
+}
+
+std::vector<fs::path> FilesOf(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Runs a program and waits for it; its peak resident memory in KB goes to maxRssKb.
+int Run(const std::vector<std::string>& args, long* maxRssKb = nullptr, bool quiet = true) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) < 0) return -1;
+  if (maxRssKb) *maxRssKb = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path SelfPath() { return fs::read_symlink("/proc/self/exe"); }
+
+// Converts one drawing in a fresh process; returns its peak resident memory in KB.
+long PeakOfConversion(const fs::path& source, const fs::path& dest, const fs::path& work, bool& ok) {
+  const fs::path report = work.parent_path() / "peak.txt";
+  ok = Run({SelfPath().string(), "--convert-one", source.string(), dest.string(), work.string(), report.string()}) == 0;
+  long kb = 0;
+  std::ifstream(report) >> kb;
+  fs::remove(report);
+  return kb;
+}
+
+void FreshFolder(const fs::path& p) {
+  fs::remove_all(p);
+  fs::create_directories(p);
+}
+
+// ---------------------------------------------------------------- collecting the figures
+
+class TCollector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // The fastest of the repetitions: on a shared machine the others measure its other work.
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      const std::string& name = r.run_name.function_name;
+      const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+      Keep(Seconds, name, r.GetAdjustedRealTime() / unit);
+      Keep(CpuSeconds, name, r.GetAdjustedCPUTime() / unit);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> Seconds;
+  std::map<std::string, double> CpuSeconds;  // of the benchmark's own thread
+
+ private:
+  static void Keep(std::map<std::string, double>& figures, const std::string& name, double value) {
+    const auto it = figures.find(name);
+    if (it == figures.end() || value < it->second) figures[name] = value;
+  }
+};
+
+std::string Fixed(double v, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, v);
+  return text;
+}
+
+std::string FormatSeconds(double s) {
+  if (s < 1e-3) return Fixed(s * 1e6, 0) + " µs";
+  if (s < 1.0) return Fixed(s * 1e3, 1) + " ms";
+  return Fixed(s, 2) + " s";
+}
+
+std::string ReadFirstLine(const char* path, const char* key = nullptr) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line))
+    if (key == nullptr || line.rfind(key, 0) == 0) return line;
+  return {};
+}
+
+std::string LoadAverage() {
+  std::string s = ReadFirstLine("/proc/loadavg");
+  std::istringstream in(s);
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M %Z", std::localtime(&t));
+  return text;
+}
+
+std::string Mark(bool ok) { return ok ? "yes" : "**no**"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Child mode: one conversion in a fresh process, so that its peak memory is its own.
+  // It reports the peak of its own memory map (VmHWM), which, unlike the rusage of a
+  // spawned child, never includes the parent's memory at the time of the spawn.
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--convert-one") {
+    const bool ok = ConvertOne(argv[2], argv[3], argv[4]);
+    if (argc == 6) {
+      const std::string peak = ReadFirstLine("/proc/self/status", "VmHWM:");
+      std::ofstream(argv[5]) << (peak.empty() ? 0 : std::atol(peak.c_str() + 6)) << "\n";
+    }
+    return ok ? 0 : 1;
+  }
+
+  TOptions o;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+    auto bytes = [&](std::uint64_t& field) {
+      if (!bench::ParseBytes(value(), field)) throw std::runtime_error("bad size for " + arg);
+    };
+    if (arg == "--data") o.Data = value();
+    else if (arg == "--results") o.Results = value();
+    else if (arg == "--cli") o.Cli = value();
+    else if (arg == "--big") bytes(o.Big);
+    else if (arg == "--small") bytes(o.Small);
+    else if (arg == "--medium") bytes(o.Medium);
+    else if (arg == "--jwc") bytes(o.Jwc);
+    else if (arg == "--image") bytes(o.Image);
+    else if (arg == "--list") o.ListCount = std::atoi(value().c_str());
+    else if (arg == "--batch") o.BatchCount = std::atoi(value().c_str());
+    else if (arg == "--no-memory") o.Memory = false;
+    else rest.push_back(argv[i]);
+  }
+  if (o.Data.empty()) {
+    std::fprintf(stderr, "Usage: veltrano-bench --data DIR [--results FILE] [--cli PATH] [sizes] [benchmark flags]\n");
+    return 2;
+  }
+  if (!o.Cli.empty() && !fs::exists(o.Cli)) o.Cli.clear();
+  o.Data = fs::absolute(o.Data);
+  const std::string loadBefore = LoadAverage();
+  PrepareData(o);
+
+  const fs::path out = o.Data / "out";
+  const fs::path work = o.Data / "work";
+  FreshFolder(out);
+  FreshFolder(work);
+  const auto drawings = DrawingsOf(o);
+
+  // ---- load + save against copy, per drawing
+  for (const TDrawing& d : drawings) {
+    if (!d.Timed) continue;
+    const fs::path src = o.Data / d.Name;
+    const fs::path dst = out / d.Name;
+    const bool big = fs::file_size(src) > (64ull << 20);
+    auto limit = [&](benchmark::internal::Benchmark* b) {
+      b->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (big) b->Iterations(1)->Repetitions(5); else b->MinTime(0.5)->Repetitions(3);
+    };
+    limit(benchmark::RegisterBenchmark(("convert/" + d.Name).c_str(), [=](benchmark::State& st) {
+      for (auto _ : st)
+        if (!ConvertOne(src, dst, work)) st.SkipWithError("conversion failed");
+    }));
+    limit(benchmark::RegisterBenchmark(("copy/" + d.Name).c_str(), [=](benchmark::State& st) {
+      for (auto _ : st) CopyDurable(src, dst);
+    }));
+    limit(benchmark::RegisterBenchmark(("copyplain/" + d.Name).c_str(), [=](benchmark::State& st) {
+      for (auto _ : st) CopyPlain(src, dst);
+    }));
+  }
+
+  // ---- listing a folder: header and memo against the first 16 KB
+  const auto listFiles = FilesOf(o.Data / "list");
+  benchmark::RegisterBenchmark("list/FileHeaderIn", [&](benchmark::State& st) {
+    auto jww = std::make_unique<TJwwData>();
+    for (auto _ : st) {
+      std::size_t memo = 0;
+      for (const auto& f : listFiles) {
+        if (!jww->FileHeaderIn(T(f))) st.SkipWithError("header not read");
+        memo += jww->Enthd.strMemo.size() + static_cast<std::size_t>(jww->Enthd.jwVer);
+      }
+      benchmark::DoNotOptimize(memo);
+    }
+  })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+  benchmark::RegisterBenchmark("list/read16K", [&](benchmark::State& st) {
+    std::vector<std::uint8_t> buffer(kHeadBytes);
+    for (auto _ : st) {
+      std::size_t total = 0;
+      for (const auto& f : listFiles) {
+        const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) st.SkipWithError("cannot open");
+        for (std::size_t done = 0; done < buffer.size();) {
+          const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
+          if (got <= 0) break;
+          done += static_cast<std::size_t>(got);
+          total += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+      }
+      benchmark::DoNotOptimize(total);
+    }
+  })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+  // ---- a batch of small drawings with one and two workers, against cp of the folder
+  const fs::path batch = o.Data / "batch";
+  const auto batchFiles = FilesOf(batch);
+  const fs::path batchOut = o.Data / "batch-out";
+  const fs::path settingsFile = o.Data / "bench-settings.ini";
+  auto timedRun = [](benchmark::State& st, const std::function<bool()>& prepare, const std::function<bool()>& run) {
+    for (auto _ : st) {
+      if (!prepare()) st.SkipWithError("prepare failed");
+      const auto t0 = std::chrono::steady_clock::now();
+      const bool ok = run();
+      const auto t1 = std::chrono::steady_clock::now();
+      if (!ok) st.SkipWithError("run failed");
+      st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+  };
+  auto freshOut = [&] {
+    FreshFolder(batchOut);
+    return true;
+  };
+  const std::string batchKind = o.Cli.empty() ? "ConvertBatch" : "veltrano-cli";
+  for (int jobs : {1, 2}) {
+    benchmark::RegisterBenchmark(("batch/j" + std::to_string(jobs)).c_str(), [&, jobs](benchmark::State& st) {
+      timedRun(st, freshOut, [&] {
+        if (!o.Cli.empty()) {
+          std::vector<std::string> args{o.Cli, "convert", "-d", batchOut.string(), "-j", std::to_string(jobs)};
+          for (const auto& f : batchFiles) args.push_back(f.string());
+          return Run(args) == 0;
+        }
+        // Without the command-line program, the same batch through the library.
+        struct TQuiet : IConvertWindow {
+          void ShowMessage(const Text&) override {}
+          void SetStatusText(const Text&) override {}
+          void FocusDestinationButton() override {}
+        } window;
+        TConvertSettings settings;
+        std::vector<TBatchItem> items;
+        for (const auto& f : batchFiles) items.push_back({T(f), T(f.filename())});
+        TBatchOptions options;
+        options.Jobs = jobs;
+        const auto report = ConvertBatch(window, settings, T(work), {T(batch)}, T(batchOut), items, options);
+        return report.FailedCount() == 0 && report.Converted == static_cast<int>(items.size());
+      });
+    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+  }
+  benchmark::RegisterBenchmark("batch/cp", [&](benchmark::State& st) {
+    timedRun(st, [&] { fs::remove_all(batchOut); return true; },
+             [&] { return Run({"/bin/cp", "-r", batch.string(), batchOut.string()}) == 0; });
+  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+  int bargc = static_cast<int>(rest.size());
+  benchmark::Initialize(&bargc, rest.data());
+  TCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+
+  // ---- peak memory of single conversions, each in a fresh process
+  struct TMemory {
+    std::string Label;
+    std::uint64_t Size = 0;
+    long PeakKb = 0;
+    bool Ok = false;
+  };
+  std::vector<TMemory> memory;
+  for (const TDrawing& d : drawings) {
+    if (!o.Memory) break;
+    if (d.Name != "jww700-big.jww" && d.Name != "jwc-big.jwc" && d.Name.find("image") == std::string::npos) continue;
+    TMemory m;
+    m.Label = d.Label;
+    const fs::path src = o.Data / d.Name;
+    m.Size = fs::file_size(src);
+    m.PeakKb = PeakOfConversion(src, out / d.Name, work, m.Ok);
+    memory.push_back(m);
+    fs::remove(out / d.Name);
+  }
+  bool none = false;
+  const long idleKb = PeakOfConversion("/nonexistent.jww", out / "none.jww", work, none);
+  const std::string loadAfter = LoadAverage();
+
+  fs::remove_all(out);
+  fs::remove_all(work);
+  fs::remove_all(batchOut);
+
+  // ---- the table
+  auto sec = [&](const std::string& name) {
+    const auto it = collector.Seconds.find(name);
+    return it == collector.Seconds.end() ? -1.0 : it->second;
+  };
+  auto cpu = [&](const std::string& name) {
+    const auto it = collector.CpuSeconds.find(name);
+    return it == collector.CpuSeconds.end() ? -1.0 : it->second;
+  };
+  std::ostringstream md;
+  md << "# Benchmark results\n\n";
+  md << "Written by `make bench` (bench/BenchMain.cpp). Release build; drawings made by the synthetic generator\n"
+        "(bench/SyntheticDrawings.cpp) through the program's own writers; files in the page cache. Each figure\n"
+        "is the fastest of several repetitions (5 for the large drawings, the listing and the memory-free\n"
+        "runs, 3 otherwise), taken the same way for the conversion and for its reference.\n\n";
+  const std::string cpuModel = ReadFirstLine("/proc/cpuinfo", "model name");
+  md << "- Date: " << Now() << "\n";
+  md << "- Machine: " << std::thread::hardware_concurrency() << " cores"
+     << (cpuModel.empty() ? "" : " (" + cpuModel.substr(cpuModel.find(':') + 2) + ")") << ", "
+     << bench::FormatBytes(std::strtoull(ReadFirstLine("/proc/meminfo", "MemTotal").substr(9).c_str(), nullptr, 10) << 10)
+     << " memory\n";
+  md << "- Load average (1, 5, 15 min): " << loadBefore << " before, " << loadAfter
+     << " after (the machine is shared; figures above 2 mean other work ran alongside)\n";
+  md << "- Data folder: " << o.Data.string() << "\n\n";
+
+  md << "## Load + save against copying the same file\n\n";
+  md << "`FileIn` + `FileOut` (with the bound images copied out into the work folder and back, then\n"
+        "freed) against two copies of the same file with the same 256 KB buffer: *durable* writes a\n"
+        "temporary file, flushes it to disk and renames it, as the save does; *plain* only reads and\n"
+        "writes. The save's flush to disk is part of both the conversion and the durable copy.\n"
+        "Times are wall-clock. The last two columns give the cost per MB of the load + save in wall-clock\n"
+        "time and in processor time (user + system of the converting thread; waits for the disk and for\n"
+        "other work on the machine are not in it).\n\n";
+  md << "| drawing | size | load + save | durable copy | ratio | plain copy | ratio | per MB | processor time per MB |\n";
+  md << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  std::map<std::string, double> perMb, cpuPerMb, copyPerMb, ratio;
+  for (const TDrawing& d : drawings) {
+    if (!d.Timed) continue;
+    const std::uint64_t size = fs::file_size(o.Data / d.Name);
+    const double c = sec("convert/" + d.Name), k = sec("copy/" + d.Name), p = sec("copyplain/" + d.Name);
+    const double mb = static_cast<double>(size) / (1 << 20);
+    perMb[d.Name] = c / mb;
+    cpuPerMb[d.Name] = cpu("convert/" + d.Name) / mb;
+    copyPerMb[d.Name] = k / mb;
+    ratio[d.Name] = c / k;
+    md << "| " << d.Label << " | " << bench::FormatBytes(size) << " | " << FormatSeconds(c) << " | " << FormatSeconds(k)
+       << " | " << Fixed(c / k, 2) << " | " << FormatSeconds(p) << " | " << Fixed(c / p, 2) << " | "
+       << FormatSeconds(c / mb) << " | " << FormatSeconds(cpuPerMb[d.Name]) << " |\n";
+  }
+  auto difference = [](double a, double b) { return std::abs(a / b - 1.0) * 100.0; };
+  const double perMbDiff = difference(perMb["jww700-big.jww"], perMb["jww700-small.jww"]);
+  const double cpuPerMbDiff = difference(cpuPerMb["jww700-big.jww"], cpuPerMb["jww700-small.jww"]);
+  const double copyPerMbDiff = difference(copyPerMb["jww700-big.jww"], copyPerMb["jww700-small.jww"]);
+
+  md << "\n## Listing a folder\n\n";
+  const double list = sec("list/FileHeaderIn"), head = sec("list/read16K");
+  md << "| what | " << listFiles.size() << " drawings | per drawing |\n|---|---:|---:|\n";
+  md << "| `FileHeaderIn` (memo and version) | " << FormatSeconds(list) << " | " << FormatSeconds(list / listFiles.size())
+     << " |\n";
+  md << "| open, read the first 16 KB, close | " << FormatSeconds(head) << " | " << FormatSeconds(head / listFiles.size())
+     << " |\n";
+  md << "| ratio | " << Fixed(list / head, 2) << " | |\n";
+  md << "| ratio of processor time | " << Fixed(cpu("list/FileHeaderIn") / cpu("list/read16K"), 2) << " | |\n";
+
+  md << "\n## Batch conversion of " << batchFiles.size() << " small drawings\n\n";
+  md << "Through " << (o.Cli.empty() ? "`ConvertBatch` of the library (the command-line program was not built)"
+                                     : "`veltrano-cli convert -d DEST -j N`")
+     << "; each file is flushed to disk as it is written. `cp -r` copies the folder.\n\n";
+  const double j1 = sec("batch/j1"), j2 = sec("batch/j2"), cp = sec("batch/cp");
+  md << "| what | time | per drawing |\n|---|---:|---:|\n";
+  md << "| `-j 1` | " << FormatSeconds(j1) << " | " << FormatSeconds(j1 / batchFiles.size()) << " |\n";
+  md << "| `-j 2` | " << FormatSeconds(j2) << " | " << FormatSeconds(j2 / batchFiles.size()) << " |\n";
+  md << "| `cp -r` | " << FormatSeconds(cp) << " | " << FormatSeconds(cp / batchFiles.size()) << " |\n";
+  md << "| speed-up of `-j 2` over `-j 1` | " << Fixed(j1 / j2, 2) << " | |\n";
+  md << "| `-j 1` against `cp -r` | " << Fixed(j1 / cp, 1) << " | |\n";
+
+  md << "\n## Peak memory of one conversion\n\n";
+  md << "Maximum resident set of a fresh process that loads and saves one drawing (VmHWM); a process\n"
+        "that fails at once peaks at " << bench::FormatBytes(static_cast<std::uint64_t>(idleKb) << 10) << ".\n\n";
+  md << "| drawing | size | peak memory | peak / size |\n|---|---:|---:|---:|\n";
+  double bigJwwMem = 0, imageSmallKb = 0, imageBigKb = 0;
+  for (const auto& m : memory) {
+    const double r = static_cast<double>(m.PeakKb) * 1024.0 / static_cast<double>(m.Size);
+    md << "| " << m.Label << (m.Ok ? "" : " (failed)") << " | " << bench::FormatBytes(m.Size) << " | "
+       << bench::FormatBytes(static_cast<std::uint64_t>(m.PeakKb) << 10) << " | " << Fixed(r, 2) << " |\n";
+    if (m.Label == "JWW 7.00 (large)") bigJwwMem = r;
+    if (m.Label.find("1 MB bound image") != std::string::npos) imageSmallKb = static_cast<double>(m.PeakKb);
+    if (m.Label.find("large bound image") != std::string::npos) imageBigKb = static_cast<double>(m.PeakKb);
+  }
+
+  md << "\n## Targets\n\n| target | figure | met |\n|---|---:|---|\n";
+  md << "| load + save of the large JWW at most 3 × the durable copy | " << Fixed(ratio["jww700-big.jww"], 2) << " | "
+     << Mark(ratio["jww700-big.jww"] <= 3.0) << " |\n";
+  md << "| load + save of the large JWC at most 3 × the durable copy | " << Fixed(ratio["jwc-big.jwc"], 2) << " | "
+     << Mark(ratio["jwc-big.jwc"] <= 3.0) << " |\n";
+  md << "| cost per MB of the small and the large JWW differs by less than 30 % (wall-clock; in processor time "
+     << Fixed(cpuPerMbDiff, 1) << " %; the durable copy's own differs by " << Fixed(copyPerMbDiff, 1) << " %) | "
+     << Fixed(perMbDiff, 1) << " % | " << Mark(perMbDiff < 30.0) << " |\n";
+  md << "| peak memory of the large JWW below 2.5 × its size | " << Fixed(bigJwwMem, 2) << " | "
+     << Mark(bigJwwMem > 0 && bigJwwMem < 2.5) << " |\n";
+  md << "| memory independent of the bound image's size (large against 1 MB image) | "
+     << Fixed(imageBigKb / std::max(1.0, imageSmallKb), 2) << " × | "
+     << Mark(imageBigKb > 0 && imageBigKb < imageSmallKb * 1.2 + 4096) << " |\n";
+  md << "| listing at most 4 × reading the first 16 KB | " << Fixed(list / head, 2) << " | " << Mark(list / head <= 4.0)
+     << " |\n";
+  md << "| `-j 2` at least 1.6 × as fast as `-j 1` | " << Fixed(j1 / j2, 2) << " | " << Mark(j1 / j2 >= 1.6) << " |\n";
+
+  std::fputs(md.str().c_str(), stdout);
+  if (!o.Results.empty()) {
+    std::ofstream file(o.Results);
+    file << md.str();
+    if (!file) {
+      std::fprintf(stderr, "veltrano-bench: cannot write %s\n", o.Results.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

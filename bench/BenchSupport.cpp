@@ -1,0 +1,44 @@
+#include "BenchSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace veltrano::bench {
+
+bool ParseBytes(const std::string& text, std::uint64_t& bytes) {
+  if (text.empty()) return false;
+  std::size_t used = 0;
+  unsigned long long n = 0;
+  try {
+    n = std::stoull(text, &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  const std::string suffix = text.substr(used);
+  std::uint64_t scale = 1;
+  if (suffix == "K" || suffix == "k") scale = 1ull << 10;
+  else if (suffix == "M" || suffix == "m") scale = 1ull << 20;
+  else if (suffix == "G" || suffix == "g") scale = 1ull << 30;
+  else if (!suffix.empty()) return false;
+  bytes = n * scale;
+  return true;
+}
+
+std::string FormatBytes(std::uint64_t bytes) {
+  char text[32];
+  if (bytes >= (1ull << 30)) std::snprintf(text, sizeof text, "%.2f GB", bytes / double(1ull << 30));
+  else if (bytes >= (1ull << 20)) std::snprintf(text, sizeof text, "%.1f MB", bytes / double(1ull << 20));
+  else if (bytes >= (1ull << 10)) std::snprintf(text, sizeof text, "%.1f KB", bytes / double(1ull << 10));
+  else std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+  return text;
+}
+
+Text MakeScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "veltrano-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+  return FromUtf8(pattern + "/");
+}
+
+}  // namespace veltrano::bench

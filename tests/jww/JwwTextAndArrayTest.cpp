@@ -1,0 +1,246 @@
+// Archive strings through every path the reader and writer take (plain ASCII, code page 932
+// with repeated texts, control characters, long texts), the texts of written entities, and
+// entity arrays grown while a long list is read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "JwwEntityBytes.h"
+#include "jww/JwwUnit.h"
+
+namespace veltrano {
+namespace {
+
+using namespace testkit;
+
+// An entity list laid out as the file holds it.
+struct TListBytes {
+  std::int32_t version;
+  TByteBuilder b;
+  TArchiveBytes arc;
+  TListBytes(std::int32_t v, std::uint32_t count) : version(v), arc(static_cast<std::uint16_t>(v)) { PutCount(b, count); }
+  void Line(const TLineVals& e) { arc.Tag(b, "CDataSen"); PutLine(b, version, e); }
+  void Enko(const TEnkoVals& e) { arc.Tag(b, "CDataEnko"); PutEnko(b, version, e); }
+  void Ten(const TTenVals& e) { arc.Tag(b, "CDataTen"); PutTen(b, version, e); }
+  void Moji(const TMojiVals& e) { arc.Tag(b, "CDataMoji"); PutMoji(b, version, e); }
+};
+
+TAttrVals Att() { return {7, 1, 1, 1, 2, 3, 0}; }
+
+TBytes WriteList(const TJwwData& doc, std::int32_t version) {
+  TMemorySink sink;
+  TBinaryWriter out(sink);
+  TJwwArchiveState state;
+  doc.WriteEntityList(out, version, state);
+  out.Flush();
+  return sink.bytes;
+}
+
+std::string Sjis(std::u16string_view text) {
+  const TBytes b = TextToAnsiBytes(text);
+  return std::string(b.begin(), b.end());
+}
+
+// Raw ANSI strings as the file holds them; the expected texts come from the code page
+// converter itself, so any shortcut the reader takes must agree with it.
+TEST(JwwArchiveTexts, ReadingAgreesWithTheConverterOnEveryPath) {
+  std::string printable;
+  for (int c = 0x20; c < 0x7F; ++c) printable.push_back(static_cast<char>(c));
+  const std::string japanese = Sjis(u"ＭＳ ゴシック");
+  const std::string raws[] = {
+      "",
+      printable,
+      "C:\\plan~1",
+      "tab\there",
+      std::string("nul\0cut", 7),
+      "\x7F" "del",
+      japanese,
+      japanese,  // the same bytes again
+      Sjis(u"居室 101"),
+      Sjis(u"居室 102"),  // differs in one byte from the previous
+      Sjis(u"階段\x01室"),
+      "\xB1\xB2\xB3",  // half-width katakana
+      Sjis(std::u16string(40, u'図')),  // longer than the texts kept for reuse
+      std::string(600, 'x'),             // longer than the stack buffer
+      Sjis(std::u16string(300, u'図')),
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& raw : raws) {
+      SCOPED_TRACE(raw.size());
+      TByteBuilder b;
+      AnsiStr(b, raw);
+      AnsiStr(b, raw);
+      const TBytes bytes = b.Get();
+      const Text expected = AnsiBytesToText(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
+      TJwwData doc;
+      TBinaryReader in(bytes);
+      bool complete = false;
+      EXPECT_EQ(doc.ReadArchiveString(in, complete), expected);
+      EXPECT_TRUE(complete);
+      EXPECT_EQ(doc.ReadArchiveStringClean(in, complete), StripControlChars(expected));
+      EXPECT_TRUE(complete);
+      EXPECT_TRUE(in.AtEnd());
+      EXPECT_FALSE(doc.MojiEncode);
+    }
+  }
+}
+
+TEST(JwwArchiveTexts, UnicodeTextsAreCleanedOnlyWhenAsked) {
+  const Text text = u"部屋\x07" u"A\x1F";
+  TByteBuilder b;
+  UniStr(b, text);
+  UniStr(b, text);
+  TJwwData doc;
+  TBinaryReader in(b.Get());
+  EXPECT_EQ(doc.ReadArchiveString(in), text);
+  EXPECT_EQ(doc.ReadArchiveStringClean(in), u"部屋A");
+  EXPECT_TRUE(doc.MojiEncode);
+}
+
+// The ANSI form of every kind of text is its code page 932 bytes up to the first zero,
+// behind the length field.
+TEST(JwwArchiveTexts, WritingAgreesWithTheConverterOnEveryPath) {
+  const Text texts[] = {u"",
+                        u"Room 12",
+                        u"C:\\plan~1 ^m",
+                        Text(u"nul\0cut", 7),
+                        u"ＭＳ ゴシック",
+                        u"ＭＳ ゴシック",
+                        u"居室 101",
+                        u"居室 102",
+                        u"€ and ☃ are not in the code page",
+                        u"tab\there",
+                        Text(300, u'a'),
+                        Text(200, u'図')};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Text& text : texts) {
+      SCOPED_TRACE(ToUtf8(text));
+      TJwwData doc;
+      TMemorySink sink;
+      TBinaryWriter out(sink);
+      doc.WriteArchiveString(out, text);
+      out.Flush();
+      TBytes encoded = TextToAnsiBytes(text);
+      for (std::size_t i = 0; i < encoded.size(); ++i)
+        if (encoded[i] == 0) encoded.resize(i);
+      EXPECT_SAME_BYTES(sink.bytes, AnsiStrBytes(std::string(encoded.begin(), encoded.end())));
+    }
+  }
+}
+
+// A text is written without its line marks and control characters, and one that held
+// nothing else as a space, whichever way the writer gets there.
+TEST(JwwArchiveTexts, EntityTextsLoseLineMarksWhenWritten) {
+  const struct {
+    Text text;
+    std::string written;
+  } cases[] = {
+      {u"plain text", "plain text"},
+      {u"", ""},
+      {u"one^mtwo", "onetwo"},
+      {u"one\\ntwo", "onetwo"},
+      {u"^^m", "^"},
+      {u"a^b\\c", "a^b\\c"},
+      {u"tab\tbed", "tabbed"},
+      {u"^m", " "},
+      {u"部屋^m1", Sjis(u"部屋1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    TJwwData doc;
+    doc.Enthd.jwVer = 600;
+    TEntJwwMoji moji;
+    moji.att.nPenStyle = 1;
+    moji.att.nPenColor = 1;
+    moji.dSizeX = moji.dSizeY = 3;
+    moji.strFontName = c.text;
+    moji.str = c.text;
+    doc.EntMoji.push_back(moji);
+    doc.EntMojiN = 1;
+    doc.EntNo.push_back({kJwwKindMoji, 0});
+    doc.Enthd.n1 = 1;
+    TMemorySink sink;
+    TBinaryWriter out(sink);
+    TJwwArchiveState state;
+    doc.WriteEntityList(out, 600, state);
+    out.Flush();
+    // Count, class tag with its name, the fixed part, then the two strings.
+    const std::size_t strings = 2 + 6 + std::string("CDataMoji").size() + 83;
+    ASSERT_GT(sink.bytes.size(), strings);
+    const TBytes tail(sink.bytes.begin() + strings, sink.bytes.end());
+    TByteBuilder expected;
+    AnsiStr(expected, c.written);
+    AnsiStr(expected, c.written);
+    EXPECT_SAME_BYTES(tail, expected.Get());
+  }
+}
+
+// Long lists whose mix of kinds changes on the way: every entity lands in its array in
+// order, and a steady mix leaves the arrays barely larger than what they hold.
+TEST(JwwEntityArrays, LongListsWithChangingMixesReadCompletely) {
+  struct TRun {
+    int count;
+    int pattern;  // 0 lines only, 1 lines, arcs and points in turn, 2 texts and lines
+  };
+  const std::vector<std::vector<TRun>> lists = {
+      {{30000, 1}},
+      {{1500, 0}, {6000, 1}, {3000, 2}, {4000, 0}},
+      {{10, 2}, {20000, 0}, {20000, 1}},
+  };
+  for (const auto& runs : lists) {
+    std::uint32_t total = 0;
+    for (const TRun& r : runs) total += static_cast<std::uint32_t>(r.count);
+    TListBytes l(600, total);
+    std::vector<std::int32_t> kinds;
+    int n = 0;
+    for (const TRun& r : runs) {
+      for (int i = 0; i < r.count; ++i, ++n) {
+        const double x = n;
+        const int turn = r.pattern == 0 ? 0 : (r.pattern == 1 ? i % 3 : (i % 2 ? 3 : 0));
+        switch (turn) {
+          case 0: l.Line({Att(), x}); kinds.push_back(kJwwKindLine); break;
+          case 1: l.Enko({Att(), x}); kinds.push_back(kJwwKindEnko); break;
+          case 2: l.Ten({Att(), x}); kinds.push_back(kJwwKindTen); break;
+          default: {
+            TMojiVals m;
+            m.att = Att();
+            m.x1 = x;
+            m.sizeX = m.sizeY = 3;
+            m.text = "t" + std::to_string(n);
+            l.Moji(m);
+            kinds.push_back(kJwwKindMoji);
+          }
+        }
+      }
+    }
+    TJwwData doc;
+    doc.DataInit();
+    doc.Enthd.jwVer = 600;
+    TBinaryReader in(l.b.Get());
+    TJwwArchiveState state;
+    ASSERT_TRUE(doc.ReadEntityList(in, state)) << doc.LastErrorDetail();
+    ASSERT_EQ(doc.EntNo.size(), kinds.size());
+    for (std::size_t e = 0; e < kinds.size(); ++e) {
+      const TEntJwwNo& no = doc.EntNo[e];
+      ASSERT_EQ(no.EntType, kinds[e]) << e;
+      double x = -1;
+      switch (no.EntType) {
+        case kJwwKindLine: x = doc.EntLine[no.EntNo].start_x; break;
+        case kJwwKindEnko: x = doc.EntEnko[no.EntNo].start_x; break;
+        case kJwwKindTen: x = doc.EntTen[no.EntNo].start_x; break;
+        case kJwwKindMoji: x = doc.EntMoji[no.EntNo].start_x; break;
+      }
+      ASSERT_EQ(x, static_cast<double>(e)) << e;
+    }
+    EXPECT_EQ(doc.EntLineN + doc.EntEnkoN + doc.EntTenN + doc.EntMojiN, static_cast<std::int32_t>(total));
+    if (runs.size() == 1) {
+      for (std::size_t size : {doc.EntLine.size(), doc.EntEnko.size(), doc.EntTen.size()}) EXPECT_EQ(size, 10000u);
+      for (std::size_t capacity : {doc.EntLine.capacity(), doc.EntEnko.capacity(), doc.EntTen.capacity()})
+        EXPECT_LE(capacity, 10000u * 11 / 10);
+    }
+    EXPECT_EQ(WriteList(doc, 600), l.b.Get());
+  }
+}
+
+}  // namespace
+}  // namespace veltrano
