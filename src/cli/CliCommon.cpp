@@ -14,7 +14,12 @@ namespace veltrano::cli {
 
 std::string U8(std::u16string_view text) { return ToUtf8(text); }
 
-std::string Quoted(std::u16string_view text) { return "\"" + ToUtf8(text) + "\""; }
+std::string Quoted(std::u16string_view text) {
+  std::string quoted = "\"";
+  quoted += ToUtf8(text);
+  quoted += '"';
+  return quoted;
+}
 
 Text ArgPath(const std::string& arg) {
   if (arg.empty()) throw TCliError("an empty path was given");

@@ -1,6 +1,7 @@
 #include "util/BinaryStream.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ void AdviseLargeArray(void* data, std::size_t bytes) {
 
 // ---------------------------------------------------------------- TFileSource
 
-int OpenRegularFileForReading(const std::string& nativePath) {
+int OpenRegularFileForReading(const std::string& nativePath, struct stat* status) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever; anything
   // but a regular file (a pipe, a device, a folder) is refused before it is read.
   const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -40,24 +41,28 @@ int OpenRegularFileForReading(const std::string& nativePath) {
     ::close(fd);
     return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return -1;
-  }
+  // O_NONBLOCK stays set: Linux ignores it for regular files, and a listing opens
+  // thousands of them, where one more system call each counts.
+  if (status != nullptr) *status = st;
   return fd;
+}
+
+long ReadFromFile(int fd, void* dst, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd, dst, n);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    struct pollfd ready = {fd, POLLIN, 0};
+    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+  }
 }
 
 TFileSource::TFileSource(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) throw EInOutError("File I/O Error");
-  fd_ = OpenRegularFileForReading(NativePath(path));
+  struct stat st{};
+  fd_ = OpenRegularFileForReading(NativePath(path), &st);
   if (fd_ < 0) throw EInOutError("File I/O Error");
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) {
-    ::close(fd_);
-    fd_ = -1;
-    throw EInOutError("File I/O Error");
-  }
   size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -66,11 +71,9 @@ TFileSource::~TFileSource() {
 }
 
 std::size_t TFileSource::ReadSome(std::uint8_t* dst, std::size_t n) {
-  for (;;) {
-    const ssize_t got = ::read(fd_, dst, n);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw EInOutError("File I/O Error");
-  }
+  const long got = ReadFromFile(fd_, dst, n);
+  if (got < 0) throw EInOutError("File I/O Error");
+  return static_cast<std::size_t>(got);
 }
 
 // ---------------------------------------------------------------- TBinaryReader

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "util/TextUtils.h"
 
 namespace veltrano {
@@ -58,8 +60,14 @@ class TByteSource {
 };
 
 // Opens a regular file for reading; -1 for anything else (missing, a folder, a pipe,
-// a device) and without waiting on a pipe that has no writer.
-int OpenRegularFileForReading(const std::string& nativePath);
+// a device) and without waiting on a pipe that has no writer. `status`, when given,
+// receives the file's status as taken on the open descriptor. The descriptor stays
+// non-blocking: read it through ReadFromFile.
+int OpenRegularFileForReading(const std::string& nativePath, struct stat* status = nullptr);
+
+// One read(2) from such a descriptor: it retries after a signal, and waits where a file
+// system makes a regular file answer "try again". The bytes read, or -1 on an error.
+long ReadFromFile(int fd, void* dst, std::size_t n);
 
 // A file opened for reading. Throws EInOutError("File I/O Error") when it cannot be opened.
 class TFileSource final : public TByteSource {

@@ -228,20 +228,15 @@ void ClearFileList() { FileList.clear(); }
 bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination) {
   if (HasForbiddenChar(source) || HasForbiddenChar(destination)) return false;
   const std::string nativeSource = NativePath(source);
-  const int in = OpenRegularFileForReading(nativeSource);
-  if (in < 0) return false;
   struct stat st;
-  if (::fstat(in, &st) != 0) {
-    ::close(in);
-    return false;
-  }
+  const int in = OpenRegularFileForReading(nativeSource, &st);
+  if (in < 0) return false;
   bool ok = false;
   try {
     TAtomicFileSink out(destination);
     std::vector<std::uint8_t> block(1 << 16);
     for (;;) {
-      const ssize_t got = ::read(in, block.data(), block.size());
-      if (got < 0 && errno == EINTR) continue;
+      const long got = ReadFromFile(in, block.data(), block.size());
       if (got < 0) throw EInOutError("File I/O Error");
       if (got == 0) break;
       out.WriteAll(block.data(), static_cast<std::size_t>(got));
