@@ -4,21 +4,18 @@
 //   plan-700.jww  a JWW drawing of version 7.00 with a bound image
 //   plan.jwc      a JW_CAD for DOS drawing
 // Usage: veltrano-demo-gen OUTDIR
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "jwc/JwcUnit.h"
-#include "jww/JwwUnit.h"
+#include "DrawingKit.h"
 #include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
 using namespace veltrano;
+using namespace veltrano::drawkit;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The names a fresh drawing typically carries before anyone has named its layers: a few
 // short working names, the rest empty.
@@ -31,161 +28,48 @@ void SetStartingNames(std::vector<Text>& groups, std::vector<Text>& layers) {
   layers[16] = u"lines";
 }
 
-TEntJwwAttr Attr(int group, int layer, int color, int style = 1) {
-  TEntJwwAttr att;
-  att.nGLayer = static_cast<std::uint16_t>(group);
-  att.nLayer = static_cast<std::uint16_t>(layer);
-  att.nPenColor = static_cast<std::uint16_t>(color);
-  att.nPenStyle = static_cast<std::uint8_t>(style);
-  att.nPenWidth = 1;
-  return att;
-}
-
-TEntJwwLine Line(const TEntJwwAttr& att, double x1, double y1, double x2, double y2) {
-  TEntJwwLine line;
-  line.att = att;
-  line.start_x = x1;
-  line.start_y = y1;
-  line.end_x = x2;
-  line.end_y = y2;
-  return line;
-}
-
-TEntJwwMoji Text_(const TEntJwwAttr& att, double x, double y, const Text& str) {
-  TEntJwwMoji moji;
-  moji.att = att;
-  moji.start_x = x;
-  moji.start_y = y;
-  moji.nMojiShu = 1;
-  moji.dSizeX = 3.0;
-  moji.dSizeY = 3.0;
-  moji.dKankaku = 0.0;
-  moji.end_x = x + 3.0 * static_cast<double>(str.size());
-  moji.end_y = y;
-  moji.strFontName = u"ＭＳ ゴシック";
-  moji.str = str;
-  return moji;
-}
-
-void Add(TJwwData& jww, std::int32_t kind, std::int32_t index) { jww.EntNo.push_back({kind, index}); }
-
 // A one-storey plan: outer walls, a door swing, a column block inserted at the corners, a
 // point, a title and, for 7.00, a bound image.
 void BuildJww(TJwwData& jww, std::int32_t version, const Text& memo, bool withImage) {
-  jww.DataInit();
-  jww.Enthd.jwID = u"JwwData.";
-  jww.Enthd.jwVer = version;
-  jww.Enthd.strMemo = memo;
-  jww.Enthd.nZumen = 3;  // A3
-  jww.EntLgrp.resize(16);
-  jww.EntLay.resize(256);
-  jww.EntCol.resize(10);
-  jww.EntLtp1.resize(8);
-  jww.EntLtp2.resize(5);
-  jww.EntLtp3.resize(4);
-  jww.EntColS.resize(257);
-  jww.EntLtpS.resize(33);
-  jww.EntMoj.resize(10);
-  for (auto& g : jww.EntLgrp) {
-    g.anGLay = 2;
-    g.adScale = 100.0;
-  }
-  for (auto& l : jww.EntLay) l.aanLay = 2;
-  const std::uint32_t colors[10] = {0xFFFFFF, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
-                                    0x00FFFF, 0xFF00FF, 0xFFFF00, 0x808080, 0x404040};
-  for (int i = 0; i < 10; ++i) {
-    jww.EntCol[i].aPenColor = static_cast<std::int32_t>(colors[i]);
-    jww.EntCol[i].anPenWidth = 1;
-    jww.EntCol[i].aPrtPenColor = static_cast<std::int32_t>(colors[i]);
-    jww.EntCol[i].anPrtPenWidth = 1;
-    jww.EntCol[i].adPrtTenHankei = 0.5;
-    jww.EntMoj[i].adMojiX = 2.0 + i;
-    jww.EntMoj[i].adMojiY = 2.0 + i;
-    jww.EntMoj[i].anMojiCol = 1;
-  }
-  const char16_t* sxf[17] = {u"",        u"black", u"red",    u"green",   u"blue",    u"yellow",
-                             u"magenta", u"cyan",  u"white",  u"deeppink", u"brown",  u"orange",
-                             u"lightgreen", u"lightblue", u"lavender", u"lightgray", u"darkgray"};
-  for (int n = 1; n <= 16; ++n) jww.EntColS[n].astrUDColorName = sxf[n];
+  StartJww(jww, version, memo);
   std::vector<Text> groups(16), layers(256);
   SetStartingNames(groups, layers);
   for (int g = 0; g < 16; ++g) jww.EntLgrp[g].aStrGLayName = groups[g];
   for (int i = 0; i < 256; ++i) jww.EntLay[i].aStrLayName = layers[i];
+  TListBuilder b = BuilderOf(jww);
 
   // Walls on layer 0-1, grid lines on 0-0.
   const double w = 9100, h = 7280;
   const double corners[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    jww.EntLine.push_back(Line(Attr(0, 1, 2), corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
-    Add(jww, kJwwKindLine, static_cast<std::int32_t>(jww.EntLine.size() - 1));
-  }
-  jww.EntLine.push_back(Line(Attr(0, 0, 6, 5), w / 2, -1000, w / 2, h + 1000));
-  Add(jww, kJwwKindLine, static_cast<std::int32_t>(jww.EntLine.size() - 1));
-
-  // A door swing: a quarter arc on layer 0-3.
-  TEntJwwEnko swing;
-  swing.att = Attr(0, 3, 3);
-  swing.start_x = 1820;
-  swing.start_y = 0;
-  swing.dHankei = 800;
-  swing.radKaishiKaku = 0;
-  swing.radEnkoKaku = kPi / 2;
-  swing.dHenpeiRitsu = 1.0;
-  jww.EntEnko.push_back(swing);
-  Add(jww, kJwwKindEnko, 0);
-
-  TEntJwwTen point;
-  point.att = Attr(0, 0, 1);
-  point.start_x = w / 2;
-  point.start_y = h / 2;
-  jww.EntTen.push_back(point);
-  Add(jww, kJwwKindTen, 0);
-
-  jww.EntMoji.push_back(Text_(Attr(0, 2, 1), 500, h + 500, u"Veltrano 平面図"));
-  Add(jww, kJwwKindMoji, static_cast<std::int32_t>(jww.EntMoji.size() - 1));
+  for (int i = 0; i < 4; ++i)
+    b.Add(b.lines, kJwwKindLine, Line(Attr(0, 1, 2), corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
+  b.Add(b.lines, kJwwKindLine, Line(Attr(0, 0, 6, 5), w / 2, -1000, w / 2, h + 1000));
+  // A door swing on layer 0-3, a point, the title.
+  b.Add(b.arcs, kJwwKindEnko, Arc(Attr(0, 3, 3), 1820, 0, 800, 0, kPi / 2));
+  b.Add(b.points, kJwwKindTen, Point(Attr(0, 0, 1), w / 2, h / 2));
+  b.Add(b.texts, kJwwKindMoji, Moji(Attr(0, 2, 1), 500, h + 500, u"Veltrano 平面図"));
 
   // A column: a block definition of a 300 x 300 square, inserted at two corners.
   TEntJwwBlockDef column;
   column.att = Attr(0, 2, 1);
   column.nNumber = 1;
   column.strName = u"柱300";
+  TListBuilder c = BuilderOf(column);
   const double sq[5][2] = {{0, 0}, {300, 0}, {300, 300}, {0, 300}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    column.mLine.push_back(Line(Attr(0, 2, 2), sq[i][0], sq[i][1], sq[i + 1][0], sq[i + 1][1]));
-    column.mNo.push_back({kJwwKindLine, i});
-  }
-  column.mLineN = 4;
-  column.N = 4;
+  for (int i = 0; i < 4; ++i) c.Add(c.lines, kJwwKindLine, Line(Attr(0, 2, 2), sq[i][0], sq[i][1], sq[i + 1][0], sq[i + 1][1]));
+  SetCounts(column);
   jww.EntBlockDef.push_back(column);
-  for (const auto& at : {std::pair{0.0, 0.0}, std::pair{w - 300, h - 300}}) {
-    TEntJwwBlock insert;
-    insert.att = Attr(0, 2, 1);
-    insert.DPKijunTen_x = at.first;
-    insert.DPKijunTen_y = at.second;
-    insert.dBairitsuX = 1.0;
-    insert.dBairitsuY = 1.0;
-    insert.nNumber = 1;
-    jww.EntBlock.push_back(insert);
-    Add(jww, kJwwKindBlock, static_cast<std::int32_t>(jww.EntBlock.size() - 1));
-  }
+  b.Add(b.inserts, kJwwKindBlock, Insert(Attr(0, 2, 1), 0, 0, 1));
+  b.Add(b.inserts, kJwwKindBlock, Insert(Attr(0, 2, 1), w - 300, h - 300, 1));
 
   if (withImage) {
-    jww.EntMoji.push_back(Text_(Attr(1, 0, 1), 0, -2000, u"^@BM%temp%site.bmp,0,-4000,2000,1500,0,1"));
-    Add(jww, kJwwKindMoji, static_cast<std::int32_t>(jww.EntMoji.size() - 1));
+    b.Add(b.texts, kJwwKindMoji, Moji(Attr(1, 0, 1), 0, -2000, u"^@BM%temp%site.bmp,0,-4000,2000,1500,0,1"));
     TBindImageType image;
     image.Fname = u"site.bmp";
     jww.BindImage.push_back(image);
     jww.BindImageN = 1;
   }
-
-  jww.EntLineN = static_cast<std::int32_t>(jww.EntLine.size());
-  jww.EntEnkoN = static_cast<std::int32_t>(jww.EntEnko.size());
-  jww.EntTenN = static_cast<std::int32_t>(jww.EntTen.size());
-  jww.EntMojiN = static_cast<std::int32_t>(jww.EntMoji.size());
-  jww.EntBlockN = static_cast<std::int32_t>(jww.EntBlock.size());
-  jww.EntBlockDefN = static_cast<std::int32_t>(jww.EntBlockDef.size());
-  jww.Enthd.n1 = static_cast<std::int32_t>(jww.EntNo.size());
-  jww.Enthd.n2 = jww.EntBlockDefN;
+  SetCounts(jww);
   jww.MakeBlockTree();  // marks the definitions the inserts use, which the writer keeps
 }
 
@@ -228,28 +112,7 @@ void WriteBytes(const Text& path, const TBytes& bytes) {
 }
 
 void BuildJwc(TJwcData& jwc) {
-  jwc.DataInit();
-  jwc.Enthd.jwID = u"jw_cad(c)data.......01f";
-  jwc.Enthd.comment1 = u"Veltrano demo";
-  jwc.Enthd.comment2 = u"JW_CAD for DOS";
-  jwc.Enthd.scaleF = true;
-  jwc.Enthd.dataUnit = TJwcData::PaperLength(jwc.Enthd.psize, jwc.Enthd.drawWidth) /
-                       static_cast<float>(jwc.Enthd.drawWidth);
-  jwc.EntVten.resize(kJwcVtenCount);
-  jwc.EntMjtp.resize(kJwcMojiTypeCount);
-  for (int i = 0; i < kJwcMojiTypeCount; ++i) {
-    jwc.EntMjtp[i].penNo = 1;
-    jwc.EntMjtp[i].width = static_cast<std::uint16_t>(20 + 5 * i);
-    jwc.EntMjtp[i].height = static_cast<std::uint16_t>(20 + 5 * i);
-    jwc.EntMjtp[i].dist = 0;
-  }
-  jwc.EntLgrp.resize(kJwcGroupCount);
-  jwc.EntLay.resize(kJwcLayerCount);
-  for (auto& g : jwc.EntLgrp) {
-    g.scale = 100.0f;
-    g.dispF = 1;
-  }
-  for (auto& l : jwc.EntLay) l.dispF = 1;
+  StartJwc(jwc, u"Veltrano demo", u"JW_CAD for DOS");
   std::vector<Text> groups(16), layers(256);
   SetStartingNames(groups, layers);
   for (int g = 0; g < 16; ++g) jwc.EntLgrp[g].name = groups[g];
@@ -292,10 +155,7 @@ void BuildJwc(TJwcData& jwc) {
   ten.y = 70;
   ten.col = 1;
   jwc.EntTen.push_back(ten);
-  jwc.lineN = static_cast<std::int32_t>(jwc.EntLine.size());
-  jwc.arcN = static_cast<std::int32_t>(jwc.EntArc.size());
-  jwc.mojiN = static_cast<std::int32_t>(jwc.EntMoji.size());
-  jwc.tenN = static_cast<std::int32_t>(jwc.EntTen.size());
+  SetCounts(jwc);
 }
 
 bool Fail(const std::string& what, const std::string& error) {
