@@ -269,6 +269,23 @@ long PeakOfConversion(const fs::path& source, const fs::path& dest, const fs::pa
   return kb;
 }
 
+// Once per run of the program, before the batches: waits until the files that the
+// drawings' making and the earlier benchmarks deleted or replaced have aged. Without a
+// journal, ext4 skips the inodes freed within the write-back expiry (doubled while their
+// table block is dirty) when it allocates new ones, and it finds them by walking past
+// each of them: thousands of fresh deletions make every file creation of a batch slower.
+void SettleFileSystem() {
+  static bool settled = false;
+  if (settled) return;
+  settled = true;
+  long expireCentis = 3000;
+  std::ifstream("/proc/sys/vm/dirty_expire_centisecs") >> expireCentis;
+  const long seconds = std::clamp(2 * expireCentis / 100 + 5, 5L, 120L);
+  std::fprintf(stderr, "Letting the file system settle for %ld s before the batches ...\n", seconds);
+  ::sync();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+}
+
 void FreshFolder(const fs::path& p) {
   fs::remove_all(p);
   fs::create_directories(p);
@@ -444,7 +461,13 @@ int main(int argc, char** argv) {
   // ---- a batch of small drawings with one and two workers, against cp of the folder
   const fs::path batch = o.Data / "batch";
   const auto batchFiles = FilesOf(batch);
-  const fs::path batchOut = o.Data / "batch-out";
+  // Every run writes into a folder of its own, and the folders go only after the last run:
+  // ext4 passes over the inodes freed in the last half minute when it allocates new ones,
+  // so deleting the previous run's 2,000 files just before a run would slow down the
+  // creation of its files, and more so the more files it had already made.
+  const fs::path batchOutAll = o.Data / "batch-out";
+  fs::path batchOut;
+  int batchRun = 0;
   const fs::path settingsFile = o.Data / "bench-settings.ini";
   auto timedRun = [](benchmark::State& st, const std::function<bool()>& prepare, const std::function<bool()>& run) {
     for (auto _ : st) {
@@ -456,8 +479,13 @@ int main(int argc, char** argv) {
       st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
   };
+  // Each run starts with the disk at rest: what earlier runs (and the large drawings before
+  // them) left to write back would otherwise slow down the flushes of this one.
   auto freshOut = [&] {
-    FreshFolder(batchOut);
+    SettleFileSystem();
+    batchOut = batchOutAll / std::to_string(++batchRun);
+    fs::create_directories(batchOut);
+    ::sync();
     return true;
   };
   const std::string batchKind = o.Cli.empty() ? "ConvertBatch" : "veltrano-cli";
@@ -483,12 +511,18 @@ int main(int argc, char** argv) {
         const auto report = ConvertBatch(window, settings, T(work), {T(batch)}, T(batchOut), items, options);
         return report.FailedCount() == 0 && report.Converted == static_cast<int>(items.size());
       });
-    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
   }
   benchmark::RegisterBenchmark("batch/cp", [&](benchmark::State& st) {
-    timedRun(st, [&] { fs::remove_all(batchOut); return true; },
+    timedRun(st, [&] {
+               SettleFileSystem();
+               batchOut = batchOutAll / std::to_string(++batchRun);
+               fs::create_directories(batchOutAll);
+               ::sync();
+               return true;
+             },
              [&] { return Run({"/bin/cp", "-r", batch.string(), batchOut.string()}) == 0; });
-  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
   int bargc = static_cast<int>(rest.size());
   benchmark::Initialize(&bargc, rest.data());
@@ -520,7 +554,7 @@ int main(int argc, char** argv) {
 
   fs::remove_all(out);
   fs::remove_all(work);
-  fs::remove_all(batchOut);
+  fs::remove_all(batchOutAll);
 
   // ---- the table
   auto sec = [&](const std::string& name) {
@@ -535,8 +569,8 @@ int main(int argc, char** argv) {
   md << "# Benchmark results\n\n";
   md << "Written by `make bench` (bench/BenchMain.cpp). Release build; drawings made by the synthetic generator\n"
         "(bench/SyntheticDrawings.cpp) through the program's own writers; files in the page cache. Each figure\n"
-        "is the fastest of several repetitions (5 for the large drawings, the listing and the memory-free\n"
-        "runs, 3 otherwise), taken the same way for the conversion and for its reference.\n\n";
+        "is the fastest of several repetitions (3 for the drawings of 20 MB and less, 5 otherwise), taken\n"
+        "the same way for the conversion and for its reference.\n\n";
   const std::string cpuModel = ReadFirstLine("/proc/cpuinfo", "model name");
   md << "- Date: " << Now() << "\n";
   md << "- Machine: " << std::thread::hardware_concurrency() << " cores"
@@ -589,7 +623,9 @@ int main(int argc, char** argv) {
   md << "\n## Batch conversion of " << batchFiles.size() << " small drawings\n\n";
   md << "Through " << (o.Cli.empty() ? "`ConvertBatch` of the library (the command-line program was not built)"
                                      : "`veltrano-cli convert -d DEST -j N`")
-     << "; each file is flushed to disk as it is written. `cp -r` copies the folder.\n\n";
+     << "; each file is flushed to disk as it is written. `cp -r` copies the folder. Every run writes\n"
+        "into a new folder, after the data written so far has been flushed; before the first one the\n"
+        "benchmark waits until the files deleted earlier have aged (see `SettleFileSystem`).\n\n";
   const double j1 = sec("batch/j1"), j2 = sec("batch/j2"), cp = sec("batch/cp");
   md << "| what | time | per drawing |\n|---|---:|---:|\n";
   md << "| `-j 1` | " << FormatSeconds(j1) << " | " << FormatSeconds(j1 / batchFiles.size()) << " |\n";
