@@ -166,27 +166,62 @@ std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
 // ---------------------------------------------------------------- TAtomicFileSink
 
 namespace {
+
 std::atomic<unsigned> temporaryCounter{0};
+
+// An unnamed file is given its name through /proc/self/fd, as open(2) describes; without
+// /proc the sink writes under a temporary name from the start.
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
 }
+
+}  // namespace
 
 TAtomicFileSink::TAtomicFileSink(std::u16string_view destination) {
   if (destination.empty() || destination.find(u'\0') != std::u16string_view::npos) throw EInOutError("File I/O Error");
   finalPath_ = NativePath(destination);
   const auto slash = finalPath_.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
-  if (name.empty()) throw EInOutError("File I/O Error");
-  // A hidden name beside the destination, so the rename stays on one file system.
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    tempPath_ = folder + ".~" + name.substr(0, 160) + "." + std::to_string(::getpid()) + "." +
+  folder_ = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
+  name_ = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
+  if (name_.empty()) throw EInOutError("File I/O Error");
+  // Preferably an unnamed file in the destination's folder: it has no name to leave behind
+  // when the program is killed, and flushing it to disk does not also flush the folder,
+  // which lets several writers flush at once. File systems without such files (FAT,
+  // network shares) get a hidden temporary name instead.
+  if (CanNameUnnamedFiles() && !NamedTemporaryForTesting) {
+    fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+  }
+  fd_ = OpenTemporaryName();
+  if (fd_ < 0) throw EInOutError("File I/O Error");
+}
+
+// Creates the file under a new hidden name beside the destination (so that the rename
+// stays on one file system) and returns its descriptor, or -1.
+int TAtomicFileSink::OpenTemporaryName() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath_ = folder_ + ".~" + name_.substr(0, 160) + "." + std::to_string(::getpid()) + "." +
                 std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
   }
-  if (fd_ < 0) {
-    tempPath_.clear();
-    throw EInOutError("File I/O Error");
+  tempPath_.clear();
+  return -1;
+}
+
+// Gives the unnamed file a hidden temporary name, from which it is renamed into place.
+bool TAtomicFileSink::LinkUnnamedFile() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath_ = folder_ + ".~" + name_.substr(0, 160) + "." + std::to_string(::getpid()) + "." +
+                std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
   }
+  tempPath_.clear();
+  return false;
 }
 
 TAtomicFileSink::~TAtomicFileSink() { Discard(); }
@@ -207,12 +242,17 @@ void TAtomicFileSink::WriteAll(const std::uint8_t* data, std::size_t n) {
   written_ += n;
 }
 
+void TAtomicFileSink::SetTimes(const struct timespec times[2]) {
+  if (fd_ >= 0) ::futimens(fd_, times);
+}
+
 void TAtomicFileSink::Commit() {
   if (fd_ < 0) throw EInOutError("File I/O Error");
   const bool synced = ::fsync(fd_) == 0;
+  const bool named = synced && (!tempPath_.empty() || LinkUnnamedFile());
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  if (!synced || !closed || ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+  if (!named || !closed || ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
     throw EInOutError("File I/O Error");

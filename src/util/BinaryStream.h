@@ -171,15 +171,24 @@ class TAtomicFileSink final : public TByteSink {
   // Flushes to disk and renames into place. Throws EInOutError on failure (temporary removed).
   void Commit();
   void Discard();
-  const std::string& TemporaryPath() const { return tempPath_; }
+  // Sets the access and modification times the file will have in place.
+  void SetTimes(const struct timespec times[2]);
 
   // Fault injection for tests: when >= 0, writes on this thread fail once this many
   // bytes have been written to the current file, as a full disk would.
   inline static thread_local std::int64_t FailAfterBytesForTesting = -1;
+  // For tests: write under a temporary name from the start, as on a file system that has
+  // no unnamed files.
+  inline static thread_local bool NamedTemporaryForTesting = false;
 
  private:
+  int OpenTemporaryName();
+  bool LinkUnnamedFile();
+
   int fd_ = -1;
-  std::string tempPath_;
+  std::string tempPath_;  // empty while the file is unnamed
+  std::string folder_;    // the destination's folder, with its separator, or empty
+  std::string name_;
   std::string finalPath_;
   std::uint64_t written_ = 0;
 };

@@ -244,7 +244,7 @@ bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destinati
     // The times go on the temporary file before it takes the real name. Linux
     // keeps no settable creation time, so only access and write times are kept.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, out.TemporaryPath().c_str(), times, 0);
+    out.SetTimes(times);
     out.Commit();
     ok = true;
   } catch (const std::exception&) {

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "../jww/JwwDrawingBytes.h"
 #include "CliRun.h"
@@ -55,6 +56,24 @@ std::vector<std::string> Entries(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether the process has a file of `folder` open for writing: the file it is writing
+// there, which has no name until it is complete.
+bool IsWritingIn(pid_t pid, const std::string& folder) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (const auto& fd : Entries(proc + "/fd")) {
+    char target[4096];
+    const ssize_t n = ::readlink((proc + "/fd/" + fd).c_str(), target, sizeof target - 1);
+    if (n <= 0 || std::string(target, static_cast<std::size_t>(n)).rfind(folder + "/", 0) != 0) continue;
+    std::ifstream info(proc + "/fdinfo/" + fd);
+    std::string key;
+    unsigned flags = 0;
+    while (info >> key)
+      if (key == "flags:" && info >> std::oct >> flags) break;
+    if ((flags & O_ACCMODE) != O_RDONLY) return true;
+  }
+  return false;
 }
 
 // A program folder of its own (the tool keeps its work folder beside itself), a source,
@@ -101,14 +120,12 @@ class CliFault : public ::testing::Test {
   void ExpectNothingLost(bool finished) {
     EXPECT_SAME_BYTES(ReadFileBytes(dir.NativeFile("src/big.jww")), source);
     EXPECT_SAME_BYTES(ReadFileBytes(out + "/big.BAK"), TBytes(kOld.begin(), kOld.end()));
-    const TBytes now = ReadFileBytes(out + "/big.jww");
-    if (finished) {
-      TJwwData jww;
-      EXPECT_TRUE(jww.FileIn(FromUtf8(out + "/big.jww"))) << jww.LastError();
-      EXPECT_EQ(jww.EntLineN, 200000);
-    } else {
-      EXPECT_SAME_BYTES(now, TBytes(kOld.begin(), kOld.end()));
-    }
+    // Killed before the new drawing was in place, the old file is there; otherwise the
+    // whole converted drawing, never a part of it.
+    if (!finished && ReadFileBytes(out + "/big.jww") == TBytes(kOld.begin(), kOld.end())) return;
+    TJwwData jww;
+    EXPECT_TRUE(jww.FileIn(FromUtf8(out + "/big.jww"))) << jww.LastError();
+    EXPECT_EQ(jww.EntLineN, 200000);
   }
 
   // What the dead process left: hidden temporaries beside the drawing, and its work folder.
@@ -141,7 +158,8 @@ TEST_F(CliFault, DiesWhileWritingALargeDrawing) {
   const std::vector<std::string> left = Leftovers();
   RecordProperty("left_after_crash", ::testing::PrintToString(left));
 
-  // What the dead run left is only its hidden temporary file, never a drawing's name.
+  // What the dead run left is at most a hidden temporary file (on file systems without
+  // unnamed files), never a drawing's name.
   for (const auto& name : left) EXPECT_EQ(name.rfind("out/.~big.jww.", 0) == 0 || name.rfind("bin/TEMP", 0) == 0, true) << name;
 
   // Run again to the end: the drawing is written, and the backup still holds the old file
@@ -157,9 +175,11 @@ TEST_F(CliFault, DiesWhileWritingALargeDrawing) {
   EXPECT_EQ(drawings, (std::vector<std::string>{"big.BAK", "big.jww"}));
 }
 
-// kill -9 while the drawing is being written: the temporary file beside it is watched for
-// and the process killed as soon as it appears. If the process won the race and finished,
-// the finished state must be whole instead.
+// kill -9 while the drawing is being written: once the backup is made, the process is
+// watched until it has a file of the destination folder open for writing, and killed
+// then. The destination then holds the old file, or the whole new drawing if the kill
+// came after it was put in place; if the process won the race and finished, the
+// finished state must be whole.
 TEST_F(CliFault, KilledWhileWritingALargeDrawing) {
   Prepare(LargeDrawing(200000));
   const pid_t child = Start();
@@ -168,9 +188,7 @@ TEST_F(CliFault, KilledWhileWritingALargeDrawing) {
   for (;;) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) break;
-    bool writing = false;
-    for (const auto& name : Entries(out)) writing = writing || name.rfind(".~big.jww.", 0) == 0;
-    if (writing && !killed) {
+    if (!killed && IsFile(FromUtf8(out + "/big.BAK")) && IsWritingIn(child, out)) {
       ::kill(child, SIGKILL);
       killed = true;
     }

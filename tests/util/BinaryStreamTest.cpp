@@ -94,7 +94,18 @@ TEST(BinaryWriter, BuffersAndFlushesInOrder) {
   EXPECT_EQ(sink.bytes.back(), 0x20);
 }
 
-TEST(AtomicFile, AppearsOnlyOnCommit) {
+// Both ways of writing: an unnamed file given its name on commit, and a hidden temporary
+// name from the start (file systems without unnamed files).
+class AtomicFile : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { TAtomicFileSink::NamedTemporaryForTesting = GetParam(); }
+  void TearDown() override { TAtomicFileSink::NamedTemporaryForTesting = false; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, AtomicFile, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NamedTemporary" : "UnnamedFile"; });
+
+TEST_P(AtomicFile, AppearsOnlyOnCommit) {
   TTempDir tmp;
   testkit::WriteFileBytes(tmp.NativeFile("d.jww"), {9, 9});
   {
@@ -102,6 +113,9 @@ TEST(AtomicFile, AppearsOnlyOnCommit) {
     const TBytes data = Sequence(5000);
     sink.WriteAll(data.data(), data.size());
     EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), (TBytes{9, 9}));
+    if (!GetParam()) {
+      EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"d.jww"});  // nothing to leave behind
+    }
     sink.Commit();
   }
   EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), Sequence(5000));
@@ -113,9 +127,18 @@ TEST(AtomicFile, AppearsOnlyOnCommit) {
   }
   EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), Sequence(5000));
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"d.jww"});
+
+  // A folder in the way of the name: the commit fails and leaves no temporary.
+  ASSERT_EQ(::mkdir(tmp.NativeFile("dir.jww").c_str(), 0700), 0);
+  {
+    TAtomicFileSink sink(tmp.File(u"dir.jww"));
+    sink.WriteAll(Sequence(10).data(), 10);
+    EXPECT_THROW(sink.Commit(), EInOutError);
+  }
+  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"d.jww", "dir.jww"}));
 }
 
-TEST(AtomicFile, InjectedFullDiskFailsTheWrite) {
+TEST_P(AtomicFile, InjectedFullDiskFailsTheWrite) {
   TTempDir tmp;
   TAtomicFileSink::FailAfterBytesForTesting = 100;
   {
