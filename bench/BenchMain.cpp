@@ -623,8 +623,8 @@ int main(int argc, char** argv) {
   md << "\n## Batch conversion of " << batchFiles.size() << " small drawings\n\n";
   md << "Through " << (o.Cli.empty() ? "`ConvertBatch` of the library (the command-line program was not built)"
                                      : "`veltrano-cli convert -d DEST -j N`")
-     << "; each file is flushed to disk as it is written. `cp -r` copies the folder. Every run writes\n"
-        "into a new folder, after the data written so far has been flushed; before the first one the\n"
+     << ";\neach file is flushed to disk as it is written. `cp -r` copies the folder. Every run writes into\n"
+        "a new folder, after the data written so far has been flushed; before the first one the\n"
         "benchmark waits until the files deleted earlier have aged (see `SettleFileSystem`).\n\n";
   const double j1 = sec("batch/j1"), j2 = sec("batch/j2"), cp = sec("batch/cp");
   md << "| what | time | per drawing |\n|---|---:|---:|\n";
