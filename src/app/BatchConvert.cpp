@@ -1,8 +1,11 @@
 #include "app/BatchConvert.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -11,6 +14,7 @@
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
+#include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -21,6 +25,7 @@ const Text kMissingDestination = u"保存先フォルダが存在しません。
 const Text kSameAsReference = u"保存先フォルダは参照フォルダと同じにしないで下さい。";
 
 const Text kReasonNotDrawing = u"Jw_cadの図面ではないか、対応していないバージョンです。";
+const Text kReasonCannotOpen = u"ファイルを開けませんでした。";
 const Text kReasonUnreadable = u"図面を最後まで読み込めませんでした。";
 const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
 const Text kReasonImages = u"図面に含まれる画像を作業フォルダに取り出せなかったため、変換しませんでした。";
@@ -37,6 +42,19 @@ Text BackupClashText(const Text& bak) {
 }
 
 Text Utf8Text(const std::string& s) { return FromUtf8(s); }
+
+// Why the probe refused a file: it is not a drawing, or it could not even be opened (gone
+// since it was selected, not readable, or a folder), which the user fixes differently.
+Text ProbeFailureReason(const Text& source) {
+  errno = 0;
+  const int fd = OpenRegularFileForReading(NativePath(source));
+  if (fd >= 0) {
+    ::close(fd);
+    return kReasonNotDrawing;
+  }
+  const int error = errno;
+  return kReasonCannotOpen + u"（" + (error != 0 ? Utf8Text(std::strerror(error)) : Text(u"通常のファイルではありません")) + u"）";
+}
 
 bool SameFolder(const Text& a, const Text& b) {
   if (TextToUpper(a) == TextToUpper(b)) return true;
@@ -149,13 +167,13 @@ void TFileConverter::ConvertFile(const Text& source, const Text& destination, co
     if (jwc_->FileCheck(source))
       ConvertJwcFile(source, destination, dryRun, report);
     else
-      report.Reason = kReasonNotDrawing;
+      report.Reason = ProbeFailureReason(source);
   } else if (ext == u".jww") {
     report.Format = u"JWW";
     if (jww_->FileCheck(source))
       ConvertJwwFile(source, destination, dryRun, report);
     else
-      report.Reason = kReasonNotDrawing;
+      report.Reason = ProbeFailureReason(source);
   }
 }
 

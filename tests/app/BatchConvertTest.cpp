@@ -150,6 +150,25 @@ TEST_F(Batch, ConvertsDrawingsCountsOnlyWhatWasWrittenAndReportsTheRest) {
   EXPECT_TRUE(ListFolder(root.File(u"work"), u"*").empty());
 }
 
+// A file the probe refuses is reported as not a drawing only when it could be read; one
+// that is gone or a folder says that it could not be opened, and why.
+TEST_F(Batch, FilesThatCannotBeOpenedSaySo) {
+  Source("bad.jww", {'n', 'o', 't'});
+  ::mkdir(Ref("folder.jwc").c_str(), 0755);
+  const TBatchReport report = Run({u"bad.jww", u"gone.jww", u"folder.jwc"});
+  const Text reasons[] = {
+      u"Jw_cadの図面ではないか、対応していないバージョンです。",
+      u"ファイルを開けませんでした。（No such file or directory）",
+      u"ファイルを開けませんでした。（通常のファイルではありません）",
+  };
+  ASSERT_EQ(report.Files.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(report.Files[k].Outcome, TFileOutcome::Failed) << k;
+    EXPECT_EQ(report.Files[k].Reason, reasons[k]) << k;
+  }
+  EXPECT_NE(window.messages.back().find(reasons[1]), Text::npos);
+}
+
 TEST_F(Batch, NoSelectionCountsZero) {
   Run({});
   EXPECT_EQ(window.statuses, std::vector<Text>{u"0個のファイルを変換しました。"});

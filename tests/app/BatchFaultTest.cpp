@@ -367,6 +367,8 @@ TEST_F(BatchFaultUnprivileged, SourcesDeletedOrUnreadablePartWay) {
   EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed);
   EXPECT_EQ(report.Files[2].Outcome, TFileOutcome::Failed);
   EXPECT_EQ(report.Files[3].Outcome, TFileOutcome::Converted);
+  EXPECT_EQ(report.Files[1].Reason, u"ファイルを開けませんでした。（No such file or directory）");
+  EXPECT_EQ(report.Files[2].Reason, u"ファイルを開けませんでした。（Permission denied）");
 }
 
 }  // namespace
