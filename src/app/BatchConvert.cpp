@@ -274,6 +274,8 @@ class TSerialWindow : public IConvertWindow {
   void ShowMessage(const Text& m) override { std::lock_guard lock(mutex_); inner_.ShowMessage(m); }
   void SetStatusText(const Text& t) override { std::lock_guard lock(mutex_); inner_.SetStatusText(t); }
   void FocusDestinationButton() override { std::lock_guard lock(mutex_); inner_.FocusDestinationButton(); }
+  void FileStarted(const Text& source) override { std::lock_guard lock(mutex_); inner_.FileStarted(source); }
+  void FileFinished() override { std::lock_guard lock(mutex_); inner_.FileFinished(); }
 
  private:
   IConvertWindow& inner_;
@@ -357,17 +359,20 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
         file.Reason = plan[k].failReason;
         continue;
       }
+      serial.FileStarted(file.Source);
       serial.SetStatusText(u"ファイル「" + file.Source + u"」→「" + file.Destination + u"」変換中です。");
       if (!plan[k].bak.empty()) {
         if (!CopyFileKeepTimes(file.Destination, plan[k].bak)) {
           file.Reason = kReasonNoBackup;
           serial.SetStatusText(u"");
+          serial.FileFinished();
           continue;
         }
         file.BackedUp = true;
       }
       converter.ConvertFile(file.Source, file.Destination, plan[k].ext, options.DryRun, file);
       serial.SetStatusText(u"");
+      serial.FileFinished();
     }
   };
 

@@ -24,6 +24,10 @@ class IConvertWindow {
   virtual void ShowMessage(const Text& message) = 0;  // a plain box with an OK button
   virtual void SetStatusText(const Text& text) = 0;   // shown at once
   virtual void FocusDestinationButton() = 0;
+  // For windows that follow the progress on their own: a file's conversion begins and ends.
+  // The status text says the same for people; these carry it without the wording.
+  virtual void FileStarted(const Text& source) { (void)source; }
+  virtual void FileFinished() {}
 };
 
 // Name limits in half-width units.

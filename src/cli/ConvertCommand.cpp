@@ -47,23 +47,26 @@ class TTerminalWindow : public IConvertWindow {
     std::cerr << U8(text) << "\n";
   }
 
+  // Outside a file's conversion the status is the batch's own: its final count.
   void SetStatusText(const Text& text) override {
     std::lock_guard lock(mutex_);
-    if (text.empty()) {
-      ++done_;
-      return;
-    }
-    // "ファイル「source」→「destination」変換中です。" while a file is worked on; the count at the end.
-    const std::size_t open = text.find(u"「"), close = text.find(u"」");
-    if (text.rfind(u"ファイル", 0) != 0 || open == Text::npos || close == Text::npos || close < open) {
-      Final = text;
-      ClearLine();
-      return;
-    }
+    if (active_ > 0 || text.empty()) return;
+    Final = text;
+    ClearLine();
+  }
+
+  void FileStarted(const Text& source) override {
+    std::lock_guard lock(mutex_);
+    ++active_;
     if (!progress_) return;
-    const Text current = FileNameOf(text.substr(open + 1, close - open - 1));
-    std::cerr << "\r\033[K[" << done_ << "/" << total_ << "] " << U8(current) << std::flush;
+    std::cerr << "\r\033[K[" << done_ << "/" << total_ << "] " << U8(FileNameOf(source)) << std::flush;
     shown_ = true;
+  }
+
+  void FileFinished() override {
+    std::lock_guard lock(mutex_);
+    --active_;
+    ++done_;
   }
 
   void FocusDestinationButton() override {}
@@ -79,6 +82,7 @@ class TTerminalWindow : public IConvertWindow {
   std::mutex mutex_;
   std::size_t total_;
   std::size_t done_ = 0;
+  int active_ = 0;  // files being converted
   bool progress_;
   bool shown_ = false;
 };

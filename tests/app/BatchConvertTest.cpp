@@ -23,8 +23,10 @@ class TRecordingWindow : public IConvertWindow {
   void ShowMessage(const Text& m) override { messages.push_back(m); }
   void SetStatusText(const Text& t) override { statuses.push_back(t); }
   void FocusDestinationButton() override { ++focused; }
-  std::vector<Text> messages, statuses;
-  int focused = 0;
+  void FileStarted(const Text& source) override { started.push_back(source); }
+  void FileFinished() override { ++finished; }
+  std::vector<Text> messages, statuses, started;
+  int focused = 0, finished = 0;
 };
 
 struct TFileState {
@@ -128,6 +130,10 @@ TEST_F(Batch, ConvertsDrawingsCountsOnlyWhatWasWrittenAndReportsTheRest) {
                       u"ファイル「" + JoinPath(RefFolder(), u"a.jww") + u"」→「" + JoinPath(DestFolder(), u"a.jww") +
                           u"」変換中です。"),
             window.statuses.end());
+  // Every file that was worked on begins and ends once; the unsupported one is not begun.
+  EXPECT_EQ(window.started, (std::vector<Text>{JoinPath(RefFolder(), u"a.jww"), JoinPath(RefFolder(), u"c.jwc"),
+                                               JoinPath(RefFolder(), u"bad.jww")}));
+  EXPECT_EQ(window.finished, 3);
   EXPECT_EQ(report.Converted, 2);
   ASSERT_EQ(report.Files.size(), 4u);
   EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted);

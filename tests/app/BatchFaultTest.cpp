@@ -32,10 +32,11 @@ namespace {
 class TFaultWindow : public IConvertWindow {
  public:
   void ShowMessage(const Text& m) override { messages.push_back(m); }
-  void SetStatusText(const Text& t) override {
-    if (t.rfind(u"ファイル", 0) == 0 && onFileStart) onFileStart(started++);
-  }
+  void SetStatusText(const Text&) override {}
   void FocusDestinationButton() override {}
+  void FileStarted(const Text&) override {
+    if (onFileStart) onFileStart(started++);
+  }
   std::vector<Text> messages;
   std::function<void(int)> onFileStart;  // with the 0-based number of the file begun
   int started = 0;
