@@ -42,7 +42,7 @@ TEntJwwBlockDef Definition(std::uint32_t k) {
   def.att = Attr(0, 2, 1);
   def.nNumber = k;
   def.dtime = 1000 + k;
-  def.strName = u"柱" + IntToText(static_cast<std::int32_t>(k));
+  def.strName = Text(u"柱").append(IntToText(static_cast<std::int32_t>(k)));
   TListBuilder b = BuilderOf(def);
   const double sq[5][2] = {{0, 0}, {300, 0}, {300, 300}, {0, 300}, {0, 0}};
   for (int i = 0; i < 4; ++i) b.Add(b.lines, kJwwKindLine, Line(Attr(0, 2, 2), sq[i][0], sq[i][1], sq[i + 1][0], sq[i + 1][1]));
@@ -165,46 +165,17 @@ std::string WriteSyntheticJwc(const TJwcSpec& spec, const Text& path) {
   for (std::uint64_t c = 0; c < cycles; ++c) {
     const float x = static_cast<float>(c % 500), y = static_cast<float>((c / 500) % 500);
     const auto lay = static_cast<std::uint8_t>(c % 256);
-    for (int i = 0; i < 6; ++i) {
-      TEntJwcLine line;
-      line.x1 = x;
-      line.y1 = y;
-      line.x2 = x + 5 + i;
-      line.y2 = y + 3;
-      line.typ = static_cast<std::uint8_t>(1 + i);
-      line.col = static_cast<std::uint8_t>(1 + i % 6);
-      line.lay = lay;
-      d.EntLine.push_back(line);
-    }
-    for (int i = 0; i < 2; ++i) {
-      TEntJwcArc2 arc;
-      arc.x = x;
-      arc.y = y;
-      arc.r = 2.0f + i;
-      arc.h = 1.0f;
-      arc.st = 0.0f;
-      arc.et = i == 0 ? static_cast<float>(kPi / 2) : static_cast<float>(2 * kPi);
-      arc.typ = 1;
-      arc.col = 3;
-      arc.lay = lay;
-      d.EntArc.push_back(arc);
-    }
-    TEntJwcTen ten;
-    ten.x = x + 1;
-    ten.y = y + 1;
-    ten.col = 1;
-    ten.lay = lay;
-    d.EntTen.push_back(ten);
+    for (int i = 0; i < 6; ++i)
+      d.EntLine.push_back({.x1 = x, .y1 = y, .x2 = x + 5 + i, .y2 = y + 3, .typ = static_cast<std::uint8_t>(1 + i),
+                           .col = static_cast<std::uint8_t>(1 + i % 6), .lay = lay});
+    for (int i = 0; i < 2; ++i)
+      d.EntArc.push_back({.x = x, .y = y, .r = 2.0f + i, .h = 1.0f, .st = 0.0f,
+                          .et = static_cast<float>(i == 0 ? kPi / 2 : 2 * kPi), .typ = 1, .col = 3, .lay = lay});
+    d.EntTen.push_back({.x = x + 1, .y = y + 1, .lay = lay, .col = 1});
     if (c % 50 == 0 && area < kTextArea) {
-      TEntJwcMoji2 moji;
-      moji.x1 = x;
-      moji.y1 = y + 4;
-      moji.x2 = x + 20;
-      moji.y2 = y + 4;
-      moji.no = 1;
-      moji.lay = lay;
-      moji.s = c % 100 == 0 ? u"部屋 " : u"Room ";
-      moji.s += IntToText(static_cast<std::int32_t>(c % 100000));
+      Text label = c % 100 == 0 ? u"部屋 " : u"Room ";
+      label += IntToText(static_cast<std::int32_t>(c % 100000));
+      const TEntJwcMoji2 moji{.x1 = x, .y1 = y + 4, .x2 = x + 20, .y2 = y + 4, .no = 1, .lay = lay, .s = std::move(label)};
       area += static_cast<std::int64_t>(TextToAnsiBytes(moji.s).size()) + 1;
       d.EntMoji.push_back(moji);
     }

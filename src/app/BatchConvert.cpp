@@ -72,16 +72,21 @@ bool IsEntryName(const Text& name) {
          name.find(u'\0') == Text::npos;
 }
 
-Text CutName(const Text& name, int limit) { return CutToHalfWidth(name, 0, limit).text; }
-
-// Records what a name becomes and warns when it is cut or loses characters.
-void NoteName(TFileReport& report, TNameKind kind, int index, const Text& old, const Text& configured, int limit,
-              bool unicodeOut) {
-  const Text written = limit > 0 ? CutName(configured, limit) : configured;
+// Puts the configured name into a drawing's name field (cut to `limit` half-width units
+// when there is one), records the change and warns when it is cut or loses characters.
+void SetName(TFileReport& report, TNameKind kind, int index, Text& field, const Text& configured, int limit,
+             bool unicodeOut) {
+  Text written = limit > 0 ? CutToHalfWidth(configured, 0, limit).text : configured;
   if (written != configured) report.Warnings.push_back({TNameWarningKind::Cut, kind, index, configured, written});
   if (!unicodeOut && !FitsCodePage932(written))
     report.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});
-  if (written != old) report.Changes.push_back({kind, index, old, written});
+  if (written != field) report.Changes.push_back({kind, index, field, written});
+  field = std::move(written);
+}
+
+// The configured name at `index`, empty where the settings hold fewer.
+Text ConfiguredName(const std::vector<Text>& names, int index) {
+  return index < static_cast<int>(names.size()) ? names[index] : Text();
 }
 
 // The save writes back only the images present in the work folder; one that could not
@@ -189,31 +194,23 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   } else {
     report.Version = jww.Enthd.jwVer;
     const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
-    for (int g = 0; g < 16; ++g) {
-      const Text configured = g < static_cast<int>(settings_.GroupNames.size()) ? settings_.GroupNames[g] : Text();
-      NoteName(report, TNameKind::Group, g, jww.EntLgrp[g].aStrGLayName, configured, kJwwNameLimit, unicodeOut);
-      jww.EntLgrp[g].aStrGLayName = CutName(configured, kJwwNameLimit);
-    }
-    for (int i = 0; i < 256; ++i) {
-      const Text configured = i < static_cast<int>(settings_.LayerNames.size()) ? settings_.LayerNames[i] : Text();
-      NoteName(report, TNameKind::Layer, i, jww.EntLay[i].aStrLayName, configured, kJwwNameLimit, unicodeOut);
-      jww.EntLay[i].aStrLayName = CutName(configured, kJwwNameLimit);
-    }
+    for (int g = 0; g < 16; ++g)
+      SetName(report, TNameKind::Group, g, jww.EntLgrp[g].aStrGLayName, ConfiguredName(settings_.GroupNames, g),
+              kJwwNameLimit, unicodeOut);
+    for (int i = 0; i < 256; ++i)
+      SetName(report, TNameKind::Layer, i, jww.EntLay[i].aStrLayName, ConfiguredName(settings_.LayerNames, i),
+              kJwwNameLimit, unicodeOut);
     // The extended tables exist from version 4.20; an older drawing has nowhere to keep these names.
     const bool hasSxf = jww.Enthd.jwVer >= 420 && jww.EntColS.size() >= 257 && jww.EntLtpS.size() >= 33;
     if (settings_.SxfColorNamesOn != 0 && hasSxf) {
-      for (int n = 17; n <= 256; ++n) {
-        const Text name = settings_.SxfColorNamePrefix + IntToText(n);
-        NoteName(report, TNameKind::SxfColor, n, jww.EntColS[n].astrUDColorName, name, 0, unicodeOut);
-        jww.EntColS[n].astrUDColorName = name;
-      }
+      for (int n = 17; n <= 256; ++n)
+        SetName(report, TNameKind::SxfColor, n, jww.EntColS[n].astrUDColorName,
+                settings_.SxfColorNamePrefix + IntToText(n), 0, unicodeOut);
     }
     if (settings_.SxfLineTypeNamesOn != 0 && hasSxf) {
-      for (int n = 17; n <= 32; ++n) {
-        const Text name = settings_.SxfLineTypeNamePrefix + IntToText(n);
-        NoteName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName, name, 0, unicodeOut);
-        jww.EntLtpS[n].astrUDLTypeName = name;
-      }
+      for (int n = 17; n <= 32; ++n)
+        SetName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
+                settings_.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
     }
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
     if (dryRun) {
@@ -235,16 +232,12 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
     report.Reason = kReasonUnreadable;
     if (!jwc.LastError().empty()) report.Reason += u"（" + Utf8Text(jwc.LastError()) + u"）";
   } else {
-    for (int g = 0; g < 16; ++g) {
-      const Text configured = g < static_cast<int>(settings_.GroupNames.size()) ? settings_.GroupNames[g] : Text();
-      NoteName(report, TNameKind::Group, g, jwc.EntLgrp[g].name, configured, kJwcGroupNameLimit, false);
-      jwc.EntLgrp[g].name = CutName(configured, kJwcGroupNameLimit);
-    }
-    for (int i = 0; i < 256; ++i) {
-      const Text configured = i < static_cast<int>(settings_.LayerNames.size()) ? settings_.LayerNames[i] : Text();
-      NoteName(report, TNameKind::Layer, i, jwc.EntLay[i].name, configured, kJwcLayerNameLimit, false);
-      jwc.EntLay[i].name = CutName(configured, kJwcLayerNameLimit);
-    }
+    for (int g = 0; g < 16; ++g)
+      SetName(report, TNameKind::Group, g, jwc.EntLgrp[g].name, ConfiguredName(settings_.GroupNames, g),
+              kJwcGroupNameLimit, false);
+    for (int i = 0; i < 256; ++i)
+      SetName(report, TNameKind::Layer, i, jwc.EntLay[i].name, ConfiguredName(settings_.LayerNames, i),
+              kJwcLayerNameLimit, false);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;
     } else if (jwc.FileOut(destination)) {

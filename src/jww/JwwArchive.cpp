@@ -191,6 +191,18 @@ Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode)
   return ReadUtf16(in, units, complete, clean);
 }
 
+// The length field of a string in the one-byte-per-unit form. 0xFFFE in the long field
+// is the Unicode marker, so 65534 bytes cannot be stored.
+void WriteAnsiLength(TBinaryWriter& out, std::size_t n) {
+  if (n > kMaxStringLength || n == kUnicodeMarker) throw EInOutError("JWW-String Length Error");
+  if (n >= kLongLength) {
+    out.WriteU8(kLongLength);
+    out.WriteU16(static_cast<std::uint16_t>(n));
+  } else {
+    out.WriteU8(static_cast<std::uint8_t>(n));
+  }
+}
+
 }  // namespace
 
 Text TJwwData::ReadArchiveString(TBinaryReader& in) {
@@ -233,13 +245,7 @@ void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) 
   if (IsPlainAscii(text)) {
     // One byte per character and no zero byte among them.
     const std::size_t n = text.size();
-    if (n > kMaxStringLength || n == kUnicodeMarker) throw EInOutError("JWW-String Length Error");
-    if (n >= kLongLength) {
-      out.WriteU8(kLongLength);
-      out.WriteU16(static_cast<std::uint16_t>(n));
-    } else {
-      out.WriteU8(static_cast<std::uint8_t>(n));
-    }
+    WriteAnsiLength(out, n);
     std::uint8_t local[kLocalStringBytes];
     for (std::size_t done = 0; done < n;) {
       const std::size_t take = std::min(n - done, sizeof local);
@@ -255,14 +261,7 @@ void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) 
   const auto encoded = EncodeAnsi(text, storage);
   std::size_t n = 0;
   while (n < encoded.size() && encoded[n] != 0) ++n;
-  // 0xFFFE in the long length field is the Unicode marker, so 65534 bytes cannot be stored.
-  if (n > kMaxStringLength || n == kUnicodeMarker) throw EInOutError("JWW-String Length Error");
-  if (n >= kLongLength) {
-    out.WriteU8(kLongLength);
-    out.WriteU16(static_cast<std::uint16_t>(n));
-  } else {
-    out.WriteU8(static_cast<std::uint8_t>(n));
-  }
+  WriteAnsiLength(out, n);
   if (n > 0) out.Write(encoded.data(), n);
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 
 #include "util/FileUtils.h"
 
@@ -197,31 +198,34 @@ TAtomicFileSink::TAtomicFileSink(std::u16string_view destination) {
   if (fd_ < 0) throw EInOutError("File I/O Error");
 }
 
-// Creates the file under a new hidden name beside the destination (so that the rename
-// stays on one file system) and returns its descriptor, or -1.
-int TAtomicFileSink::OpenTemporaryName() {
+// Sets `tempPath_` to a new hidden name beside the destination (so that the rename stays
+// on one file system) and has `make` create it, trying further names while one exists.
+bool TAtomicFileSink::MakeTemporaryName(const std::function<bool(const char*)>& make) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath_ = folder_ + ".~" + name_.substr(0, 160) + "." + std::to_string(::getpid()) + "." +
                 std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
-    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    if (make(tempPath_.c_str())) return true;
     if (errno != EEXIST) break;
   }
   tempPath_.clear();
-  return -1;
+  return false;
+}
+
+// Creates the file under a hidden temporary name and returns its descriptor, or -1.
+int TAtomicFileSink::OpenTemporaryName() {
+  int fd = -1;
+  MakeTemporaryName([&](const char* path) {
+    fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd >= 0;
+  });
+  return fd;
 }
 
 // Gives the unnamed file a hidden temporary name, from which it is renamed into place.
 bool TAtomicFileSink::LinkUnnamedFile() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath_ = folder_ + ".~" + name_.substr(0, 160) + "." + std::to_string(::getpid()) + "." +
-                std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) break;
-  }
-  tempPath_.clear();
-  return false;
+  return MakeTemporaryName(
+      [&](const char* path) { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0; });
 }
 
 TAtomicFileSink::~TAtomicFileSink() { Discard(); }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -182,6 +183,7 @@ class TAtomicFileSink final : public TByteSink {
   inline static thread_local bool NamedTemporaryForTesting = false;
 
  private:
+  bool MakeTemporaryName(const std::function<bool(const char*)>& make);
   int OpenTemporaryName();
   bool LinkUnnamedFile();
 

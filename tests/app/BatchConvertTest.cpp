@@ -410,22 +410,20 @@ TEST(BatchSameName, TheSecondFileOfOneNameIsRefusedWhateverTheWorkers) {
 TEST_F(Batch, ADrawingWhoseImagesCannotBeCopiedOutIsNotConverted) {
   // A version-7 drawing whose bound image is cut short: it loads, but saving it would
   // write back a shorter image.
-  TBytes cut = SmallDrawing(700);
-  cut.resize(cut.size() - 4);
-  TByteBuilder images;
-  images.I32(1);
-  AnsiStr(images, "a.png");
-  images.I32(100).Fill(0x42, 50);
-  cut.insert(cut.end(), images.Get().begin(), images.Get().end());
-  Source("cut.jww", cut);
-  TBytes whole = SmallDrawing(700);
-  whole.resize(whole.size() - 4);
-  TByteBuilder full;
-  full.I32(1);
-  AnsiStr(full, "a.png");
-  full.I32(100).Fill(0x42, 100);
-  whole.insert(whole.end(), full.Get().begin(), full.Get().end());
-  Source("whole.jww", whole);
+  // The drawing with one image section in place of its empty one: a 100-byte image of
+  // which `present` bytes follow.
+  auto withImage = [](std::size_t present) {
+    TBytes bytes = SmallDrawing(700);
+    bytes.resize(bytes.size() - 4);
+    TByteBuilder images;
+    images.I32(1);
+    AnsiStr(images, "a.png");
+    images.I32(100).Fill(0x42, present);
+    bytes.insert(bytes.end(), images.Get().begin(), images.Get().end());
+    return bytes;
+  };
+  Source("cut.jww", withImage(50));
+  Source("whole.jww", withImage(100));
 
   const TBatchReport report = Run({u"cut.jww", u"whole.jww"});
   EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Failed);

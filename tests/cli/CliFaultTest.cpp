@@ -45,24 +45,11 @@ TBytes LargeDrawing(std::uint32_t lines) {
 
 const std::string kOld = "the drawing this conversion replaces";
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Whether the process has a file of `folder` open for writing: the file it is writing
 // there, which has no name until it is complete.
 bool IsWritingIn(pid_t pid, const std::string& folder) {
   const std::string proc = "/proc/" + std::to_string(pid);
-  for (const auto& fd : Entries(proc + "/fd")) {
+  for (const auto& fd : FolderEntries(proc + "/fd")) {
     char target[4096];
     const ssize_t n = ::readlink((proc + "/fd/" + fd).c_str(), target, sizeof target - 1);
     if (n <= 0 || std::string(target, static_cast<std::size_t>(n)).rfind(folder + "/", 0) != 0) continue;
@@ -131,9 +118,9 @@ class CliFault : public ::testing::Test {
   // What the dead process left: hidden temporaries beside the drawing, and its work folder.
   std::vector<std::string> Leftovers() {
     std::vector<std::string> left;
-    for (const auto& name : Entries(out))
+    for (const auto& name : FolderEntries(out))
       if (name != "big.jww" && name != "big.BAK") left.push_back("out/" + name);
-    for (const auto& name : Entries(dir.NativeFile("bin")))
+    for (const auto& name : FolderEntries(dir.NativeFile("bin")))
       if (name != "veltrano-cli") left.push_back("bin/" + name);
     return left;
   }
@@ -170,7 +157,7 @@ TEST_F(CliFault, DiesWhileWritingALargeDrawing) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ExpectNothingLost(true);
   std::vector<std::string> drawings;
-  for (const auto& name : Entries(out))
+  for (const auto& name : FolderEntries(out))
     if (name[0] != '.') drawings.push_back(name);
   EXPECT_EQ(drawings, (std::vector<std::string>{"big.BAK", "big.jww"}));
 }
@@ -223,7 +210,7 @@ TEST_F(CliFault, FullFileSystemIsReported) {
   EXPECT_SAME_BYTES(ReadFileBytes(dir.NativeFile("src/big.jww")), source);
   EXPECT_SAME_BYTES(ReadFileBytes(out + "/big.BAK"), TBytes(kOld.begin(), kOld.end()));
   EXPECT_SAME_BYTES(ReadFileBytes(out + "/big.jww"), TBytes(kOld.begin(), kOld.end()));
-  EXPECT_EQ(Entries(out), (std::vector<std::string>{"big.BAK", "big.jww"}));
+  EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"big.BAK", "big.jww"}));
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 

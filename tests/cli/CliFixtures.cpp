@@ -22,39 +22,11 @@ void WriteJwc(const Text& path, const Text& memo) {
   for (auto& g : jwc->EntLgrp) g.scale = 100.0f;
   jwc->EntLgrp[0].name = u"1F";
   jwc->EntLay[1].name = u"walls";
-  for (int i = 0; i < 4; ++i) {
-    TEntJwcLine line;
-    line.x1 = 10.0f * i;
-    line.y1 = 0;
-    line.x2 = 10.0f * i + 5;
-    line.y2 = 20;
-    line.typ = 1;
-    line.col = 2;
-    line.lay = 1;
-    jwc->EntLine.push_back(line);
-  }
-  TEntJwcArc2 arc;
-  arc.x = 40;
-  arc.y = 10;
-  arc.r = 15;
-  arc.h = 1.0f;
-  arc.et = 1.5f;
-  arc.typ = 1;
-  arc.col = 3;
-  jwc->EntArc.push_back(arc);
-  TEntJwcMoji2 moji;
-  moji.x1 = 20;
-  moji.y1 = 40;
-  moji.x2 = 60;
-  moji.y2 = 40;
-  moji.no = 1;
-  moji.s = u"平面図";
-  jwc->EntMoji.push_back(moji);
-  TEntJwcTen ten;
-  ten.x = 5;
-  ten.y = 5;
-  ten.col = 1;
-  jwc->EntTen.push_back(ten);
+  for (int i = 0; i < 4; ++i)
+    jwc->EntLine.push_back({.x1 = 10.0f * i, .y1 = 0, .x2 = 10.0f * i + 5, .y2 = 20, .typ = 1, .col = 2, .lay = 1});
+  jwc->EntArc.push_back({.x = 40, .y = 10, .r = 15, .h = 1.0f, .et = 1.5f, .typ = 1, .col = 3});
+  jwc->EntMoji.push_back({.x1 = 20, .y1 = 40, .x2 = 60, .y2 = 40, .no = 1, .s = u"平面図"});
+  jwc->EntTen.push_back({.x = 5, .y = 5, .col = 1});
   jwc->lineN = 4;
   jwc->arcN = 1;
   jwc->mojiN = 1;

@@ -47,9 +47,11 @@ Text TTempDir::Path() const { return FromUtf8(native_ + "/"); }
 
 Text TTempDir::File(std::u16string_view name) const { return Path() + Text(name); }
 
-std::vector<std::string> TTempDir::Entries() const {
+std::vector<std::string> TTempDir::Entries() const { return FolderEntries(native_); }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
-  if (DIR* dir = ::opendir(native_.c_str())) {
+  if (DIR* dir = ::opendir(folder.c_str())) {
     while (const dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
       if (name != "." && name != "..") names.push_back(name);

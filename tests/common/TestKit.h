@@ -36,6 +36,8 @@ class TTempDir {
 TBytes ReadFileBytes(const std::string& nativePath);
 void WriteFileBytes(const std::string& nativePath, const TBytes& bytes);
 bool NativeExists(const std::string& nativePath);
+// The names in a folder, sorted; empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Little-endian byte builder for test input written from the layout tables.
 class TByteBuilder {

@@ -119,42 +119,13 @@ void BuildJwc(TJwcData& jwc) {
   for (int i = 0; i < 256; ++i) jwc.EntLay[i].name = layers[i];
 
   const float corners[5][2] = {{10, 10}, {190, 10}, {190, 130}, {10, 130}, {10, 10}};
-  for (int i = 0; i < 4; ++i) {
-    TEntJwcLine line;
-    line.x1 = corners[i][0];
-    line.y1 = corners[i][1];
-    line.x2 = corners[i + 1][0];
-    line.y2 = corners[i + 1][1];
-    line.typ = 1;
-    line.col = 2;
-    line.lay = 1;
-    jwc.EntLine.push_back(line);
-  }
-  TEntJwcArc2 arc;
-  arc.x = 40;
-  arc.y = 10;
-  arc.r = 15;
-  arc.h = 1.0f;
-  arc.st = 0;
-  arc.et = static_cast<float>(kPi / 2);
-  arc.typ = 1;
-  arc.col = 3;
-  arc.lay = 3;
-  jwc.EntArc.push_back(arc);
-  TEntJwcMoji2 moji;
-  moji.x1 = 20;
-  moji.y1 = 140;
-  moji.x2 = 80;
-  moji.y2 = 140;
-  moji.no = 1;
-  moji.lay = 2;
-  moji.s = u"Veltrano 平面図";
-  jwc.EntMoji.push_back(moji);
-  TEntJwcTen ten;
-  ten.x = 100;
-  ten.y = 70;
-  ten.col = 1;
-  jwc.EntTen.push_back(ten);
+  for (int i = 0; i < 4; ++i)
+    jwc.EntLine.push_back({.x1 = corners[i][0], .y1 = corners[i][1], .x2 = corners[i + 1][0],
+                           .y2 = corners[i + 1][1], .typ = 1, .col = 2, .lay = 1});
+  jwc.EntArc.push_back(
+      {.x = 40, .y = 10, .r = 15, .h = 1.0f, .st = 0, .et = static_cast<float>(kPi / 2), .typ = 1, .col = 3, .lay = 3});
+  jwc.EntMoji.push_back({.x1 = 20, .y1 = 140, .x2 = 80, .y2 = 140, .no = 1, .lay = 2, .s = u"Veltrano 平面図"});
+  jwc.EntTen.push_back({.x = 100, .y = 70, .col = 1});
   SetCounts(jwc);
 }
 
