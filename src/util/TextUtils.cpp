@@ -355,46 +355,67 @@ double TextToDouble(std::u16string_view text) {
 
 namespace {
 
-// Lays out significant digits in the general format: plain when the exponent lies in
-// -4..14, else mantissa, "E", a minus only for a negative exponent, no leading zeros.
-Text GeneralFormat(const char* scientific, std::size_t length) {
+// The significant digits of a number in to_chars' scientific form, without trailing zeros.
+struct TDecimalDigits {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;  // of the first digit
+};
+
+TDecimalDigits SplitScientific(const char* scientific, std::size_t length) {
   const std::string s(scientific, length);
   const auto ePos = s.find('e');
-  const int exponent = std::stoi(s.substr(ePos + 1));
+  TDecimalDigits d;
+  d.exponent = std::stoi(s.substr(ePos + 1));
   std::string mantissa = s.substr(0, ePos);
-  const bool negative = mantissa[0] == '-';
-  if (negative) mantissa.erase(0, 1);
-  std::string digitsOnly;
+  d.negative = mantissa[0] == '-';
+  if (d.negative) mantissa.erase(0, 1);
   for (char c : mantissa)
-    if (c != '.') digitsOnly.push_back(c);
-  while (digitsOnly.size() > 1 && digitsOnly.back() == '0') digitsOnly.pop_back();
+    if (c != '.') d.digits.push_back(c);
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
 
-  std::string out = negative ? "-" : "";
-  if (exponent < -4 || exponent >= 15) {
-    out += digitsOnly[0];
-    if (digitsOnly.size() > 1) {
-      out += '.';
-      out += digitsOnly.substr(1);
-    }
-    out += 'E';
-    if (exponent < 0) out += '-';
-    out += std::to_string(std::abs(exponent));
-  } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digitsOnly;
-  } else {
-    const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digitsOnly.size() <= intDigits) {
-      out += digitsOnly;
-      out.append(intDigits - digitsOnly.size(), '0');
-    } else {
-      out += digitsOnly.substr(0, intDigits);
-      out += '.';
-      out += digitsOnly.substr(intDigits);
-    }
+// Mantissa, "E", a minus only for a negative exponent, no leading zeros.
+std::string ExponentForm(const TDecimalDigits& d) {
+  std::string out = d.negative ? "-" : "";
+  out += d.digits[0];
+  if (d.digits.size() > 1) {
+    out += '.';
+    out += d.digits.substr(1);
   }
-  return Text(out.begin(), out.end());
+  out += 'E';
+  if (d.exponent < 0) out += '-';
+  out += std::to_string(std::abs(d.exponent));
+  return out;
+}
+
+std::string PlainForm(const TDecimalDigits& d) {
+  std::string out = d.negative ? "-" : "";
+  if (d.exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    out += d.digits;
+    return out;
+  }
+  const std::size_t intDigits = static_cast<std::size_t>(d.exponent) + 1;
+  if (d.digits.size() <= intDigits) {
+    out += d.digits;
+    out.append(intDigits - d.digits.size(), '0');
+  } else {
+    out += d.digits.substr(0, intDigits);
+    out += '.';
+    out += d.digits.substr(intDigits);
+  }
+  return out;
+}
+
+Text AsciiText(const std::string& s) { return Text(s.begin(), s.end()); }
+
+// The general format: plain when the exponent lies in -4..14, else the exponent form.
+Text GeneralFormat(const char* scientific, std::size_t length) {
+  const TDecimalDigits d = SplitScientific(scientific, length);
+  return AsciiText(d.exponent < -4 || d.exponent >= 15 ? ExponentForm(d) : PlainForm(d));
 }
 
 }  // namespace
@@ -416,7 +437,10 @@ Text FloatToShortText(float value) {
   if (value == 0) return u"0";
   char buf[64];
   const auto done = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  return GeneralFormat(buf, static_cast<std::size_t>(done.ptr - buf));
+  const TDecimalDigits d = SplitScientific(buf, static_cast<std::size_t>(done.ptr - buf));
+  // Whichever form is shorter, the plain one on a tie: 1e14 is "1E14", not 15 digits.
+  const std::string plain = PlainForm(d), exponent = ExponentForm(d);
+  return AsciiText(exponent.size() < plain.size() ? exponent : plain);
 }
 
 bool TextToBool(std::u16string_view text) {
