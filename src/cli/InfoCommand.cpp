@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliCommon.h"
+#include "figures/JwkUnit.h"
+#include "figures/JwsUnit.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
@@ -22,10 +24,13 @@ struct TInfoArgs {
 
 std::string Hex(int n) { return std::string(1, "0123456789ABCDEF"[n & 15]); }
 
-// The facts of one drawing, gathered the same way for both formats.
+// The facts of one drawing, gathered the same way for both formats. A figure file (JWS,
+// JWK) fills only what its header probe reads.
 struct TDrawingInfo {
-  std::string Format;   // "JWW" or "JWC"
+  std::string Format;   // "JWW", "JWC", "JWS" or "JWK"
   std::string Version;  // "700" or "DOS"
+  bool Figure = false;
+  bool HasMemo = true;  // a JWS header holds none
   Text Memo;
   std::vector<Text> Groups, Layers;
   std::vector<std::pair<int, Text>> SxfColors, SxfLineTypes;  // the named entries
@@ -78,12 +83,65 @@ TDrawingInfo ReadJwc(const Text& path) {
   return info;
 }
 
+TDrawingInfo ReadJws(const Text& path) {
+  auto jws = std::make_unique<TJwsData>();
+  if (!jws->FileHeaderIn(path)) throw std::runtime_error(LoadError(jws->LastError(), {}));
+  TDrawingInfo info;
+  info.Format = "JWS";
+  info.Version = std::to_string(jws->Enthd.jwVer);
+  info.Figure = true;
+  info.HasMemo = false;
+  return info;
+}
+
+TDrawingInfo ReadJwk(const Text& path) {
+  auto jwk = std::make_unique<TJwkData>();
+  if (!jwk->FileHeaderIn(path)) throw std::runtime_error(LoadError(jwk->LastError(), {}));
+  TDrawingInfo info;
+  info.Format = "JWK";
+  info.Version = "DOS";
+  info.Figure = true;
+  info.Memo = jwk->Enthd.comment1;
+  if (!jwk->Enthd.comment2.empty()) info.Memo += u"\r\n" + jwk->Enthd.comment2;
+  // The header states the counts; the figure itself is not read.
+  info.Entities = {{"lines", jwk->Enthd.lineCount}, {"arcs", jwk->Enthd.arcCount},
+                   {"points", jwk->Enthd.tenCount}, {"texts", jwk->Enthd.mojiCount}};
+  return info;
+}
+
+// A file that is neither drawing may still be a figure file, which only its header tells.
+TDrawingInfo ReadFigure(const Text& path) {
+  {
+    TJwsData jws;
+    if (jws.FileCheck(path)) return ReadJws(path);
+  }
+  TJwkData jwk;
+  if (jwk.FileCheck(path)) return ReadJwk(path);
+  throw std::runtime_error("not a Jw_cad drawing or figure file (JWW of version 2.20 to 7.00, JWC, JWS or JWK)");
+}
+
+TJson EntitiesJson(const TDrawingInfo& info) {
+  TJson entities;
+  long long total = 0;
+  for (const auto& [kind, count] : info.Entities) {
+    entities[kind] = count;
+    total += count;
+  }
+  entities["total"] = total;
+  return entities;
+}
+
 TJson ToJson(const Text& path, const TDrawingInfo& info) {
   TJson out;
   out["file"] = U8(path);
+  out["kind"] = info.Figure ? "figure" : "drawing";
   out["format"] = info.Format;
   out["version"] = info.Version;
-  out["memo"] = U8(info.Memo);
+  if (info.HasMemo) out["memo"] = U8(info.Memo);
+  if (info.Figure) {
+    if (!info.Entities.empty()) out["entities"] = EntitiesJson(info);
+    return out;
+  }
   TJson groups = TJson::array();
   for (std::size_t g = 0; g < info.Groups.size(); ++g) {
     TJson layers = TJson::array();
@@ -98,14 +156,7 @@ TJson ToJson(const Text& path, const TDrawingInfo& info) {
     out["sxfColorNames"] = colors;
     out["sxfLineTypeNames"] = lineTypes;
   }
-  TJson entities;
-  long long total = 0;
-  for (const auto& [kind, count] : info.Entities) {
-    entities[kind] = count;
-    total += count;
-  }
-  entities["total"] = total;
-  out["entities"] = entities;
+  out["entities"] = EntitiesJson(info);
   if (info.BlockDefs >= 0) {
     out["blockDefinitions"] = info.BlockDefs;
     out["usedBlockDefinitions"] = info.UsedBlockDefs;
@@ -117,10 +168,14 @@ TJson ToJson(const Text& path, const TDrawingInfo& info) {
 }
 
 void PrintText(const Text& path, const TDrawingInfo& info) {
-  std::cout << U8(path) << ": " << info.Format << " drawing, version " << info.Version << "\n";
-  Text memo = info.Memo;
-  for (std::size_t p = 0; (p = memo.find(u"\r\n", p)) != Text::npos;) memo.replace(p, 2, u" / ");
-  std::cout << "  memo: " << Quoted(memo) << "\n";
+  std::cout << U8(path) << ": " << info.Format << (info.Figure ? " figure file" : " drawing") << ", version "
+            << info.Version << "\n";
+  if (info.HasMemo) {
+    Text memo = info.Memo;
+    for (std::size_t p = 0; (p = memo.find(u"\r\n", p)) != Text::npos;) memo.replace(p, 2, u" / ");
+    std::cout << "  memo: " << Quoted(memo) << "\n";
+  }
+  if (info.Entities.empty()) return;
   long long total = 0;
   std::string parts;
   for (const auto& [kind, count] : info.Entities) {
@@ -128,6 +183,7 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
     parts += (parts.empty() ? "" : ", ") + kind + " " + std::to_string(count);
   }
   std::cout << "  entities: " << total << " (" << parts << ")\n";
+  if (info.Figure) return;  // its header holds no names
   if (info.BlockDefs >= 0) {
     std::cout << "  block definitions: " << info.BlockDefs << " (" << info.UsedBlockDefs << " used)\n";
     std::cout << "  bound images: " << info.Images.size();
@@ -167,7 +223,8 @@ int RunInfo(const TInfoArgs& args) {
           info = ReadJwc(path);
           break;
         case TDrawingKind::None:
-          throw std::runtime_error("not a Jw_cad drawing (JWW of version 2.20 to 7.00, or JWC)");
+          info = ReadFigure(path);
+          break;
       }
       if (args.Json)
         all.push_back(ToJson(path, info));
@@ -186,13 +243,14 @@ int RunInfo(const TInfoArgs& args) {
 
 void AddInfoCommand(CLI::App& app, TCommandRun& run) {
   auto args = std::make_shared<TInfoArgs>();
-  CLI::App* cmd = app.add_subcommand("info", "Show the version, memo, names and contents of drawings");
+  CLI::App* cmd = app.add_subcommand("info", "Show the version, memo, names and contents of drawings and figure files");
   cmd->footer(
       "Show what each drawing holds: format and version, memo, the 16 layer-group names and 256 layer\n"
       "names, the named SXF user colours and line types (JWW), how many entities of each kind, and the\n"
-      "block definitions (JWW). Files that are not drawings are reported on stderr (exit status 1).");
-  cmd->add_flag("--json", args->Json, "Print a JSON array with one object per drawing");
-  cmd->add_option("FILE", args->Files, "JWW or JWC drawings")->required()->type_name("");
+      "block definitions (JWW). For a figure file (JWS, JWK), what its header holds: version, and for\n"
+      "JWK the memo and counts. Other files are reported on stderr (exit status 1).");
+  cmd->add_flag("--json", args->Json, "Print a JSON array with one object per file");
+  cmd->add_option("FILE", args->Files, "JWW or JWC drawings, JWS or JWK figure files")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunInfo(*args); }; });
 }
 
