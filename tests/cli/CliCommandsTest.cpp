@@ -73,7 +73,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {{"convert", "-d", dest, a, dir.NativeFile("sub/x/a.jwc")}, "two of the files are named 'a.jwc'"},
       {{"convert", "-d", dest, "-s", dir.NativeFile("none.dat"), a}, "settings file"},
       {{"convert", "-d", dest, "--names", dir.NativeFile("none.csv"), a}, "names file"},
-      {{"convert", "-d", dir.Native(), a}, "保存先フォルダは参照フォルダと同じにしないで下さい。"},
+      {{"convert", "-d", dir.Native(), a}, "The destination folder must not be the folder of the files to convert."},
       {{"list", dir.NativeFile("missing")}, "does not exist"},
       {{"list", "--filter", "dwg", dir.Native()}, "--filter"},
       {{"list", "--sort", "colour", dir.Native()}, "--sort"},
@@ -296,31 +296,6 @@ TEST(CliInfo, ShowsNamesAndCountsAndReportsFilesThatAreNotDrawings) {
   EXPECT_TRUE(Contains(text.Err, "note.txt: not a Jw_cad drawing")) << text.Err;
   EXPECT_TRUE(Contains(text.Err, "gone.jww: no such file")) << text.Err;
 }
-
-namespace {
-
-// A JWS figure file: the signature, the version at offset 200, zeros up to the 452 bytes the probe reads.
-TBytes JwsBytes(std::int32_t version, std::size_t size = 452) {
-  TBytes bytes(size, 0);
-  const std::string id = "JwsData";
-  std::copy(id.begin(), id.end(), bytes.begin());
-  for (int i = 0; i < 4 && 200 + i < static_cast<int>(size); ++i)
-    bytes[200 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(version) >> (8 * i));
-  return bytes;
-}
-
-// A JWK figure file: identification and two memo lines in block 1, the counts in block 2.
-TBytes JwkBytes(const std::string& comment1, const std::string& comment2, const std::string& items) {
-  TBytes bytes(400, 0);
-  auto put = [&](std::size_t at, const std::string& s) { std::copy(s.begin(), s.end(), bytes.begin() + at); };
-  put(0, "jw_cad(c)sym........");
-  put(40, comment1);
-  put(72, comment2);
-  put(200, items);
-  return bytes;
-}
-
-}  // namespace
 
 TEST(CliInfo, FigureFilesShowWhatTheirHeaderHolds) {
   TTempDir dir;
