@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/ProgramTexts.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
@@ -30,6 +31,7 @@ Text FileFilterMask(int filterIndex);
 
 // The column captions ("ファイル名", "種類", ...).
 const std::array<Text, kFileColumnCount>& FileColumnCaptions();
+Text FileColumnCaption(int column, TLanguage language = TLanguage::Japanese);
 
 struct TFileRow {
   Text Name;
