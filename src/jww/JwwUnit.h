@@ -126,7 +126,9 @@ class TJwwData {
   static bool IsPlainFileName(std::u16string_view name);
   // The image a text shows ("^@BM%temp%" + name + "," ...), or -1.
   int ReferencedImage(std::u16string_view text) const;
-  void ReadImageSection(TBinaryReader& in);
+  // False when the section is not read (neither BindImageExp nor BindImageExr is set).
+  // Throws EInOutError when the section ends before its entries and their bytes do.
+  bool ReadImageSection(TBinaryReader& in);
   // Writes the images still referenced and present in the work folder. Throws
   // EInOutError when one of them cannot be read in full.
   void WriteImageSection(TBinaryWriter& out);
