@@ -98,6 +98,9 @@ class TJwwData {
   // ---- header section and tables (JwwHeader.cpp)
   bool ReadHeaderSection(TBinaryReader& in);
   void WriteHeaderSection(TBinaryWriter& out, std::int32_t version);
+  // True when extended line type i is one Jw_cad cannot draw: it is written as a plain
+  // dashed line named "LType_i", whatever name it holds.
+  bool WritesGenericLineTypeName(int i) const;
 
   // ---- attributes, entities, block definitions (JwwAttr.cpp, JwwEntities.cpp, JwwBlocks.cpp)
   // The load reads: header, ReadEntityList, ReadBlockDefs, [images], then MakeBlockTree; the
