@@ -186,8 +186,9 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
     }
     if (settings_.SxfLineTypeNamesOn != 0 && hasSxf) {
       for (int n = 17; n <= 32; ++n)
-        SetName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
-                settings_.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
+        if (!jww.WritesGenericLineTypeName(n))  // the file keeps "LType_n" for it: no change to report
+          SetName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
+                  settings_.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
     }
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
     if (dryRun) {
