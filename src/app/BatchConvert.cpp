@@ -1,11 +1,6 @@
 #include "app/BatchConvert.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -17,6 +12,7 @@
 #include "settings/AppPaths.h"
 #include "util/BinaryStream.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano {
 namespace {
@@ -34,31 +30,23 @@ Text Utf8Text(const std::string& s) { return FromUtf8(s); }
 // Why the probe refused a file: it is not a drawing, or it could not even be opened (gone
 // since it was selected, not readable, or a folder), which the user fixes differently.
 Text ProbeFailureReason(const Text& source, TLanguage language) {
-  errno = 0;
-  const int fd = OpenRegularFileForReading(NativePath(source));
-  if (fd >= 0) {
-    ::close(fd);
-    return ProgramText(TTextId::ReasonNotDrawing, language);
-  }
-  const int error = errno;
+  const platform::TOpenCheck check = platform::CheckReadable(source);
+  if (check.CanOpen) return ProgramText(TTextId::ReasonNotDrawing, language);
   return ProgramText(TTextId::ReasonCannotOpen, language,
-                     {error != 0 ? Utf8Text(std::strerror(error)) : ProgramText(TTextId::ReasonNotRegularFile, language)});
+                     {!check.SystemError.empty() ? check.SystemError : ProgramText(TTextId::ReasonNotRegularFile, language)});
 }
 
 bool SameFolder(const Text& a, const Text& b) {
   if (TextToUpper(a) == TextToUpper(b)) return true;
   // Two different texts can name one folder ("/x/", "/x/.", a link): compare the folders themselves.
-  struct stat sa, sb;
-  if (a.empty() || b.empty()) return false;
-  if (::stat(NativePath(a).c_str(), &sa) != 0 || ::stat(NativePath(b).c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return platform::IsSameFile(a, b);
 }
 
 // A name that stands for one entry of the destination folder. Anything else ("..", a
-// separator of either kind) could put the drawing or its backup outside that folder.
+// separator of the system) could put the drawing or its backup outside that folder.
 bool IsEntryName(const Text& name) {
-  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"/\\") == Text::npos &&
-         name.find(u'\0') == Text::npos;
+  return !name.empty() && name != u"." && name != u".." &&
+         std::none_of(name.begin(), name.end(), platform::IsPathSeparator) && !platform::HasForbiddenPathChar(name);
 }
 
 // Puts the configured name into a drawing's name field (cut to `limit` half-width units
@@ -85,10 +73,8 @@ bool ImagesCopiedOut(const TJwwData& jww) {
     const TBindImageType& image = jww.BindImage[i];
     if (image.Fsize <= 0 || !TJwwData::IsPlainFileName(image.Fname)) continue;
     if (!jww.BindImageExp || jww.BindImageFolder.empty()) return false;
-    struct stat st;
-    if (::stat(NativePath(jww.BindImageFolder + image.Fname).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size != image.Fsize)
-      return false;
+    const platform::TFileInfo info = platform::QueryFileInfo(jww.BindImageFolder + image.Fname);
+    if (info.Kind != platform::TFileKind::File || info.Size != static_cast<std::uint64_t>(image.Fsize)) return false;
   }
   return true;
 }

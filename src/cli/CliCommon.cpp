@@ -1,7 +1,5 @@
 #include "cli/CliCommon.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "jwc/JwcUnit.h"

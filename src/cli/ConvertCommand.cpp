@@ -1,6 +1,5 @@
 // veltrano-cli convert: the batch conversion of the desktop program from a terminal.
 #include <CLI/CLI.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include "settings/AppPaths.h"
 #include "settings/NamesCsv.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano::cli {
 namespace {
@@ -37,7 +37,7 @@ struct TConvertArgs {
 // progress line, shown only when stderr is a terminal.
 class TTerminalWindow : public IConvertWindow {
  public:
-  explicit TTerminalWindow(std::size_t total) : total_(total), progress_(::isatty(STDERR_FILENO) == 1) {}
+  explicit TTerminalWindow(std::size_t total) : total_(total), progress_(platform::StandardErrorIsTerminal()) {}
 
   void ShowMessage(const Text& message) override {
     std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include "cli/CliCommon.h"
 #include "settings/NamesCsv.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano::cli {
 namespace {
@@ -26,7 +27,7 @@ struct TImportArgs {
 
 // A settings file is text; a file with NUL bytes in it, or far too large, is something else.
 bool LooksLikeSettingsFile(const Text& path) {
-  std::ifstream in(NativePath(path), std::ios::binary);
+  std::ifstream in(platform::FsPath(path), std::ios::binary);
   if (!in) return false;
   std::vector<char> buffer(1 << 16);
   std::size_t total = 0;
