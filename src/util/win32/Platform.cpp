@@ -89,6 +89,8 @@ std::atomic<unsigned> uniqueCounter{0};
 
 }  // namespace
 
+bool IsWindows() { return true; }
+
 // ---------------------------------------------------------------- paths
 
 bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
