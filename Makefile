@@ -65,7 +65,7 @@ demo: configure
 	@tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD)
 
 # Benchmarks: a Release build with the benchmark program, the drawings it makes in
 # BENCH_DATA (outside the repository, removed afterwards unless BENCH_KEEP=1), and the
@@ -81,3 +81,37 @@ bench:
 	$(BENCH_BUILD)/bench/veltrano-bench --data $(BENCH_DATA) --results bench/RESULTS.md \
 	  --cli $(BENCH_BUILD)/veltrano-cli $(BENCH_ARGS); status=$$?; \
 	  if [ -z "$(BENCH_KEEP)" ]; then rm -rf $(BENCH_DATA); fi; exit $$status
+
+# Windows: a MinGW cross build of veltrano-cli.exe and the test programs, statically linked,
+# with GoogleTest built by the same toolchain and the CLI11 and nlohmann-json headers staged
+# in $(WIN_BUILD)/deps; the tests run under Wine in a prefix inside the build folder.
+WIN_BUILD ?= build-windows
+WIN_BUILD_ABS = $(abspath $(WIN_BUILD))
+WIN_TOOLCHAIN = $(abspath cmake/mingw-w64-x86_64.cmake)
+WINE_ENV = WINEPREFIX=$(WIN_BUILD_ABS)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WIN_DIST = $(WIN_BUILD)/veltrano-windows.zip
+
+.PHONY: windows test-windows windows-dist
+
+windows: deps
+	@tools/install-deps.sh g++-mingw-w64-x86-64-posix libgtest-dev zip
+	tools/windows/stage-deps.sh $(WIN_BUILD_ABS)/deps $(WIN_TOOLCHAIN)
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DVELTRANO_WINDOWS_DEPS=$(WIN_BUILD_ABS)/deps $(CMAKE_FLAGS)
+	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The Wine server is started once and kept for the whole run: without it each test program
+# would wait for a new one. The user's locale is Japanese, as on the systems Jw_cad serves.
+test-windows: windows
+	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
+	$(WINE_ENV) wineserver -p
+	$(WINE_ENV) LANG=ja_JP.UTF-8 ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
+	  status=$$?; $(WINE_ENV) wineserver -k || true; exit $$status
+
+windows-dist: windows
+	rm -rf $(WIN_BUILD)/dist $(WIN_DIST)
+	mkdir -p $(WIN_BUILD)/dist/veltrano
+	x86_64-w64-mingw32-strip -o $(WIN_BUILD)/dist/veltrano/veltrano-cli.exe $(WIN_BUILD)/veltrano-cli.exe
+	cp README.md examples/layer-names.csv $(WIN_BUILD)/dist/veltrano/
+	cd $(WIN_BUILD)/dist && zip -qr ../veltrano-windows.zip veltrano
+	@echo "$(WIN_DIST)"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/CliCommon.h"
+#include "util/Platform.h"
 #include "util/UserLocale.h"
 
 using namespace veltrano::cli;
@@ -56,8 +57,16 @@ std::string ParseFault(const CLI::ParseError& e) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
+  // The arguments as UTF-8 on every system (Windows hands main() the user's code page).
+  std::vector<std::string> args = veltrano::platform::CommandLineUtf8(systemArgc, systemArgv);
+  std::vector<char*> argPointers;
+  for (auto& arg : args) argPointers.push_back(arg.data());
+  argPointers.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+  char** argv = argPointers.data();
   SetCliLanguage(veltrano::UserPrefersJapanese() ? TLanguage::Japanese : TLanguage::English);
+
   CLI::App app{
       "Sets the layer-group and layer names of Jw_cad drawings (JWW, JWC) in bulk, lists\n"
       "Jw_cad files with their memo and version, and shows what a drawing holds.\n"

@@ -14,6 +14,10 @@
 
 namespace veltrano::platform {
 
+// True in the Windows build; for the few places (tests, mostly) that state where the two
+// systems' own conversions legitimately differ.
+bool IsWindows();
+
 // ---------------------------------------------------------------- paths
 
 // The folder separators of this system: "/" on POSIX, "\" and "/" on Windows. On POSIX a

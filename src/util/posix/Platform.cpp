@@ -122,6 +122,8 @@ TFileInfo InfoOf(const struct stat& st) {
 
 }  // namespace
 
+bool IsWindows() { return false; }
+
 // ---------------------------------------------------------------- paths
 
 bool IsPathSeparator(char16_t c) { return c == u'/'; }

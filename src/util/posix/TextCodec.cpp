@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +33,30 @@ UConverter* Cp932() {
   return converter.get();
 }
 
+// ICU's "windows-31j" takes three control codes from IBM's tables: it turns 0x1A into
+// U+001C, 0x1C into U+007F and 0x7F into U+001A, and the reverse when encoding. Windows'
+// code page 932 maps all three to themselves; so do we, so that both systems read and
+// write the same bytes.
+char16_t FromIcuControl(char16_t c) {
+  switch (c) {
+    case 0x1C: return 0x1A;
+    case 0x7F: return 0x1C;
+    case 0x1A: return 0x7F;
+    default: return c;
+  }
+}
+
+char16_t ToIcuControl(char16_t c) {
+  switch (c) {
+    case 0x1A: return 0x1C;
+    case 0x1C: return 0x7F;
+    case 0x7F: return 0x1A;
+    default: return c;
+  }
+}
+
+bool IsSwappedControl(char16_t c) { return c == 0x1A || c == 0x1C || c == 0x7F; }
+
 }  // namespace
 
 Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
@@ -44,11 +69,18 @@ Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
   UErrorCode status = U_ZERO_ERROR;
   ucnv_toUnicode(conv, &target, target + out.size(), &source, source + size, nullptr, true, &status);
   out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
+  for (char16_t& c : out) c = FromIcuControl(c);
   return out;
 }
 
 TBytes EncodeCp932(std::u16string_view text) {
   if (text.empty()) return {};
+  Text mapped;
+  if (std::any_of(text.begin(), text.end(), IsSwappedControl)) {
+    mapped.assign(text);
+    for (char16_t& c : mapped) c = ToIcuControl(c);
+    text = mapped;
+  }
   UConverter* conv = Cp932();
   ucnv_resetFromUnicode(conv);
   TBytes out(text.size() * 2 + 2);
