@@ -14,29 +14,20 @@ void TJwkData::DataInit() { Enthd = TEntJwkHeader{}; }
 void TJwkData::DataFree() { DataInit(); }
 
 bool TJwkData::FileCheck(std::u16string_view FName) const {
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 64);
     std::uint8_t id[21] = {};
     in.Read(id, 20);
-    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)sym........") {
-      SetLastError("Not a JWK file");
-      return false;
-    }
-    SetLastError({});
+    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)sym........") throw EInOutError(TFailureKind::NotJwk);
     return true;
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 void TJwkData::SplitCommaList(std::u16string_view text, int count) { SplitCommaItems(text, count, Enthd.para); }
 
 bool TJwkData::ReadHeaderBlocks(TBinaryReader& in) {
-  try {
+  const bool read = Guard([&] {
     DecodeIdBlock(ReadHeaderBlock(in), Enthd.jwID, Enthd.comment1, Enthd.comment2);
 
     SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), 9);
@@ -52,30 +43,19 @@ bool TJwkData::ReadHeaderBlocks(TBinaryReader& in) {
     Enthd.scale = HeaderItemToFloat(items[8]);
     // A scale that is not positive is meaningless; NaN is caught by the same test.
     if (!(Enthd.scale > 1e-14)) Enthd.scale = 1.0f;
-    Enthd.para.clear();
-    SetLastError({});
     return true;
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
+  });
   Enthd.para.clear();
-  return false;
+  return read;
 }
 
 bool TJwkData::FileHeaderIn(std::u16string_view FName) {
   DataInit();
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 512);
     return ReadHeaderBlocks(in);
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 }  // namespace veltrano

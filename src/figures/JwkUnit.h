@@ -26,7 +26,7 @@ struct TEntJwkHeader {
   std::vector<Text> para;  // item texts of header block 2 while it is read
 };
 
-class TJwkData {
+class TJwkData : public TLastError {
  public:
   TJwkData();   // Create
   ~TJwkData();  // Destroy
@@ -40,15 +40,11 @@ class TJwkData {
   bool FileCheck(std::u16string_view FName) const;
   bool FileHeaderIn(std::u16string_view FName);
 
-  // The short message of the last failed operation ("File I/O Error", ...).
-  const std::string& LastError() const { return lastError_; }
+  // LastError(): the short message of the last failed operation ("File I/O Error", ...).
 
  private:
   bool ReadHeaderBlocks(TBinaryReader& in);
   void SplitCommaList(std::u16string_view text, int count);
-  void SetLastError(std::string message) const { lastError_ = std::move(message); }
-
-  mutable std::string lastError_;
 };
 
 }  // namespace veltrano

@@ -41,37 +41,25 @@ void TJwsData::BindImageInit() {
 }
 
 bool TJwsData::FileCheck(std::u16string_view FName) const {
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 256);
-    if (ReadSignature(in) != u"JwsData") {
-      SetLastError("JWS-Header Error");
-      return false;
-    }
+    if (ReadSignature(in) != u"JwsData") throw EInOutError(TFailureKind::JwsHeader);
     in.Skip(193);
     std::int32_t version = 0;
-    if (!in.ReadI32(version) || !IsAcceptedVersion(version)) {
-      SetLastError("JWS-Version Error");
-      return false;
-    }
-    SetLastError({});
+    if (!in.ReadI32(version) || !IsAcceptedVersion(version)) throw EInOutError(TFailureKind::JwsVersion);
     return true;
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 bool TJwsData::ReadHeaderFields(TBinaryReader& in) {
-  try {
+  return Guard([&] {
     EntLgrp.resize(16);
     Enthd.jwID = ReadSignature(in);
-    if (Enthd.jwID != u"JwsData") throw EInOutError("JWS-Header Error");
+    if (Enthd.jwID != u"JwsData") throw EInOutError(TFailureKind::JwsHeader);
     in.Skip(193);
     in.ReadI32(Enthd.jwVer);
-    if (!IsAcceptedVersion(Enthd.jwVer)) throw EInOutError("JWS-Version Error");
+    if (!IsAcceptedVersion(Enthd.jwVer)) throw EInOutError(TFailureKind::JwsVersion);
     // The fields behind the version are not checked one by one: a file ending
     // among them leaves zeros and fails at the last one.
     in.ReadDouble(Enthd.BasePoint_x);
@@ -88,29 +76,18 @@ bool TJwsData::ReadHeaderFields(TBinaryReader& in) {
     for (auto* field : {&Enthd.dmy11, &Enthd.dmy12, &Enthd.dmy13, &Enthd.dmy14, &Enthd.dmy15, &Enthd.dmy16,
                         &Enthd.Mx1, &Enthd.My1, &Enthd.Mx2})
       in.ReadDouble(*field);
-    if (in.Read(&Enthd.My2, sizeof Enthd.My2) == 0) throw EInOutError("File I/O Error");
-    SetLastError({});
+    if (in.Read(&Enthd.My2, sizeof Enthd.My2) == 0) throw EInOutError(TFailureKind::FileIO);
     return true;
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 bool TJwsData::FileHeaderIn(std::u16string_view FName) {
   DataInit();
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 512);
     return ReadHeaderFields(in);
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 }  // namespace veltrano

@@ -22,7 +22,7 @@ struct TEntJwsHeader {
   std::int32_t n1 = 0, n2 = 0;  // not stored in the file
 };
 
-class TJwsData {
+class TJwsData : public TLastError {
  public:
   static constexpr std::int32_t MinVersion = 230;
   static constexpr std::int32_t MaxVersion = 700;
@@ -46,14 +46,10 @@ class TJwsData {
   bool FileCheck(std::u16string_view FName) const;
   bool FileHeaderIn(std::u16string_view FName);
 
-  // The short message of the last failed operation ("JWS-Version Error", ...).
-  const std::string& LastError() const { return lastError_; }
+  // LastError(): the short message of the last failed operation ("JWS-Version Error", ...).
 
  private:
   bool ReadHeaderFields(TBinaryReader& in);
-  void SetLastError(std::string message) const { lastError_ = std::move(message); }
-
-  mutable std::string lastError_;
 };
 
 }  // namespace veltrano

@@ -13,7 +13,7 @@ namespace veltrano {
 
 THeaderBlockBytes ReadHeaderBlock(TBinaryReader& in) {
   THeaderBlockBytes block{};
-  if (in.Read(block.data(), 200) == 0) throw EInOutError("File I/O Error");
+  if (in.Read(block.data(), 200) == 0) throw EInOutError(TFailureKind::FileIO);
   return block;
 }
 
@@ -131,7 +131,7 @@ void ItemsToHeaderBlock(const std::vector<Text>& items, std::uint8_t* block200) 
   text += u'\0';
   // A longer block would be cut, and its last items would read back as other values
   // (the drawing's width, and with it every coordinate): refuse the save instead.
-  if (AnsiByteLength(text) + 1 > 199) throw EInOutError("JWC header block too long");
+  if (AnsiByteLength(text) + 1 > 199) throw EInOutError(TFailureKind::JwcHeaderBlockTooLong);
   TextToFixedAnsiSpaced(text, 199, block200);
   block200[199] = 0x0A;
 }

@@ -20,7 +20,7 @@ struct TItemReader {
   void Address(std::int32_t& field) { field = HeaderItemToAddress(para[i++]); }
 };
 
-[[noreturn]] void ThrowShortFile() { throw EInOutError("File I/O Error"); }
+[[noreturn]] void ThrowShortFile() { throw EInOutError(TFailureKind::FileIO); }
 
 // Reads one record or name field; it fails only when the file gives no byte at all,
 // a record cut short keeps zeros behind what was read.
@@ -60,67 +60,50 @@ bool TJwcData::ReadHeaderBlocks(TBinaryReader& in) {
   try {
     ReadHeaderBlocksOrThrow(in);
     return true;
-  } catch (const std::exception& e) {
-    Enthd.para.clear();
-    SetLastError(e.what(), "header blocks at byte " + std::to_string(in.Position()));
   } catch (...) {
     Enthd.para.clear();
-    SetLastError("File I/O Error", "header blocks");
+    SetLastError(TFailureKind::FileIO, "header blocks at byte " + std::to_string(in.Position()));
   }
   return false;
 }
 
 bool TJwcData::FileHeaderIn(std::u16string_view FName) {
   DataInit();
-  ClearLastError();
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 4096);
     return ReadHeaderBlocks(in);
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 bool TJwcData::FileIn(std::u16string_view FName) {
   DataInit();
-  ClearLastError();
-  try {
+  std::string where;
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file);
     if (!ReadHeaderBlocks(in)) return false;
     try {
-      ReadDrawing(in);
-    } catch (const std::bad_alloc&) {
-      SetLastError("Out of memory", "drawing at byte " + std::to_string(in.Position()));
-      return false;
-    } catch (const std::exception& e) {
-      SetLastError(e.what(), lastErrorDetail_ + " at byte " + std::to_string(in.Position()));
-      return false;
+      ReadDrawing(in, where);
+    } catch (...) {
+      where += " at byte " + std::to_string(in.Position());
+      throw;
     }
     return true;
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  }, where);
 }
 
-void TJwcData::ReadDrawing(TBinaryReader& in) {
+void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   const float unit = Enthd.dataUnit;
   const std::int64_t lineCount = Enthd.lineCount, arcCount = Enthd.arcCount;
   const std::int64_t mojiCount = Enthd.mojiCount, tenCount = Enthd.tenCount;
 
   // The counts come from the file's text header: check them against what the
   // file can hold before anything is allocated for them.
-  lastErrorDetail_ = "record counts";
-  if (lineCount < 0 || arcCount < 0 || mojiCount < 0 || tenCount < 0) throw EInOutError("File I/O Error");
+  where = "record counts";
+  if (lineCount < 0 || arcCount < 0 || mojiCount < 0 || tenCount < 0) throw EInOutError(TFailureKind::FileIO);
   const std::int64_t recordBytes = 22 * lineCount + 32 * arcCount + 24 * mojiCount + 12 * tenCount;
-  if (static_cast<std::uint64_t>(recordBytes) > in.BytesLeft()) throw EInOutError("File I/O Error");
+  if (static_cast<std::uint64_t>(recordBytes) > in.BytesLeft()) throw EInOutError(TFailureKind::FileIO);
 
   EntVten.assign(kJwcVtenCount, {});
   EntMjtp.assign(kJwcMojiTypeCount + 1, {});
@@ -133,7 +116,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
 
   // Tables. Their reads are not checked one by one: a file ending among them
   // fails at the latest at the name fields.
-  lastErrorDetail_ = "tables";
+  where = "tables";
   {
     float xs[kJwcVtenCount] = {}, ys[kJwcVtenCount] = {};
     std::uint8_t lays[kJwcVtenCount] = {};
@@ -185,7 +168,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
     }
   }
 
-  lastErrorDetail_ = "line records";
+  where = "line records";
   for (auto& line : EntLine) {
     TJwcLineRecord rec{};
     ReadField(in, &rec, sizeof rec);
@@ -202,7 +185,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
     ++lineN;
   }
 
-  lastErrorDetail_ = "arc records";
+  where = "arc records";
   for (auto& arc : EntArc) {
     TJwcArcRecord rec{};
     ReadField(in, &rec, sizeof rec);
@@ -222,7 +205,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
     ++arcN;
   }
 
-  lastErrorDetail_ = "text records";
+  where = "text records";
   for (auto& moji : EntMoji) {
     TJwcMojiRecord rec{};
     ReadField(in, &rec, sizeof rec);
@@ -238,7 +221,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
     ++mojiN;
   }
 
-  lastErrorDetail_ = "text string area";
+  where = "text string area";
   const std::int64_t areaSize = static_cast<std::int64_t>(Enthd.sBufAdr2) - Enthd.sBufAdr1;
   if (areaSize > 0) {
     TBytes area = in.ReadBytes(static_cast<std::size_t>(areaSize));  // bounded by the bytes left
@@ -254,7 +237,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
     }
   }
 
-  lastErrorDetail_ = "point records";
+  where = "point records";
   for (auto& ten : EntTen) {
     ReadField(in, &ten, sizeof ten);
     ten.x *= unit;
@@ -262,7 +245,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
     ++tenN;
   }
 
-  lastErrorDetail_ = "names";
+  where = "names";
   for (auto& layer : EntLay) {
     std::uint8_t field[kJwcLayerNameBytes] = {};
     ReadField(in, field, sizeof field);
@@ -273,7 +256,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in) {
     ReadField(in, field, sizeof field);
     group.name = StripControlChars(AnsiBytesToText(field, sizeof field));
   }
-  lastErrorDetail_.clear();
+  where.clear();
 }
 
 }  // namespace veltrano

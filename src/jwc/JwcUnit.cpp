@@ -32,23 +32,14 @@ void TJwcData::DataFree() {
 }
 
 bool TJwcData::FileCheck(std::u16string_view FName) const {
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 64);
     std::uint8_t id[21] = {};
     in.Read(id, 20);
-    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)data.......") {
-      SetLastError("Not a JWC file");
-      return false;
-    }
-    ClearLastError();
+    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)data.......") throw EInOutError(TFailureKind::NotJwc);
     return true;
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 float TJwcData::PaperLength(std::int32_t psize, std::int32_t drawWidth) {
@@ -67,11 +58,6 @@ float TJwcData::PaperLength(std::int32_t psize, std::int32_t drawWidth) {
     case 14: return 100000;
     default: return static_cast<float>(drawWidth);
   }
-}
-
-void TJwcData::SetLastError(std::string message, std::string detail) const {
-  lastError_ = std::move(message);
-  lastErrorDetail_ = std::move(detail);
 }
 
 }  // namespace veltrano

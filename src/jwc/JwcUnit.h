@@ -66,7 +66,7 @@ struct TEntJwcHeader {
   float dataUnit = 1.0f;   // paper millimetres per file unit
 };
 
-class TJwcData {
+class TJwcData : public TLastError {
  public:
   TJwcData();   // Create
   ~TJwcData();  // Destroy
@@ -98,10 +98,8 @@ class TJwcData {
   bool FileIn(std::u16string_view FName);
   bool FileOut(std::u16string_view FName);
 
-  // The short message of the last failed operation ("File I/O Error", ...) and
-  // where it happened. Empty after success.
-  const std::string& LastError() const { return lastError_; }
-  const std::string& LastErrorDetail() const { return lastErrorDetail_; }
+  // LastError(): the short message of the last failed operation ("File I/O Error", ...);
+  // LastErrorDetail(): where it happened. Both empty after success.
 
   // The paper length in millimetres that psize selects, or drawWidth for other codes.
   static float PaperLength(std::int32_t psize, std::int32_t drawWidth);
@@ -110,13 +108,9 @@ class TJwcData {
   bool ReadHeaderBlocks(TBinaryReader& in);
   void ReadHeaderBlocksOrThrow(TBinaryReader& in);
   void SplitCommaList(std::u16string_view text, int count);
-  void ReadDrawing(TBinaryReader& in);
+  // `where` follows the section being read, for the detail of a failure.
+  void ReadDrawing(TBinaryReader& in, std::string& where);
   void WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textBytes);
-  void SetLastError(std::string message, std::string detail = {}) const;
-  void ClearLastError() const { lastError_.clear(); lastErrorDetail_.clear(); }
-
-  mutable std::string lastError_;
-  mutable std::string lastErrorDetail_;
 };
 
 }  // namespace veltrano

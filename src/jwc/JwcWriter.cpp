@@ -58,15 +58,14 @@ void WriteItemBlock(TBinaryWriter& out, const TEntJwcHeader& h, std::int64_t seg
 }  // namespace
 
 bool TJwcData::FileOut(std::u16string_view FName) {
-  ClearLastError();
-  try {
+  return Guard([&] {
     const auto holds = [](const auto& list, std::int64_t n) {
       return n >= 0 && static_cast<std::uint64_t>(n) <= list.size();
     };
     if (EntVten.size() < kJwcVtenCount || EntMjtp.size() < kJwcMojiTypeCount || EntLgrp.size() < kJwcGroupCount ||
         EntLay.size() < kJwcLayerCount || !holds(EntLine, lineN) || !holds(EntArc, arcN) ||
         !holds(EntMoji, mojiN) || !holds(EntTen, tenN)) {
-      SetLastError("JWC document not loaded", "tables or entity lists shorter than their counts");
+      SetLastError(TFailureKind::JwcNotLoaded, "tables or entity lists shorter than their counts");
       return false;
     }
 
@@ -82,11 +81,11 @@ bool TJwcData::FileOut(std::u16string_view FName) {
     }
     const std::int64_t adr1 = Enthd.sBufAdr1;
     if (adr1 < 0 || adr1 >= 0x100000) {
-      SetLastError("JWC text area address out of range", "sBufAdr1 " + std::to_string(adr1));
+      SetLastError(TFailureKind::JwcTextAreaAddress, "sBufAdr1 " + std::to_string(adr1));
       return false;
     }
     if (adr1 % 16 + areaSize > 0xFFFF) {
-      SetLastError("Texts exceed the JWC text area",
+      SetLastError(TFailureKind::JwcTextAreaFull,
                    std::to_string(areaSize) + " bytes of text, at most " + std::to_string(0xFFFF - adr1 % 16));
       return false;
     }
@@ -98,14 +97,7 @@ bool TJwcData::FileOut(std::u16string_view FName) {
     out.Flush();
     sink.Commit();
     return true;
-  } catch (const std::bad_alloc&) {
-    SetLastError("Out of memory");
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-  } catch (...) {
-    SetLastError("File I/O Error");
-  }
-  return false;
+  });
 }
 
 void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textBytes) {

@@ -194,7 +194,7 @@ Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode)
 // The length field of a string in the one-byte-per-unit form. 0xFFFE in the long field
 // is the Unicode marker, so 65534 bytes cannot be stored.
 void WriteAnsiLength(TBinaryWriter& out, std::size_t n) {
-  if (n > kMaxStringLength || n == kUnicodeMarker) throw EInOutError("JWW-String Length Error");
+  if (n > kMaxStringLength || n == kUnicodeMarker) throw EInOutError(TFailureKind::JwwStringLength);
   if (n >= kLongLength) {
     out.WriteU8(kLongLength);
     out.WriteU16(static_cast<std::uint16_t>(n));
@@ -227,7 +227,7 @@ void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) 
   if (FileOutOpt & 0x20) {
     // A length field that disagreed with the bytes would wreck every later value
     // of the file, so a text the form cannot hold fails the save instead.
-    if (text.size() > kMaxStringLength) throw EInOutError("JWW-String Length Error");
+    if (text.size() > kMaxStringLength) throw EInOutError(TFailureKind::JwwStringLength);
     const auto units = static_cast<std::uint32_t>(text.size());
     out.WriteU8(0xFF);
     out.WriteU16(kUnicodeMarker);
@@ -297,18 +297,17 @@ bool TJwwData::ReadArchiveCount(TBinaryReader& in, std::uint32_t& n) {
 }
 
 bool TJwwData::FileCheck(std::u16string_view FName) const {
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 64);
     std::uint8_t signature[8];
-    if (in.Read(signature, sizeof signature) != sizeof signature) return false;
-    if (AnsiBytesToText(signature, sizeof signature) != u"JwwData.") return false;
+    if (in.Read(signature, sizeof signature) != sizeof signature ||
+        AnsiBytesToText(signature, sizeof signature) != u"JwwData.")
+      throw EInOutError(TFailureKind::JwwHeader);
     std::int32_t version = 0;
-    if (!in.ReadI32(version)) return false;
-    return version >= 220 && version <= 700;
-  } catch (...) {
-    return false;
-  }
+    if (!in.ReadI32(version) || version < 220 || version > 700) throw EInOutError(TFailureKind::JwwVersion);
+    return true;
+  });
 }
 
 }  // namespace veltrano

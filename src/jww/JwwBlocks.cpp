@@ -32,7 +32,7 @@ bool TJwwData::ReadBlockDefs(TBinaryReader& in, TJwwArchiveState& state) {
   // What was read before a failure stays: the definitions complete up to their nested list.
   auto fail = [&](const std::string& what) {
     EntBlockDefN = Enthd.n2 = static_cast<std::int32_t>(EntBlockDef.size());
-    SetLastError("File I/O Error", "block definitions (from byte " + std::to_string(start) + ") at byte " +
+    SetLastError(TFailureKind::FileIO, "block definitions (from byte " + std::to_string(start) + ") at byte " +
                                        std::to_string(in.Position()) + ": " + what);
     return false;
   };

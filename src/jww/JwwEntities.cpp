@@ -237,7 +237,7 @@ bool ReadClassTag(TBinaryReader& in, TClassTag& tag) {
   if (tag.isNew) {
     std::uint16_t schema = 0, length = 0;
     if (!in.ReadU16(schema) || !in.ReadU16(length)) return false;
-    if (length > kMaxClassNameBytes) throw EInOutError("File I/O Error");
+    if (length > kMaxClassNameBytes) throw EInOutError(TFailureKind::FileIO);
     tag.nameLength = length;
     return in.Read(tag.name, length) == length;
   }
@@ -314,7 +314,7 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
     std::int32_t kind = 0;
     if (tag.isNew) {
       kind = KindOfClassName(AnsiBytesToText(tag.name, tag.nameLength));
-      if (kind == 0) throw EInOutError("File I/O Error");
+      if (kind == 0) throw EInOutError(TFailureKind::FileIO);
       state.ClassIndex[kind] = state.RunningIndex++;
     } else {
       // The last matching kind wins; index 0 belongs to no class.
@@ -398,18 +398,18 @@ bool TJwwData::ReadEntityList(TBinaryReader& in, TJwwArchiveState& state) {
   try {
     std::uint32_t count = 0;
     if (!ReadArchiveCount(in, count)) {
-      SetLastError("File I/O Error", "entity list at byte " + std::to_string(start) + ": no entity count");
+      SetLastError(TFailureKind::FileIO, "entity list at byte " + std::to_string(start) + ": no entity count");
       return false;
     }
     if (count > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-      SetLastError("File I/O Error", "entity list at byte " + std::to_string(start) + ": entity count " +
+      SetLastError(TFailureKind::FileIO, "entity list at byte " + std::to_string(start) + ": entity count " +
                                          std::to_string(count) + " larger than the file can hold");
       return false;
     }
     Enthd.n1 = static_cast<std::int32_t>(count);
     if (!jwwio::ReadEntities(*this, in, state, count, jwwio::ListsOf(*this))) {
       Enthd.n1 = static_cast<std::int32_t>(EntNo.size());
-      SetLastError("File I/O Error", "entity list (from byte " + std::to_string(start) + "): the data ends at byte " +
+      SetLastError(TFailureKind::FileIO, "entity list (from byte " + std::to_string(start) + "): the data ends at byte " +
                                          std::to_string(in.Position()) + " before its " + std::to_string(count) +
                                          " entities are complete");
       return false;

@@ -138,7 +138,7 @@ struct TClassTag {
   std::size_t nameLength = 0;
   std::uint8_t name[kMaxClassNameBytes + 1];
 };
-// Reads a class tag; false when the data ended. Throws EInOutError("File I/O Error") for a
+// Reads a class tag; false when the data ended. Throws EInOutError(TFailureKind::FileIO) for a
 // name longer than the work buffer.
 bool ReadClassTag(TBinaryReader& in, TClassTag& tag);
 // Writes the tag of an object of `kind`: the class the first time, a reference afterwards.

@@ -43,22 +43,22 @@ class TRowReader {
   template <class T>
   void Num(T& field) {
     T value{};
-    if (!in_.ReadValue(value)) throw EInOutError("File I/O Error");
+    if (!in_.ReadValue(value)) throw EInOutError(TFailureKind::FileIO);
     field = value;
   }
   void Skip(std::uint64_t n) {
-    if (in_.Skip(n) != n) throw EInOutError("File I/O Error");
+    if (in_.Skip(n) != n) throw EInOutError(TFailureKind::FileIO);
   }
   void Name(Text& field) {
     bool complete = false;
     Text text = doc_.ReadArchiveStringClean(in_, complete);
-    if (!complete) throw EInOutError("File I/O Error");
+    if (!complete) throw EInOutError(TFailureKind::FileIO);
     field = std::move(text);
   }
   void Memo(Text& field) {
     bool complete = false;
     Text text = doc_.ReadArchiveString(in_, complete);
-    if (!complete) throw EInOutError("File I/O Error");
+    if (!complete) throw EInOutError(TFailureKind::FileIO);
     field = std::move(text);
   }
 
@@ -329,9 +329,9 @@ bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
     std::uint8_t signature[8] = {};
     const std::size_t got = in.Read(signature, sizeof signature);
     h.jwID = AnsiBytesToText(signature, got);
-    if (h.jwID != u"JwwData.") throw EInOutError("JWW-Header Error");
+    if (h.jwID != u"JwwData.") throw EInOutError(TFailureKind::JwwHeader);
     io.Num(h.jwVer);
-    if (h.jwVer < kMinVersion || h.jwVer > kMaxVersion) throw EInOutError("JWW-Version Error");
+    if (h.jwVer < kMinVersion || h.jwVer > kMaxVersion) throw EInOutError(TFailureKind::JwwVersion);
     const std::int32_t v = h.jwVer;
 
     io.Memo(h.strMemo);
@@ -409,15 +409,14 @@ bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
     SetLastError(e.what(), "header section at byte " + std::to_string(in.Position()));
     return false;
   } catch (...) {
-    SetLastError("File I/O Error", "header section at byte " + std::to_string(in.Position()));
+    SetLastError(TFailureKind::FileIO, "header section at byte " + std::to_string(in.Position()));
     return false;
   }
 }
 
 bool TJwwData::FileHeaderIn(std::u16string_view FName) {
   DataInit();
-  ClearLastError();
-  try {
+  return Guard([&] {
     TFileSource file(FName);
     // The header section of a drawing is some 15 to 18 KB: one read of 24 KB takes it whole.
     // Listing a folder reads one header after another: one buffer per thread serves them all,
@@ -426,19 +425,13 @@ bool TJwwData::FileHeaderIn(std::u16string_view FName) {
     thread_local TRawBuffer buffer(24 << 10);
     TBinaryReader in(file, buffer.data(), buffer.size());
     return ReadHeaderSection(in);
-  } catch (const std::exception& e) {
-    SetLastError(e.what());
-    return false;
-  } catch (...) {
-    SetLastError("File I/O Error");
-    return false;
-  }
+  });
 }
 
 // ---------------------------------------------------------------- writing
 
 void TJwwData::WriteHeaderSection(TBinaryWriter& out, std::int32_t version) {
-  if (version < kMinVersion || version > kMaxVersion) throw EInOutError("JWW-Version Error");
+  if (version < kMinVersion || version > kMaxVersion) throw EInOutError(TFailureKind::JwwVersion);
   const std::int32_t v = version;
   Enthd.jwID = u"JwwData.";
   const TEntJwwHeader& h = Enthd;

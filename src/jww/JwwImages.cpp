@@ -102,8 +102,8 @@ bool TJwwData::ReadImageSection(TBinaryReader& in) {
   // A section cut short is a damaged drawing: written back, it would hold fewer images
   // or fewer bytes of one than its source, and the conversion would pass for complete.
   const auto damaged = [&](const std::string& what) {
-    SetLastError("File I/O Error", "image section at byte " + std::to_string(in.Position()) + ": " + what);
-    throw EInOutError("File I/O Error");
+    SetLastError(TFailureKind::FileIO, "image section at byte " + std::to_string(in.Position()) + ": " + what);
+    throw EInOutError(TFailureKind::FileIO);
   };
   std::int32_t count = 0;
   if (!in.ReadI32(count)) damaged("no image count");
@@ -182,14 +182,14 @@ void TJwwData::WriteImageSection(TBinaryWriter& out) {
     TFileSource source(path);  // throws when it cannot be opened
     // The size field is signed 32-bit: a larger file cannot be stored, and the drawing
     // must never say a size that its bytes do not have.
-    if (source.Size() > 0x7FFFFFFFu) throw EInOutError("File I/O Error");
+    if (source.Size() > 0x7FFFFFFFu) throw EInOutError(TFailureKind::FileIO);
     WriteArchiveString(out, image.Fname);
     out.WriteI32(static_cast<std::int32_t>(source.Size()));
     std::uint64_t done = 0;
     while (done < source.Size()) {
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), source.Size() - done));
       const std::size_t got = source.ReadSome(block.data(), want);
-      if (got == 0) throw EInOutError("File I/O Error");  // the file shrank while it was copied
+      if (got == 0) throw EInOutError(TFailureKind::FileIO);  // the file shrank while it was copied
       out.Write(block.data(), got);
       done += got;
     }

@@ -60,9 +60,4 @@ void TJwwData::BindImageInit() {
   BindImageN = 0;
 }
 
-void TJwwData::SetLastError(std::string message, std::string detail) {
-  lastError_ = std::move(message);
-  lastErrorDetail_ = std::move(detail);
-}
-
 }  // namespace veltrano

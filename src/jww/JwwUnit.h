@@ -14,7 +14,7 @@
 
 namespace veltrano {
 
-class TJwwData {
+class TJwwData : public TLastError {
  public:
   TJwwData();   // Create
   ~TJwwData();  // Destroy
@@ -77,10 +77,8 @@ class TJwwData {
   void BindImageDeleteGzFile();
   void BindImageDeleteNonGzFile();
 
-  // The short message of the last failed operation ("JWW-Version Error", ...) and,
-  // for loads, where it happened ("entity list at byte 1234"). Empty after success.
-  const std::string& LastError() const { return lastError_; }
-  const std::string& LastErrorDetail() const { return lastErrorDetail_; }
+  // LastError(): the short message of the last failed operation ("JWW-Version Error", ...);
+  // LastErrorDetail(): for loads, where it happened ("entity list at byte 1234").
 
   // ---- archive primitives (JwwArchive.cpp)
   Text ReadArchiveString(TBinaryReader& in);
@@ -137,13 +135,6 @@ class TJwwData {
   void WriteImageSection(TBinaryWriter& out);
 
   // ---- load and save (JwwLoadSave.cpp)
-
- private:
-  void SetLastError(std::string message, std::string detail = {});
-  void ClearLastError() { lastError_.clear(); lastErrorDetail_.clear(); }
-
-  std::string lastError_;
-  std::string lastErrorDetail_;
 };
 
 }  // namespace veltrano

@@ -16,17 +16,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "util/DocumentError.h"
 #include "util/Platform.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
-
-// The one error kind of the readers and writers. Its message is one of the short
-// texts the front ends show ("JWW-Header Error", "File I/O Error", ...).
-class EInOutError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // A fixed byte buffer whose bytes start undefined: the reader and writer fill it before
 // they use it, and zeroing it first would cost as much as reading a small file.
