@@ -9,14 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/DrawingNames.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
-
-class TJwwData;
-class TJwsData;
-class TJwcData;
-class TJwkData;
 
 constexpr int kFileFilterCount = 6;
 constexpr int kFileColumnCount = 6;
@@ -54,6 +50,7 @@ struct TProbeResult {
 class TFileProbe {
  public:
   TFileProbe();
+  explicit TFileProbe(TJwDocuments& docs);  // a front end's documents, used for headers only
   ~TFileProbe();
   TFileProbe(const TFileProbe&) = delete;
   TFileProbe& operator=(const TFileProbe&) = delete;
@@ -61,10 +58,8 @@ class TFileProbe {
   TProbeResult ProbeFile(const Text& path);
 
  private:
-  std::unique_ptr<TJwwData> jww_;
-  std::unique_ptr<TJwsData> jws_;
-  std::unique_ptr<TJwcData> jwc_;
-  std::unique_ptr<TJwkData> jwk_;
+  std::unique_ptr<TJwDocuments> own_;
+  TJwDocuments* docs_;
 };
 
 // True for the extensions read as JWW drawings: ".jww", ".bak", ".jw$" and ".bk1" to ".bk9"
