@@ -105,25 +105,28 @@ TProbeResult TFileProbe::ProbeFile(const Text& path) {
   return result;
 }
 
+TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& probe) {
+  TFileRow row;
+  row.Name = field.name;
+  try {
+    row.Type = LowerExtOf(field.name);
+  } catch (const std::exception&) {
+  }
+  const TProbeResult probed = probe.ProbeFile(JoinPath(folder, field.name));
+  row.Memo = probed.Memo;
+  row.Version = probed.Version;
+  row.DateTime = field.date + u" " + field.time;
+  // The listing keeps the low 32 bits of the size; read them unsigned so that no size shows negative.
+  row.SizeBytes = static_cast<std::uint32_t>(field.size);
+  row.Size = FromUtf8(std::to_string(row.SizeBytes));
+  return row;
+}
+
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe) {
   if (!IsFolder(folder)) return std::nullopt;
   std::vector<TFileRow> rows;
-  for (const TFileField& field : ListFolder(folder, FileFilterMask(filterIndex))) {
-    TFileRow row;
-    row.Name = field.name;
-    try {
-      row.Type = LowerExtOf(field.name);
-    } catch (const std::exception&) {
-    }
-    const TProbeResult probed = probe.ProbeFile(JoinPath(folder, field.name));
-    row.Memo = probed.Memo;
-    row.Version = probed.Version;
-    row.DateTime = field.date + u" " + field.time;
-    // The listing keeps the low 32 bits of the size; read them unsigned so that no size shows negative.
-    row.SizeBytes = static_cast<std::uint32_t>(field.size);
-    row.Size = FromUtf8(std::to_string(row.SizeBytes));
-    rows.push_back(std::move(row));
-  }
+  for (const TFileField& field : ListFolder(folder, FileFilterMask(filterIndex)))
+    rows.push_back(FileRowOf(folder, field, probe));
   return rows;
 }
 

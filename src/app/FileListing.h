@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DrawingNames.h"
+#include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
@@ -65,6 +66,9 @@ class TFileProbe {
 // True for the extensions read as JWW drawings: ".jww", ".bak", ".jw$" and ".bk1" to ".bk9"
 // (ordinal range, so ".bk10" too). `lowerExt` is lower-cased and starts with the dot.
 bool IsJwwListExtension(const Text& lowerExt);
+
+// The row of one listed file of `folder`, probed.
+TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& probe);
 
 // The rows of `folder` for the filter, in the order the folder delivers them; no value when
 // no folder exists there.
