@@ -4,10 +4,16 @@
 #include "figures/JwsUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
+#include "util/FileUtils.h"
 
 namespace veltrano {
 
-TAppSession::TAppSession() : ProgramFolder(veltrano::ProgramFolder()) { portable_ = IsPortableFolder(ProgramFolder); }
+TAppSession::TAppSession() : ProgramFolder(veltrano::ProgramFolder()) {
+  // An installed copy (its desktop entry beside it in ../share) keeps its settings in the
+  // user's configuration folder, wherever it was installed.
+  portable_ = IsPortableFolder(ProgramFolder) &&
+              !IsFile(ProgramFolder + u"../share/applications/veltrano.desktop");
+}
 
 TAppSession::TAppSession(Text programFolder, bool portable)
     : ProgramFolder(std::move(programFolder)), portable_(portable) {}
