@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "app/DrawingNames.h"
+#include "app/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 #include "util/TextUtils.h"
 
@@ -73,15 +74,17 @@ struct TBatchItem {
 struct TBatchOptions {
   int Jobs = 1;
   bool DryRun = false;
+  TLanguage Language = TLanguage::Japanese;  // of the messages, status texts and reasons
 };
 
 // Converts files one at a time with its own two documents and its own work folder.
 class TFileConverter {
  public:
   // With documents of its own, copying images out into `workFolder`.
-  TFileConverter(const TConvertSettings& settings, Text workFolder);
+  TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language = TLanguage::Japanese);
   // With a front end's documents, set up as it chose; they are emptied after each file.
-  TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc);
+  TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc,
+                 TLanguage language = TLanguage::Japanese);
   ~TFileConverter();
   TFileConverter(const TFileConverter&) = delete;
   TFileConverter& operator=(const TFileConverter&) = delete;
@@ -98,6 +101,7 @@ class TFileConverter {
 
  private:
   const TConvertSettings& settings_;
+  TLanguage language_;
   std::unique_ptr<TJwwData> ownJww_;
   std::unique_ptr<TJwcData> ownJwc_;
   TJwwData* jww_;
@@ -129,7 +133,8 @@ struct TBatchPlan {
 };
 
 TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
-                     const std::vector<TBatchItem>& items, bool dryRun = false);
+                     const std::vector<TBatchItem>& items, bool dryRun = false,
+                     TLanguage language = TLanguage::Japanese);
 
 // A stop request for a running batch, checked between files: the file under way is
 // finished, the rest are reported as not reached. Safe to set from any thread.
@@ -154,9 +159,10 @@ TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings
                                   const Text& preFolder, const Text& destFolder, const std::vector<Text>& names);
 
 // The texts of the batch, for front ends that show a report their own way.
-Text ConvertedStatusText(int converted);              // "3個のファイルを変換しました。"
-Text FailureSummaryText(const TBatchReport& report);  // empty when nothing failed or was left
-Text NameLabel(TNameKind kind, int index);            // "レイヤ 0-1" and the like
+Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"
+// Empty when nothing failed or was left by a stop.
+Text FailureSummaryText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
+Text NameLabel(TNameKind kind, int index, TLanguage language = TLanguage::Japanese);  // "レイヤ 0-1" and the like
 
 
 }  // namespace veltrano

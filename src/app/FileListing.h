@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DrawingNames.h"
+#include "app/ProgramTexts.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -27,6 +28,7 @@ Text FileFilterMask(int filterIndex);
 
 // The column captions ("ファイル名", "種類", ...).
 const std::array<Text, kFileColumnCount>& FileColumnCaptions();
+Text FileColumnCaption(int column, TLanguage language = TLanguage::Japanese);
 
 struct TFileRow {
   Text Name;

@@ -2,15 +2,13 @@
 
 #include <chrono>
 
+#include "app/ProgramTexts.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
 
 namespace {
 
-const Text kNoReference = u"参照フォルダを指定して下さい。";
-const Text kMissingReference = u"参照フォルダが存在しません。";
-const Text kNoFile = u"ファイルを指示して下さい。";
 
 // Rows reach the window in chunks: the first at once, then at most every 20 ms or every
 // 500 rows, so that neither the first rows nor the window's thread wait long.
@@ -19,7 +17,7 @@ constexpr std::size_t kChunkRows = 500;
 
 }  // namespace
 
-Text ReferenceLabelText(const Text& folder) { return u"参照フォルダ：" + folder; }
+Text ReferenceLabelText(const Text& folder) { return ProgramText(TTextId::ReferenceLabel, TLanguage::Japanese, {folder}); }
 
 // What the batch asks of the window, from the batch's thread: status texts and progress
 // are posted; a message box is posted and waited for, so the messages keep their order
@@ -169,28 +167,28 @@ void TForm1Model::ListView1ColumnClick(int column) {
 
 void TForm1Model::ListView1DblClick(const std::vector<std::size_t>& selection) {
   if (StripSpaces(preFolder).empty()) {
-    view_.ShowErrorBeep(kNoReference);
-    view_.SetStatusText(kNoReference);
+    view_.ShowErrorBeep(ProgramText(TTextId::NoReference));
+    view_.SetStatusText(ProgramText(TTextId::NoReference));
     return;
   }
   if (!IsFolder(preFolder)) {
-    view_.ShowMessage(kMissingReference);
-    view_.SetStatusText(kMissingReference);
+    view_.ShowMessage(ProgramText(TTextId::MissingReference));
+    view_.SetStatusText(ProgramText(TTextId::MissingReference));
     return;
   }
   if (selection.empty() || selection.front() >= Rows.size()) {
-    view_.ShowMessage(kNoFile);
-    view_.SetStatusText(kNoFile);
+    view_.ShowMessage(ProgramText(TTextId::NoFileChosen));
+    view_.SetStatusText(ProgramText(TTextId::NoFileChosen));
     return;
   }
   const Text& name = Rows[selection.front()].Name;
   if (name.empty()) {
-    view_.SetStatusText(kNoFile);
+    view_.SetStatusText(ProgramText(TTextId::NoFileChosen));
     return;
   }
   const Text path = JoinPath(preFolder, name);
   view_.OpenFile(path);
-  view_.SetStatusText(u"ファイル「" + path + u"」");
+  view_.SetStatusText(ProgramText(TTextId::OpenedFile, TLanguage::Japanese, {path}));
 }
 
 void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings) {

@@ -5,10 +5,30 @@
 #include <iostream>
 
 #include "cli/CliCommon.h"
+#include "util/UserLocale.h"
 
 using namespace veltrano::cli;
+using veltrano::TLanguage;
+using veltrano::TTextId;
+
+namespace {
+
+// The library's own wording is English; a Japanese run says what kind of fault it is.
+std::string ParseFault(const CLI::ParseError& e) {
+  if (CliLanguage() == TLanguage::English) return e.what();
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr || dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
+    return Say(TTextId::CliMissingArgument);
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) return Say(TTextId::CliExtraArgument);
+  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr || dynamic_cast<const CLI::ConversionError*>(&e) != nullptr)
+    return Say(TTextId::CliBadValue);
+  if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) return Say(TTextId::CliExcludedOptions);
+  return Say(TTextId::CliBadCommandLine);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  SetCliLanguage(veltrano::UserPrefersJapanese() ? TLanguage::Japanese : TLanguage::English);
   CLI::App app{
       "Sets the layer-group and layer names of Jw_cad drawings (JWW, JWC) in bulk, lists\n"
       "Jw_cad files with their memo and version, and shows what a drawing holds.\n"
@@ -35,8 +55,8 @@ int main(int argc, char** argv) {
     }
   };
   if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-    std::cerr << "veltrano-cli: unknown command '" << argv[1] << "' (commands: convert, list, info, names)\n"
-              << "Run 'veltrano-cli --help' for usage.\n";
+    std::cerr << "veltrano-cli: " << Say(TTextId::CliUnknownCommand, {argv[1]}) << "\n"
+              << Say(TTextId::CliUsageHint, {"veltrano-cli"}) << "\n";
     return kExitUsage;
   }
   try {
@@ -59,8 +79,7 @@ int main(int argc, char** argv) {
       sub = selected.empty() ? nullptr : selected.front();
       if (sub != nullptr) command += " " + sub->get_name();
     }
-    std::cerr << "veltrano-cli: " << e.what() << "\n"
-              << "Run '" << command << " --help' for usage.\n";
+    std::cerr << "veltrano-cli: " << ParseFault(e) << "\n" << Say(TTextId::CliUsageHint, {command}) << "\n";
     return kExitUsage;
   }
 
@@ -70,7 +89,7 @@ int main(int argc, char** argv) {
     std::cerr << "veltrano-cli: " << e.what() << "\n";
     return e.ExitCode;
   } catch (const std::exception& e) {
-    std::cerr << "veltrano-cli: unexpected error: " << e.what() << "\n";
+    std::cerr << "veltrano-cli: " << Say(TTextId::CliUnexpectedError, {e.what()}) << "\n";
     return kExitSomeFailed;
   }
 }

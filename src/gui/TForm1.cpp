@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ProgramTexts.h"
 #include "gui/FileTableModel.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
@@ -360,7 +361,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     // Shutdown: the timer, then a batch ends after its current file, then the session.
     Timer1->stop();
-    if (model_->BatchRunning()) SetStatusText(u"変換を中止しています…");
+    if (model_->BatchRunning()) SetStatusText(ProgramText(TTextId::Stopping));
     model_->Shutdown();
     const TWindowState state = CurrentState();
     session_.Shutdown(state);

@@ -1,5 +1,7 @@
 #include "settings/Form2Model.h"
 
+#include "app/ProgramTexts.h"
+
 namespace veltrano {
 
 namespace {
@@ -82,21 +84,21 @@ void TForm2Model::Button8Click() {
 }
 
 void TForm2Model::Button9Click() {
-  if (!view_.AskYesNo(u"全レイヤのレイヤ名を[0～255数字]にします。よろしいですか？")) return;
+  if (!view_.AskYesNo(ProgramText(TTextId::AskAllLayersDecimal))) return;
   jwl.resize(kLayerCount);
   for (int i = 0; i < kLayerCount; ++i) jwl[i] = Edit(35) + IntToText(i) + Edit(36);
   LoadLayerBoxes();
 }
 
 void TForm2Model::Button10Click() {
-  if (!view_.AskYesNo(u"全レイヤのレイヤ名を[00～FF文字]にします。よろしいですか？")) return;
+  if (!view_.AskYesNo(ProgramText(TTextId::AskAllLayersHex))) return;
   jwl.resize(kLayerCount);
   for (int i = 0; i < kLayerCount; ++i) jwl[i] = Edit(35) + Hex(i, 2) + Edit(36);
   LoadLayerBoxes();
 }
 
 void TForm2Model::Button11Click() {
-  if (!view_.AskYesNo(u"全レイヤのレイヤ名を空にします。よろしいですか？")) return;
+  if (!view_.AskYesNo(ProgramText(TTextId::AskAllLayersEmpty))) return;
   jwl.assign(kLayerCount, Text());
   LoadLayerBoxes();
 }

@@ -9,6 +9,7 @@
 #include "TestKit.h"
 #include "util/BinaryStream.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 using namespace veltrano;
 using veltrano::testkit::TTempDir;
@@ -25,30 +26,48 @@ std::vector<Text> Names(const std::vector<TFileField>& files) {
 }
 }  // namespace
 
-TEST(Paths, TakeApartWithEitherSeparator) {
+TEST(Paths, TakeApartAtTheSystemsSeparators) {
   struct Case {
     Text path, name, ext, bak;
   };
-  const Case cases[] = {
-      {u"D:\\w\\a.jww", u"a.jww", u".jww", u"D:\\w\\a.BAK"},
+  const Case common[] = {
       {u"/home/u/A.JWW", u"A.JWW", u".jww", u"/home/u/A.BAK"},
       {u"a.", u"a.", u".", u"a.BAK"},
       {u"a", u"a", u"", u"a.BAK"},
-      {u"x.y\\a", u"a", u"", u"x.y\\a.BAK"},
       {u"x.y/a", u"a", u"", u"x.y/a.BAK"},
       {u"dir/", u"", u"", u"dir/.BAK"},
       {u"*.jw?", u"*.jw?", u".jw?", u"*.BAK"},
   };
+  // A backslash separates folders on Windows only; elsewhere it is part of the name, so
+  // a\b.jww is one file that must never be taken for b.jww.
+  const Case windows[] = {
+      {u"D:\\w\\a.jww", u"a.jww", u".jww", u"D:\\w\\a.BAK"},
+      {u"x.y\\a", u"a", u"", u"x.y\\a.BAK"},
+      {u"a\\b.jww", u"b.jww", u".jww", u"a\\b.BAK"},
+  };
+  const Case posix[] = {
+      {u"D:\\w\\a.jww", u"D:\\w\\a.jww", u".jww", u"D:\\w\\a.BAK"},
+      {u"x.y\\a", u"x.y\\a", u".y\\a", u"x.BAK"},
+      {u"d/a\\b.jww", u"a\\b.jww", u".jww", u"d/a\\b.BAK"},
+  };
+  const bool backslashSeparates = platform::IsPathSeparator(u'\\');
+  std::vector<Case> cases(std::begin(common), std::end(common));
+  if (backslashSeparates)
+    cases.insert(cases.end(), std::begin(windows), std::end(windows));
+  else
+    cases.insert(cases.end(), std::begin(posix), std::end(posix));
   for (const auto& c : cases) {
     EXPECT_EQ(FileNameOf(c.path), c.name) << ToUtf8(c.path);
     EXPECT_EQ(LowerExtOf(c.path), c.ext) << ToUtf8(c.path);
     EXPECT_EQ(ChangeExtOf(c.path, u".BAK"), c.bak) << ToUtf8(c.path);
   }
+  EXPECT_EQ(FolderOf(u"a\\b.jww"), backslashSeparates ? u"a\\" : u"");
   const Text withNul(u"a\0b.jww", 7);
   EXPECT_EQ(FileNameOf(withNul), u"");
   EXPECT_EQ(ChangeExtOf(withNul, u".BAK"), u"");
   EXPECT_THROW(LowerExtOf(withNul), std::invalid_argument);
-  EXPECT_EQ(JoinPath(u"/a/b", u"c.jww"), u"/a/b/c.jww");
+  const Text sep(1, platform::PreferredSeparator());
+  EXPECT_EQ(JoinPath(u"/a/b", u"c.jww"), u"/a/b" + sep + u"c.jww");
   EXPECT_EQ(JoinPath(u"/a/b/", u"c.jww"), u"/a/b/c.jww");
   EXPECT_EQ(FolderOf(u"/a/b/c.jww"), u"/a/b/");
 }
