@@ -332,27 +332,67 @@ TEST_F(GuiTest, TheTreeReportsEachUserSelectionAndIgnoresMissingFolders) {
   EXPECT_EQ(reported, (std::vector<Text>{Folder("one"), Folder("two"), Folder("one")}));
 }
 
-TEST(GuiProgram, ACopyInAnEmptyFolderWritesItsSettingsBesideItselfOnSigterm) {
-  TTempDir folder;
-  const std::string exe = folder.NativeFile("veltrano");
-  WriteFileBytes(exe, ReadFileBytes(VELTRANO_GUI_PATH));
-  ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+namespace {
+
+// Starts the program at `exe` offscreen, waits for its start-up, sends SIGTERM and waits
+// for it to end; `ready` tells when the start-up has run.
+void RunAndTerminate(const std::string& exe, const QProcessEnvironment& env, const std::function<bool()>& ready) {
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
   program.setProcessEnvironment(env);
   program.start(QString::fromStdString(exe), {});
   ASSERT_TRUE(program.waitForStarted(10000));
-  // The work folder appears once the start-up has run.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return NativeExists(folder.NativeFile("TEMP")); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor(ready, 10000));
   QTest::qWait(300);
   ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
-  const TBytes file = ReadFileBytes(folder.NativeFile("veltrano.dat"));
-  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 293);
+}
+
+QProcessEnvironment Offscreen() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  return env;
+}
+
+std::size_t Lines(const std::string& path) {
+  const TBytes file = ReadFileBytes(path);
+  return static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n'));
+}
+
+}  // namespace
+
+TEST(GuiProgram, ACopyInAnEmptyFolderWritesItsSettingsBesideItselfOnSigterm) {
+  TTempDir folder;
+  const std::string exe = folder.NativeFile("veltrano");
+  WriteFileBytes(exe, ReadFileBytes(VELTRANO_GUI_PATH));
+  ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+  // The work folder appears once the start-up has run.
+  RunAndTerminate(exe, Offscreen(), [&] { return NativeExists(folder.NativeFile("TEMP")); });
+  EXPECT_EQ(Lines(folder.NativeFile("veltrano.dat")), 293u);
   EXPECT_FALSE(NativeExists(folder.NativeFile("TEMP")));
+}
+
+TEST(GuiProgram, AnInstalledCopyKeepsItsSettingsInTheUsersConfigurationFolder) {
+  TTempDir prefix;
+  for (const char* dir : {"bin", "share", "share/applications", "config"})
+    ASSERT_EQ(::mkdir(prefix.NativeFile(dir).c_str(), 0755), 0);
+  const std::string exe = prefix.NativeFile("bin/veltrano");
+  WriteFileBytes(exe, ReadFileBytes(VELTRANO_GUI_PATH));
+  ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+  WriteFileBytes(prefix.NativeFile("share/applications/veltrano.desktop"),
+                 ReadFileBytes(VELTRANO_SOURCE_DIR "/data/veltrano.desktop"));
+  QProcessEnvironment env = Offscreen();
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(prefix.NativeFile("config")));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(prefix.Native()));
+  // An installed copy's work folder goes to the runtime folder.
+  RunAndTerminate(exe, env, [&] {
+    for (const std::string& name : FolderEntries(prefix.Native()))
+      if (name.rfind("veltrano-", 0) == 0) return true;
+    return false;
+  });
+  EXPECT_EQ(Lines(prefix.NativeFile("config/veltrano/veltrano.dat")), 293u);
+  EXPECT_FALSE(NativeExists(prefix.NativeFile("bin/veltrano.dat")));
 }
 
 TEST(GuiProgram, TheDesktopEntryIsValid) {
