@@ -5,6 +5,7 @@
 //
 //   veltrano-bench-listing --data DIR [--files N] [--results FILE]
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -22,6 +23,13 @@ using namespace veltrano;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return text;
+}
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -137,7 +145,7 @@ int main(int argc, char** argv) {
   char text[1024];
   std::snprintf(text, sizeof text,
                 "# Listing benchmark\n\n"
-                "Written by `make bench` (bench/ListingBench.cpp): %d JWW 7.00 drawings of %lld bytes listed through the\n"
+                "Written by bench/ListingBench.cpp (`make bench` runs it; %s build, %s): %d JWW 7.00 drawings of %lld bytes listed through the\n"
                 "main window's model; the headers are probed off the window's thread and the rows posted to it.\n"
                 "Best of 3 rounds, files in the page cache.\n\n"
                 "| figure | time | target |\n|---|---:|---:|\n"
@@ -145,7 +153,12 @@ int main(int argc, char** argv) {
                 "| longest single call on the window's thread | %.2f ms | 50 ms |\n"
                 "| all %zu rows listed | %.1f ms | |\n\n"
                 "The window's thread ran %zu posted calls in the last round.\n",
-                files, bytes, best[0], best[2], rows, best[1], calls);
+#ifdef NDEBUG
+                "an optimised",
+#else
+                "a debug",
+#endif
+                Today().c_str(), files, bytes, best[0], best[2], rows, best[1], calls);
   std::fputs(text, stdout);
   if (!results.empty()) std::ofstream(results) << text;
   return rows == static_cast<std::size_t>(files) ? 0 : 1;
