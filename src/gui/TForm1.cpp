@@ -322,7 +322,9 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
   Timer1->stop();
   plExplorerFolderTree1->IdleStop();
-  Form2->move(dialogLeft_, dialogTop_);
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+  Form2->move(PlaceOnScreen(QRect(QPoint(dialogLeft_, dialogTop_), Form2->sizeHint()), screens).topLeft());
   if (Form2->Execute(session_.Settings)) session_.SettingsChanged();
   dialogLeft_ = Form2->x();
   dialogTop_ = Form2->y();
