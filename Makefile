@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test test-asan fuzz fuzz-build demo bench clean
+.PHONY: deps configure build test test-asan fuzz fuzz-build demo bench clean gui screenshots
 
 deps:
 	@tools/install-deps.sh
@@ -23,7 +23,7 @@ test: build
 ASAN_BUILD ?= build-asan
 test-asan: deps
 	@tools/install-deps.sh clang
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON -DVELTRANO_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -59,6 +59,17 @@ fuzz: fuzz-build
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz findings in:$$failed (see fuzz/findings/)"; exit 1; fi
 
+# Builds the desktop program and starts it (its settings file goes beside it, in $(BUILD)).
+gui: configure
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano
+	$(BUILD)/veltrano
+
+# Pictures of the windows for the README, rendered offscreen into docs/.
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano-screenshots veltrano-demo-gen
+	QT_QPA_PLATFORM=offscreen $(BUILD)/veltrano-screenshots --demo-gen $(BUILD)/veltrano-demo-gen \
+	  --names examples/layer-names.csv --out docs
+
 # Builds the command-line tool and the example generator only, then runs the demo.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target veltrano-cli veltrano-demo-gen
@@ -76,10 +87,11 @@ BENCH_ARGS ?=
 
 bench:
 	@tools/install-deps.sh libbenchmark-dev
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_BENCH=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_BENCH=ON -DBUILD_TESTING=OFF -DVELTRANO_GUI=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/veltrano-bench --data $(BENCH_DATA) --results bench/RESULTS.md \
-	  --cli $(BENCH_BUILD)/veltrano-cli $(BENCH_ARGS); status=$$?; \
+	  --cli $(BENCH_BUILD)/veltrano-cli $(BENCH_ARGS) && \
+	$(BENCH_BUILD)/bench/veltrano-bench-listing --data $(BENCH_DATA) --results bench/LISTING.md; status=$$?; \
 	  if [ -z "$(BENCH_KEEP)" ]; then rm -rf $(BENCH_DATA); fi; exit $$status
 
 # Windows: a MinGW cross build of veltrano-cli.exe and the test programs, statically linked,

@@ -49,23 +49,6 @@ bool IsEntryName(const Text& name) {
          std::none_of(name.begin(), name.end(), platform::IsPathSeparator) && !platform::HasForbiddenPathChar(name);
 }
 
-// Puts the configured name into a drawing's name field (cut to `limit` half-width units
-// when there is one), records the change and warns when it is cut or loses characters.
-void SetName(TFileReport& report, TNameKind kind, int index, Text& field, const Text& configured, int limit,
-             bool unicodeOut) {
-  Text written = limit > 0 ? CutToHalfWidth(configured, 0, limit).text : configured;
-  if (written != configured) report.Warnings.push_back({TNameWarningKind::Cut, kind, index, configured, written});
-  if (!unicodeOut && !FitsCodePage932(written))
-    report.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});
-  if (written != field) report.Changes.push_back({kind, index, field, written});
-  field = std::move(written);
-}
-
-// The configured name at `index`, empty where the settings hold fewer.
-Text ConfiguredName(const std::vector<Text>& names, int index) {
-  return index < static_cast<int>(names.size()) ? names[index] : Text();
-}
-
 // The save writes back only the images present in the work folder; one that could not
 // be copied out whole (no work folder, a full disk, data cut short) would be lost.
 bool ImagesCopiedOut(const TJwwData& jww) {
@@ -86,9 +69,15 @@ int TBatchReport::FailedCount() const {
                                         [](const TFileReport& f) { return f.Outcome == TFileOutcome::Failed; }));
 }
 
-bool FitsCodePage932(std::u16string_view text) {
-  const TBytes bytes = TextToAnsiBytes(text);
-  return AnsiBytesToText(bytes) == text;
+int TBatchReport::NotReachedCount() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(),
+                                        [](const TFileReport& f) { return f.Outcome == TFileOutcome::NotReached; }));
+}
+
+int TBatchPlan::Drawings() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(), [](const TPlannedFile& f) {
+    return !f.Unsupported && f.FailReason.empty();
+  }));
 }
 
 Text NameLabel(TNameKind kind, int index, TLanguage language) {
@@ -111,11 +100,11 @@ Text ConvertedStatusText(int converted, TLanguage language) {
 }
 
 Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
-  const int failed = report.FailedCount();
+  const int failed = report.FailedCount() + report.NotReachedCount();
   if (failed == 0) return {};
   Text text = ProgramCountText(TTextId::FailedCount, failed, language);
   for (const auto& f : report.Files) {
-    if (f.Outcome != TFileOutcome::Failed) continue;
+    if (f.Outcome != TFileOutcome::Failed && f.Outcome != TFileOutcome::NotReached) continue;
     text += ProgramText(TTextId::FailureItem, language, {f.Name, f.Reason});
   }
   return text;
@@ -124,11 +113,19 @@ Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
 // ---------------------------------------------------------------- one file
 
 TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language)
-    : settings_(settings), language_(language), jww_(std::make_unique<TJwwData>()), jwc_(std::make_unique<TJwcData>()) {
+    : settings_(settings),
+      language_(language),
+      ownJww_(std::make_unique<TJwwData>()),
+      ownJwc_(std::make_unique<TJwcData>()),
+      jww_(ownJww_.get()),
+      jwc_(ownJwc_.get()) {
   jww_->BindImageFolder = workFolder.empty() ? Text() : IncludeTrailingSeparator(workFolder);
   jww_->BindImageExp = !workFolder.empty();
   jww_->BindImageExr = true;
 }
+
+TFileConverter::TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc, TLanguage language)
+    : settings_(settings), language_(language), jww_(&jww), jwc_(&jwc) {}
 
 TFileConverter::~TFileConverter() {
   JwwDataFree(*jww_);
@@ -171,25 +168,9 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   } else {
     report.Version = jww.Enthd.jwVer;
     const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
-    for (int g = 0; g < 16; ++g)
-      SetName(report, TNameKind::Group, g, jww.EntLgrp[g].aStrGLayName, ConfiguredName(settings_.GroupNames, g),
-              kJwwNameLimit, unicodeOut);
-    for (int i = 0; i < 256; ++i)
-      SetName(report, TNameKind::Layer, i, jww.EntLay[i].aStrLayName, ConfiguredName(settings_.LayerNames, i),
-              kJwwNameLimit, unicodeOut);
-    // The extended tables exist from version 4.20; an older drawing has nowhere to keep these names.
-    const bool hasSxf = jww.Enthd.jwVer >= 420 && jww.EntColS.size() >= 257 && jww.EntLtpS.size() >= 33;
-    if (settings_.SxfColorNamesOn != 0 && hasSxf) {
-      for (int n = 17; n <= 256; ++n)
-        SetName(report, TNameKind::SxfColor, n, jww.EntColS[n].astrUDColorName,
-                settings_.SxfColorNamePrefix + IntToText(n), 0, unicodeOut);
-    }
-    if (settings_.SxfLineTypeNamesOn != 0 && hasSxf) {
-      for (int n = 17; n <= 32; ++n)
-        if (!jww.WritesGenericLineTypeName(n))  // the file keeps "LType_n" for it: no change to report
-          SetName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
-                  settings_.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
-    }
+    TNamesApplied applied = ApplyNames(jww, settings_, unicodeOut);
+    report.Changes = std::move(applied.Changes);
+    report.Warnings = std::move(applied.Warnings);
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;
@@ -210,12 +191,9 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
     report.Reason = ProgramText(TTextId::ReasonUnreadable, language_);
     if (!jwc.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jwc.LastError())});
   } else {
-    for (int g = 0; g < 16; ++g)
-      SetName(report, TNameKind::Group, g, jwc.EntLgrp[g].name, ConfiguredName(settings_.GroupNames, g),
-              kJwcGroupNameLimit, false);
-    for (int i = 0; i < 256; ++i)
-      SetName(report, TNameKind::Layer, i, jwc.EntLay[i].name, ConfiguredName(settings_.LayerNames, i),
-              kJwcLayerNameLimit, false);
+    TNamesApplied applied = ApplyNames(jwc, settings_);
+    report.Changes = std::move(applied.Changes);
+    report.Warnings = std::move(applied.Warnings);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;
     } else if (jwc.FileOut(destination)) {
@@ -231,13 +209,6 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
 // ---------------------------------------------------------------- the batch
 
 namespace {
-
-// What the batch decided for one file before any conversion runs.
-struct TPlanned {
-  Text ext;
-  Text bak;           // backup to make first, or empty
-  Text failReason;    // refused before conversion
-};
 
 class TSerialWindow : public IConvertWindow {
  public:
@@ -255,86 +226,110 @@ class TSerialWindow : public IConvertWindow {
 
 }  // namespace
 
-TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
-                          const std::vector<Text>& referenceFolders, const Text& destFolder,
-                          const std::vector<TBatchItem>& items, const TBatchOptions& options) {
-  TBatchReport report;
-  const TLanguage language = options.Language;
-  auto refuse = [&](const Text& message) {
-    window.ShowMessage(message);
-    window.FocusDestinationButton();
-    report.Refused = true;
-    return report;
+TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
+                     const std::vector<TBatchItem>& items, bool dryRun, TLanguage language) {
+  TBatchPlan plan;
+  plan.DestFolder = destFolder;
+  plan.DryRun = dryRun;
+  auto refuse = [&](TTextId message) {
+    plan.Refusal = ProgramText(message, language);
+    return plan;
   };
-  if (destFolder.empty()) return refuse(ProgramText(TTextId::NoDestination, language));
-  if (!IsFolder(destFolder)) return refuse(ProgramText(TTextId::MissingDestination, language));
+  if (destFolder.empty()) return refuse(TTextId::NoDestination);
+  if (!IsFolder(destFolder)) return refuse(TTextId::MissingDestination);
   for (const Text& ref : referenceFolders)
-    if (SameFolder(ref, destFolder)) return refuse(ProgramText(TTextId::SameAsReference, language));
+    if (SameFolder(ref, destFolder)) return refuse(TTextId::SameAsReference);
   for (const TBatchItem& item : items)
     if (SameFolder(FolderOf(item.Source).empty() ? Text(u".") : FolderOf(item.Source), destFolder))
-      return refuse(ProgramText(TTextId::SameAsReference, language));
+      return refuse(TTextId::SameAsReference);
 
-  // Several workers are for the command line. Their messages about unsupported files come
-  // first, in list order, so the report reads the same whatever the number of workers.
-  const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(items.size())));
-
-  // Plan in list order: which existing files need a .BAK copy, and which would copy over
-  // a .BAK or a destination that this batch itself writes.
-  report.Files.resize(items.size());
-  std::vector<TPlanned> plan(items.size());
+  // In list order: which existing files need a .BAK copy, and which would copy over a
+  // .BAK or a destination that this batch itself writes.
+  plan.Files.resize(items.size());
   std::set<Text> backupsMade, destinationsWritten;
   for (std::size_t k = 0; k < items.size(); ++k) {
-    TFileReport& file = report.Files[k];
+    TPlannedFile& file = plan.Files[k];
     file.Name = items[k].Name;
     file.Source = items[k].Source;
     file.Destination = JoinPath(destFolder, items[k].Name);
     if (!IsEntryName(items[k].Name)) {
-      plan[k].failReason = ProgramText(TTextId::ReasonNotAName, language);
+      file.FailReason = ProgramText(TTextId::ReasonNotAName, language);
       continue;
     }
-    Text ext;
     try {
-      ext = LowerExtOf(file.Name);
+      file.Ext = LowerExtOf(file.Name);
     } catch (const std::exception&) {
     }
-    plan[k].ext = ext;
-    if (ext != u".jww" && ext != u".jwc") {
-      file.Outcome = TFileOutcome::Unsupported;
-      if (jobs > 1) window.ShowMessage(UnsupportedExtensionText(file.Name, ext, language));
+    if (file.Ext != u".jww" && file.Ext != u".jwc") {
+      file.Unsupported = true;
       continue;
     }
     // Two selected files of one name would write one destination: the second would
     // replace the first's result (and back it up over the real backup).
     if (!destinationsWritten.insert(TextToUpper(file.Destination)).second) {
-      plan[k].failReason = ProgramText(TTextId::ReasonSameName, language);
+      file.FailReason = ProgramText(TTextId::ReasonSameName, language);
       continue;
     }
-    if (!IsFile(file.Destination) || options.DryRun) continue;
+    if (dryRun || !IsFile(file.Destination)) continue;
     const Text bak = ChangeExtOf(file.Destination, u".BAK");
     if (!backupsMade.insert(TextToUpper(bak)).second) {
-      plan[k].failReason = BackupClashText(bak, language);
+      file.FailReason = BackupClashText(bak, language);
       continue;
     }
-    plan[k].bak = bak;
+    file.Backup = bak;
+  }
+  return plan;
+}
+
+TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TConvertSettings& settings,
+                      const Text& workFolder, const TBatchOptions& options, const TStopFlag* stop,
+                      TFileConverter* converter) {
+  TBatchReport report;
+  if (plan.Refused()) {
+    report.Refused = true;
+    return report;
+  }
+  const TLanguage language = options.Language;
+  const std::vector<TPlannedFile>& files = plan.Files;
+  report.Files.resize(files.size());
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    report.Files[k].Name = files[k].Name;
+    report.Files[k].Source = files[k].Source;
+    report.Files[k].Destination = files[k].Destination;
+    if (files[k].Unsupported) report.Files[k].Outcome = TFileOutcome::Unsupported;
   }
 
+  // Several workers are for the command line. Their messages about unsupported files come
+  // first, in list order, so the report reads the same whatever the number of workers.
+  const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(files.size())));
+  if (jobs > 1)
+    for (const TPlannedFile& f : files)
+      if (f.Unsupported) window.ShowMessage(UnsupportedExtensionText(f.Name, f.Ext, language));
+
+  auto stopRequested = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   TSerialWindow serial(window);
   std::atomic<std::size_t> next{0};
-  auto work = [&](TFileConverter& converter) {
-    for (std::size_t k = next.fetch_add(1); k < items.size(); k = next.fetch_add(1)) {
+  auto work = [&](TFileConverter& conv) {
+    for (std::size_t k = next.fetch_add(1); k < files.size(); k = next.fetch_add(1)) {
+      const TPlannedFile& planned = files[k];
       TFileReport& file = report.Files[k];
-      if (file.Outcome == TFileOutcome::Unsupported) {
-        if (jobs == 1) serial.ShowMessage(UnsupportedExtensionText(file.Name, plan[k].ext, language));
+      if (planned.Unsupported) {
+        if (jobs == 1 && !stopRequested()) serial.ShowMessage(UnsupportedExtensionText(file.Name, planned.Ext, language));
         continue;
       }
-      if (!plan[k].failReason.empty()) {
-        file.Reason = plan[k].failReason;
+      if (!planned.FailReason.empty()) {
+        file.Reason = planned.FailReason;
+        continue;
+      }
+      if (stopRequested()) {
+        file.Outcome = TFileOutcome::NotReached;
+        file.Reason = ProgramText(TTextId::ReasonNotReached, language);
         continue;
       }
       serial.FileStarted(file.Source);
       serial.SetStatusText(ProgramText(TTextId::Converting, language, {file.Source, file.Destination}));
-      if (!plan[k].bak.empty()) {
-        if (!CopyFileKeepTimes(file.Destination, plan[k].bak)) {
+      if (!planned.Backup.empty()) {
+        if (!CopyFileKeepTimes(file.Destination, planned.Backup)) {
           file.Reason = ProgramText(TTextId::ReasonNoBackup, language);
           serial.SetStatusText(u"");
           serial.FileFinished();
@@ -342,15 +337,19 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
         }
         file.BackedUp = true;
       }
-      converter.ConvertFile(file.Source, file.Destination, plan[k].ext, options.DryRun, file);
+      conv.ConvertFile(file.Source, file.Destination, planned.Ext, plan.DryRun, file);
       serial.SetStatusText(u"");
       serial.FileFinished();
     }
   };
 
   if (jobs == 1) {
-    TFileConverter converter(settings, workFolder, language);
-    work(converter);
+    if (converter) {
+      work(*converter);
+    } else {
+      TFileConverter own(settings, workFolder, language);
+      work(own);
+    }
   } else {
     std::vector<std::thread> threads;
     std::vector<Text> folders(static_cast<std::size_t>(jobs));
@@ -361,8 +360,8 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     }
     for (int j = 0; j < jobs; ++j)
       threads.emplace_back([&, j] {
-        TFileConverter converter(settings, folders[j], language);
-        work(converter);
+        TFileConverter own(settings, folders[j], language);
+        work(own);
       });
     for (auto& t : threads) t.join();
     for (const Text& f : folders)
@@ -371,10 +370,25 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
 
   for (const auto& f : report.Files)
     if (f.Outcome == TFileOutcome::Converted) ++report.Converted;
+  report.Stopped = report.NotReachedCount() > 0;
   window.SetStatusText(ConvertedStatusText(report.Converted, language));
   const Text failures = FailureSummaryText(report, language);
   if (!failures.empty()) window.ShowMessage(failures);
   return report;
+}
+
+TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
+                          const std::vector<Text>& referenceFolders, const Text& destFolder,
+                          const std::vector<TBatchItem>& items, const TBatchOptions& options) {
+  const TBatchPlan plan = PlanBatch(referenceFolders, destFolder, items, options.DryRun, options.Language);
+  if (plan.Refused()) {
+    window.ShowMessage(plan.Refusal);
+    window.FocusDestinationButton();
+    TBatchReport report;
+    report.Refused = true;
+    return report;
+  }
+  return RunBatch(window, plan, settings, workFolder, options);
 }
 
 TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,

@@ -47,6 +47,7 @@ constexpr TTextRow kRows[] = {
      u"Not converted: the existing file could not be copied to .BAK."},
     {ReasonBackupClash, u"この変換で作成した「{1}」を上書きすることになるため、変換しませんでした。",
      u"Not converted: it would replace \"{1}\", which this conversion made."},
+    {ReasonNotReached, u"変換を中止したため、変換しませんでした。", u"Not converted: the conversion was stopped first."},
     {Detail, u"（{1}）", u" ({1})"},
 
     {GroupLabel, u"グループ {1}", u"group {1}"},
@@ -68,6 +69,18 @@ constexpr TTextRow kRows[] = {
     {FilterJws, u"Jw_cad 図形ファイル (*.jws)", u"Jw_cad figure files (*.jws)"},
     {FilterJwc, u"JW_CAD 図面ファイル (*.jwc)", u"JW_CAD drawings (*.jwc)"},
     {FilterJwk, u"JW_CAD 図形ファイル (*.jwk)", u"JW_CAD figure files (*.jwk)"},
+
+    {ReferenceLabel, u"参照フォルダ：{1}", u"Folder: {1}"},
+    {NoReference, u"参照フォルダを指定して下さい。", u"Choose a folder first."},
+    {MissingReference, u"参照フォルダが存在しません。", u"The folder does not exist."},
+    {NoFileChosen, u"ファイルを指示して下さい。", u"Choose a file first."},
+    {OpenedFile, u"ファイル「{1}」", u"File \"{1}\""},
+    {Stopping, u"変換を中止しています…", u"Stopping the conversion..."},
+    {AskAllLayersDecimal, u"全レイヤのレイヤ名を[0～255数字]にします。よろしいですか？",
+     u"Name all layers [0 to 255]. Continue?"},
+    {AskAllLayersHex, u"全レイヤのレイヤ名を[00～FF文字]にします。よろしいですか？",
+     u"Name all layers [00 to FF]. Continue?"},
+    {AskAllLayersEmpty, u"全レイヤのレイヤ名を空にします。よろしいですか？", u"Empty the names of all layers. Continue?"},
 
     {CliLabelled, u"{1}：{2}", u"{1}: {2}"},
     {CliListSeparator, u"、", u", "},

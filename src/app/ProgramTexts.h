@@ -33,6 +33,7 @@ enum class TTextId : int {
   ReasonNotAName,
   ReasonNoBackup,
   ReasonBackupClash,  // {1} the .BAK file name
+  ReasonNotReached,   // the batch was stopped before the file
   Detail,             // {1} appended to a sentence: "（…）"
   // Names of a drawing.
   GroupLabel,        // {1} group digit
@@ -54,6 +55,16 @@ enum class TTextId : int {
   FilterJws,
   FilterJwc,
   FilterJwk,
+  // The main window and the settings dialog.
+  ReferenceLabel,     // {1} the reference folder
+  NoReference,
+  MissingReference,
+  NoFileChosen,
+  OpenedFile,         // {1} path
+  Stopping,
+  AskAllLayersDecimal,
+  AskAllLayersHex,
+  AskAllLayersEmpty,
   // The command line.
   CliLabelled,     // {1} label, {2} value
   CliListSeparator,

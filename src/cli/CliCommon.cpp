@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/DrawingNames.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
@@ -65,13 +66,11 @@ void LoadSettingsOrThrow(const Text& path, bool mustExist, TWindowState& window,
 }
 
 TDrawingKind ProbeDrawing(const Text& path) {
-  {
-    TJwwData jww;
-    if (jww.FileCheck(path)) return TDrawingKind::Jww;
+  switch (IdentifyJwFile(path, TIdentifyBy::Content)) {
+    case TJwFileKind::Jww: return TDrawingKind::Jww;
+    case TJwFileKind::Jwc: return TDrawingKind::Jwc;
+    default: return TDrawingKind::None;
   }
-  TJwcData jwc;
-  if (jwc.FileCheck(path)) return TDrawingKind::Jwc;
-  return TDrawingKind::None;
 }
 
 bool HasDrawingExtension(const Text& path) {
@@ -104,9 +103,7 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
       if (!jww->FileHeaderIn(path) || jww->EntLgrp.size() < 16 || jww->EntLay.size() < 256)
         throw TCliError(Say(TTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jww->LastError(), jww->LastErrorDetail()),
                         exitCode);
-      for (int g = 0; g < kGroupCount; ++g) names.GroupNames[g] = jww->EntLgrp[g].aStrGLayName;
-      for (int i = 0; i < kLayerCount; ++i) names.LayerNames[i] = jww->EntLay[i].aStrLayName;
-      return names;
+      return NamesOfDrawing(*jww);
     }
     case TDrawingKind::Jwc: {
       auto jwc = std::make_unique<TJwcData>();
@@ -114,9 +111,7 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
       if (!jwc->FileIn(path) || jwc->EntLgrp.size() < 16 || jwc->EntLay.size() < 256)
         throw TCliError(Say(TTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jwc->LastError(), jwc->LastErrorDetail()),
                         exitCode);
-      for (int g = 0; g < kGroupCount; ++g) names.GroupNames[g] = jwc->EntLgrp[g].name;
-      for (int i = 0; i < kLayerCount; ++i) names.LayerNames[i] = jwc->EntLay[i].name;
-      return names;
+      return NamesOfDrawing(*jwc);
     }
     case TDrawingKind::None:
       break;

@@ -150,6 +150,9 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
       case TFileOutcome::Failed:
         std::cout << Say(TTextId::CliFailed, {U8(file.Source), U8(file.Reason)}) << "\n";
         break;
+      case TFileOutcome::NotReached:  // the command line never stops a batch
+        std::cout << "not done   " << U8(file.Source) << "\n";
+        break;
     }
     PrintWarnings(file);
   }

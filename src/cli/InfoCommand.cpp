@@ -66,8 +66,9 @@ TDrawingInfo ReadJww(const Text& path) {
   info.Format = "JWW";
   info.Version = std::to_string(jww->Enthd.jwVer);
   info.Memo = jww->Enthd.strMemo;
-  for (const auto& g : jww->EntLgrp) info.Groups.push_back(g.aStrGLayName);
-  for (const auto& l : jww->EntLay) info.Layers.push_back(l.aStrLayName);
+  const TConvertSettings names = NamesOfDrawing(*jww);
+  info.Groups = names.GroupNames;
+  info.Layers = names.LayerNames;
   for (std::size_t n = 0; n < jww->EntColS.size(); ++n)
     if (!jww->EntColS[n].astrUDColorName.empty()) info.SxfColors.emplace_back(static_cast<int>(n), jww->EntColS[n].astrUDColorName);
   for (std::size_t n = 0; n < jww->EntLtpS.size(); ++n)
@@ -91,8 +92,9 @@ TDrawingInfo ReadJwc(const Text& path) {
   info.Version = "DOS";
   info.Memo = jwc->Enthd.comment1;
   if (!jwc->Enthd.comment2.empty()) info.Memo += u"\r\n" + jwc->Enthd.comment2;
-  for (const auto& g : jwc->EntLgrp) info.Groups.push_back(g.name);
-  for (const auto& l : jwc->EntLay) info.Layers.push_back(l.name);
+  const TConvertSettings names = NamesOfDrawing(*jwc);
+  info.Groups = names.GroupNames;
+  info.Layers = names.LayerNames;
   info.Entities = FourCounts(jwc->lineN, jwc->arcN, jwc->tenN, jwc->mojiN);
   return info;
 }
