@@ -119,8 +119,9 @@ TNamesApplied ApplyNames(TJwwData& jww, const TConvertSettings& settings, bool u
   }
   if (settings.SxfLineTypeNamesOn != 0 && hasSxf) {
     for (int n = 17; n <= 32; ++n)
-      SetName(out, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
-              settings.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
+      if (!jww.WritesGenericLineTypeName(n))  // the file keeps "LType_n" for it: no change to report
+        SetName(out, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
+                settings.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
   }
   return out;
 }

@@ -139,7 +139,8 @@ std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filter
 
 namespace {
 
-char16_t FoldAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+// Folded to upper case, as ordinal case-insensitive comparison does: "_" then sorts after the letters.
+char16_t FoldAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
 int CompareTexts(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = std::min(a.size(), b.size());

@@ -77,7 +77,7 @@ TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& prob
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe);
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex);
 
-// Compares two rows by a column: case-insensitive for a-z only, otherwise by code unit;
+// Compares two rows by a column: a-z folded to A-Z, otherwise by code unit;
 // sizes by value. Negative, zero or positive; `descending` swaps the rows.
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending);
 // Sorts stably by a column.

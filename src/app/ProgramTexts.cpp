@@ -150,6 +150,7 @@ constexpr TTextRow kRows[] = {
      u"unknown command '{1}' (commands: convert, list, info, names)"},
     {CliUsageHint, u"使い方は '{1} --help' で表示されます。", u"Run '{1} --help' for usage."},
     {CliBadCommandLine, u"コマンドラインが正しくありません", u"the command line is not valid"},
+    {CliNoCommand, u"コマンドを指定して下さい", u"a command is required"},
     {CliMissingArgument, u"必要な引数またはオプションがありません", u"a required argument or option is missing"},
     {CliExtraArgument, u"余分な引数があります", u"there are arguments too many"},
     {CliBadValue, u"オプションまたは引数の値が正しくありません", u"the value of an option or argument is not valid"},

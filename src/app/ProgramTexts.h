@@ -116,6 +116,7 @@ enum class TTextId : int {
   CliUnknownCommand,   // {1} command
   CliUsageHint,        // {1} command line to ask for help
   CliBadCommandLine,
+  CliNoCommand,
   CliMissingArgument,
   CliExtraArgument,
   CliBadValue,

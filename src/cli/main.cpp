@@ -2,7 +2,10 @@
 // terminal, for scripts and servers.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
+#include <sstream>
 
 #include "cli/CliCommon.h"
 #include "util/UserLocale.h"
@@ -13,16 +16,42 @@ using veltrano::TTextId;
 
 namespace {
 
-// The library's own wording is English; a Japanese run says what kind of fault it is.
+// The options and arguments that the library's message names ("--dest", "FILE"), or for
+// arguments too many, the arguments themselves.
+std::string NamedParts(const CLI::ParseError& e) {
+  std::string message = e.what();
+  const bool extras = dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr;
+  if (extras && message.rfind(": ") != std::string::npos) message = message.substr(message.rfind(": ") + 2);
+  std::vector<std::string> names;
+  std::istringstream words(message);
+  for (std::string w; words >> w;) {
+    while (!w.empty() && (w.back() == ':' || w.back() == ',' || w.back() == '.')) w.pop_back();
+    const bool option = w.size() > 1 && w[0] == '-';
+    const bool argument = w.size() > 1 && std::all_of(w.begin(), w.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; });
+    if ((extras || option || argument) && std::find(names.begin(), names.end(), w) == names.end()) names.push_back(w);
+  }
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : Say(TTextId::CliListSeparator)) + n;
+  return joined;
+}
+
+// The library's own wording is English; a Japanese run says what kind of fault it is and
+// which options or arguments it concerns.
 std::string ParseFault(const CLI::ParseError& e) {
   if (CliLanguage() == TLanguage::English) return e.what();
-  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr || dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
-    return Say(TTextId::CliMissingArgument);
-  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) return Say(TTextId::CliExtraArgument);
-  if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr || dynamic_cast<const CLI::ConversionError*>(&e) != nullptr)
-    return Say(TTextId::CliBadValue);
-  if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) return Say(TTextId::CliExcludedOptions);
-  return Say(TTextId::CliBadCommandLine);
+  TTextId kind = TTextId::CliBadCommandLine;
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && std::string(e.what()).find("subcommand") != std::string::npos)
+    kind = TTextId::CliNoCommand;
+  else if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr || dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
+    kind = TTextId::CliMissingArgument;
+  else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr)
+    kind = TTextId::CliExtraArgument;
+  else if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr || dynamic_cast<const CLI::ConversionError*>(&e) != nullptr)
+    kind = TTextId::CliBadValue;
+  else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr)
+    kind = TTextId::CliExcludedOptions;
+  const std::string parts = NamedParts(e);
+  return Say(kind) + (parts.empty() ? "" : Say(TTextId::Detail, {parts}));
 }
 
 }  // namespace

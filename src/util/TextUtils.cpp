@@ -219,25 +219,40 @@ Text StripLineMarks(std::u16string_view text) {
 
 bool IsHalfWidthChar(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
 
+namespace {
+
+// Code units of the character at i: 2 for a surrogate pair, which is one character
+// outside the basic plane and must never be split, else 1.
+int CharLength(std::u16string_view text, std::size_t i) {
+  return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                 text[i + 1] <= 0xDFFF
+             ? 2
+             : 1;
+}
+
+}  // namespace
+
+// A character outside the basic plane counts as one double-width character.
 TCutResult CutToHalfWidth(std::u16string_view text, int start, int limit) {
   TCutResult result;
-  int i = std::max(start, 0);
+  std::size_t i = static_cast<std::size_t>(std::max(start, 0));
   int sum = 0;
-  const int length = static_cast<int>(text.size());
-  while (i < length) {
+  while (i < text.size()) {
+    const int length = CharLength(text, i);
     const int units = IsHalfWidthChar(text[i]) ? 1 : 2;
     if (sum + units > limit) break;
-    result.text.push_back(text[i]);
+    result.text.append(text.substr(i, static_cast<std::size_t>(length)));
     sum += units;
-    ++i;
+    i += static_cast<std::size_t>(length);
   }
-  result.next = i;
+  result.next = static_cast<int>(std::min(i, text.size()));
   return result;
 }
 
 int HalfWidthLength(std::u16string_view text) {
   int units = 0;
-  for (char16_t c : text) units += IsHalfWidthChar(c) ? 1 : 2;
+  for (std::size_t i = 0; i < text.size(); i += static_cast<std::size_t>(CharLength(text, i)))
+    units += IsHalfWidthChar(text[i]) ? 1 : 2;
   return units;
 }
 

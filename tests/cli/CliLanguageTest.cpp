@@ -70,6 +70,8 @@ struct TScene {
         {"names", "import", dir.NativeFile("bad.csv"), "-s", settings},
         {"frobnicate"},
         {"convert", src + "/plan.jwc"},  // no destination
+        {"convert", "-d", out, "--bogus", src + "/plan.jwc"},
+        {},
     };
   }
 
@@ -80,9 +82,12 @@ struct TScene {
     for (std::size_t p; (p = rest.find(dir.Native())) != std::string::npos;) rest.erase(p, dir.Native().size());
     rest = std::regex_replace(rest, std::regex("\"[^\"]*\""), "");
     rest = std::regex_replace(rest, std::regex("'[^']*'"), "");
-    return std::regex_replace(rest, std::regex("「[^」]*」"), "");
+    rest = std::regex_replace(rest, std::regex("「[^」]*」"), "");
+    return std::regex_replace(rest, std::regex("--[A-Za-z][A-Za-z-]*"), "");
   }
 };
+
+std::string Label(const std::vector<std::string>& args) { return args.empty() ? "(no arguments)" : args[0]; }
 
 std::vector<std::string> Lines(const TRun& run) {
   std::vector<std::string> lines;
@@ -114,7 +119,7 @@ TEST(CliLanguage, EnglishLocaleGetsOnlyEnglish) {
     for (const auto& args : scene.CommandLines()) {
       const TRun run = RunProgram(VELTRANO_CLI_PATH, args, lang);
       for (const std::string& line : Lines(run))
-        EXPECT_FALSE(HasNonAscii(scene.OwnWords(line))) << lang << " " << args[0] << ": " << line;
+        EXPECT_FALSE(HasNonAscii(scene.OwnWords(line))) << lang << " " << Label(args) << ": " << line;
     }
   }
 }
@@ -126,7 +131,7 @@ TEST(CliLanguage, JapaneseLocaleGetsOnlyJapanese) {
     const TRun run = CliJa(args);
     for (const std::string& line : Lines(run)) {
       const std::string own = scene.OwnWords(line);
-      EXPECT_EQ(EnglishWord(own), "") << args[0] << ": " << line;
+      EXPECT_EQ(EnglishWord(own), "") << Label(args) << ": " << line;
       all += line + "\n";
     }
   }
@@ -137,7 +142,8 @@ TEST(CliLanguage, JapaneseLocaleGetsOnlyJapanese) {
                            "保存先フォルダは参照フォルダと同じにしないで下さい。", "保存先フォルダ「",
                            "ファイル「", "3行目が正しくありません", "ファイル名", "JWS図形ファイル、バージョン 600",
                            "JWK図形ファイル", "  メモ：\"12 / 34\"", "グループ 0：\"1F\"", "要素：", "ファイルがありません",
-                           "フォルダです", "272個のうち", "というコマンドはありません", "必要な引数またはオプションがありません"})
+                           "フォルダです", "272個のうち", "というコマンドはありません", "必要な引数またはオプションがありません（--dest）",
+                           "余分な引数があります（--bogus）", "コマンドを指定して下さい"})
     EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
 }
 
