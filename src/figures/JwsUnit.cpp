@@ -9,7 +9,7 @@ namespace {
 // inside the seven bytes decodes to something shorter than "JwsData".
 Text ReadSignature(TBinaryReader& in) {
   std::uint8_t id[200] = {};
-  in.Read(id, 7);
+  in.Read(id, TJwsData::SignatureBytes);
   return AnsiBytesToText(id, sizeof id);
 }
 
@@ -44,8 +44,8 @@ bool TJwsData::FileCheck(std::u16string_view FName) const {
   return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 256);
-    if (ReadSignature(in) != u"JwsData") throw EInOutError(TFailureKind::JwsHeader);
-    in.Skip(193);
+    if (ReadSignature(in) != TJwsData::Signature) throw EInOutError(TFailureKind::JwsHeader);
+    in.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
     std::int32_t version = 0;
     if (!in.ReadI32(version) || !IsAcceptedVersion(version)) throw EInOutError(TFailureKind::JwsVersion);
     return true;
@@ -56,8 +56,8 @@ bool TJwsData::ReadHeaderFields(TBinaryReader& in) {
   return Guard([&] {
     EntLgrp.resize(16);
     Enthd.jwID = ReadSignature(in);
-    if (Enthd.jwID != u"JwsData") throw EInOutError(TFailureKind::JwsHeader);
-    in.Skip(193);
+    if (Enthd.jwID != TJwsData::Signature) throw EInOutError(TFailureKind::JwsHeader);
+    in.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
     in.ReadI32(Enthd.jwVer);
     if (!IsAcceptedVersion(Enthd.jwVer)) throw EInOutError(TFailureKind::JwsVersion);
     // The fields behind the version are not checked one by one: a file ending

@@ -35,12 +35,12 @@ void TJwcData::SplitCommaList(std::u16string_view text, int count) { SplitCommaI
 void TJwcData::ReadHeaderBlocksOrThrow(TBinaryReader& in) {
   const auto block1 = ReadHeaderBlock(in);
   DecodeIdBlock(block1, Enthd.jwID, Enthd.comment1, Enthd.comment2);
-  Enthd.scaleF = Enthd.jwID.size() > 22 && Enthd.jwID[22] == u'f';
+  Enthd.scaleF = Enthd.jwID.size() > kJwcScaleFlagIndex && Enthd.jwID[kJwcScaleFlagIndex] == u'f';
 
   SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), kJwcBlock2Items);
   TItemReader items2{Enthd.para};
   VisitJwcBlock2(Enthd, items2);
-  if (Enthd.drawWidth == 0) Enthd.drawWidth = 518;
+  if (Enthd.drawWidth == 0) Enthd.drawWidth = kJwcDefaultDrawWidth;
   Enthd.para.clear();
 
   SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), kJwcBlock3Items);
