@@ -5,6 +5,7 @@
 
 #include "jwc/JwcHeaderItems.h"
 #include "jwc/JwcHeaderText.h"
+#include "jwc/JwcRecords.h"
 #include "jwc/JwcUnit.h"
 
 namespace veltrano {
@@ -172,16 +173,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   for (auto& line : EntLine) {
     TJwcLineRecord rec{};
     ReadField(in, &rec, sizeof rec);
-    line.x1 = rec.x1 * unit;
-    line.y1 = rec.y1 * unit;
-    line.x2 = rec.x2 * unit;
-    line.y2 = rec.y2 * unit;
-    line.typ = rec.typ;
-    line.col = rec.col;
-    line.lay = rec.lay;
-    line.flg1 = rec.flg1;
-    line.flg2 = rec.flg2;
-    line.flg3 = rec.flg3;
+    line = JwcLineFromFile(rec, unit);
     ++lineN;
   }
 
@@ -189,19 +181,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   for (auto& arc : EntArc) {
     TJwcArcRecord rec{};
     ReadField(in, &rec, sizeof rec);
-    arc.x = rec.x * unit;
-    arc.y = rec.y * unit;
-    arc.r = rec.r * unit;
-    arc.h = static_cast<float>(rec.h) / 10000.0f;
-    arc.st = static_cast<float>(rec.st) / 65536.0f;
-    arc.et = static_cast<float>(rec.et) / 65536.0f;
-    arc.tt = static_cast<float>(rec.tt) / 65536.0f;
-    arc.typ = rec.typ;
-    arc.col = rec.col;
-    arc.lay = rec.lay;
-    arc.flg1 = rec.flg1;
-    arc.flg2 = rec.flg2;
-    arc.flg3 = rec.flg3;
+    arc = JwcArcFromFile(rec, unit);
     ++arcN;
   }
 
@@ -209,15 +189,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   for (auto& moji : EntMoji) {
     TJwcMojiRecord rec{};
     ReadField(in, &rec, sizeof rec);
-    moji.x1 = rec.x1 * unit;
-    moji.y1 = rec.y1 * unit;
-    moji.x2 = rec.x2 * unit;
-    moji.y2 = rec.y2 * unit;
-    moji.p = 16 * static_cast<std::int32_t>(rec.segment) + rec.offset;
-    moji.no = rec.no;
-    moji.lay = rec.lay;
-    moji.flg1 = rec.flg1;
-    moji.flg2 = rec.flg2;
+    JwcMojiFromFile(rec, unit, moji);
     ++mojiN;
   }
 
@@ -239,9 +211,9 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
 
   where = "point records";
   for (auto& ten : EntTen) {
-    ReadField(in, &ten, sizeof ten);
-    ten.x *= unit;
-    ten.y *= unit;
+    TEntJwcTen rec{};
+    ReadField(in, &rec, sizeof rec);
+    ten = JwcTenFromFile(rec, unit);
     ++tenN;
   }
 
