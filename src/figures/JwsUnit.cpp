@@ -57,25 +57,26 @@ bool TJwsData::ReadHeaderFields(TBinaryReader& in) {
     EntLgrp.resize(16);
     Enthd.jwID = ReadSignature(in);
     if (Enthd.jwID != TJwsData::Signature) throw EInOutError(TFailureKind::JwsHeader);
-    in.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
-    in.ReadI32(Enthd.jwVer);
+    // The fields behind the signature are not checked one by one: a file ending among
+    // them leaves zeros and fails at the last one.
+    TUncheckedReads fields(in);
+    fields.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
+    fields.ReadValue(Enthd.jwVer);
     if (!IsAcceptedVersion(Enthd.jwVer)) throw EInOutError(TFailureKind::JwsVersion);
-    // The fields behind the version are not checked one by one: a file ending
-    // among them leaves zeros and fails at the last one.
-    in.ReadDouble(Enthd.BasePoint_x);
-    in.ReadDouble(Enthd.BasePoint_y);
+    fields.ReadValue(Enthd.BasePoint_x);
+    fields.ReadValue(Enthd.BasePoint_y);
     for (auto& group : EntLgrp) {
-      in.ReadDouble(group.adScale);
+      fields.ReadValue(group.adScale);
       group.anGLay = 2;
       group.anWriteLay = 0;
       group.anGLayProtect = 0;
       group.aStrGLayName.clear();
     }
     for (auto* field : {&Enthd.dmy01, &Enthd.dmy02, &Enthd.dmy03, &Enthd.dmy04, &Enthd.dmy05, &Enthd.dmy06})
-      in.ReadI32(*field);
+      fields.ReadValue(*field);
     for (auto* field : {&Enthd.dmy11, &Enthd.dmy12, &Enthd.dmy13, &Enthd.dmy14, &Enthd.dmy15, &Enthd.dmy16,
                         &Enthd.Mx1, &Enthd.My1, &Enthd.Mx2})
-      in.ReadDouble(*field);
+      fields.ReadValue(*field);
     if (in.Read(&Enthd.My2, sizeof Enthd.My2) == 0) throw EInOutError(TFailureKind::FileIO);
     return true;
   });

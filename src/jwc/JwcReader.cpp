@@ -118,12 +118,13 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   // Tables. Their reads are not checked one by one: a file ending among them
   // fails at the latest at the name fields.
   where = "tables";
+  TUncheckedReads tables(in);
   {
     float xs[kJwcVtenCount] = {}, ys[kJwcVtenCount] = {};
     std::uint8_t lays[kJwcVtenCount] = {};
-    in.Read(xs, sizeof xs);
-    in.Read(ys, sizeof ys);
-    in.Read(lays, sizeof lays);
+    tables.Read(xs, sizeof xs);
+    tables.Read(ys, sizeof ys);
+    tables.Read(lays, sizeof lays);
     for (int i = 0; i < kJwcVtenCount; ++i) {
       EntVten[i].x = xs[i] * unit;
       EntVten[i].y = ys[i] * unit;
@@ -132,7 +133,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   }
   {
     std::uint16_t runs[4][kJwcMojiTypeCount] = {};
-    in.Read(runs, sizeof runs);
+    tables.Read(runs, sizeof runs);
     for (int i = 0; i < kJwcMojiTypeCount; ++i) {
       EntMjtp[i].penNo = runs[0][i];
       EntMjtp[i].width = runs[1][i];
@@ -142,22 +143,22 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   }
   if (Enthd.scaleF) {
     float scales[kJwcGroupCount] = {};
-    in.Read(scales, sizeof scales);
+    tables.Read(scales, sizeof scales);
     for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = scales[i];
   } else {
     std::uint16_t scales[kJwcGroupCount] = {};
-    in.Read(scales, sizeof scales);
+    tables.Read(scales, sizeof scales);
     for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = static_cast<float>(scales[i]);
   }
   {
     std::uint8_t groupSrch[kJwcGroupCount] = {}, laySrch[kJwcLayerCount] = {};
     std::uint8_t groupDisp[kJwcGroupCount] = {}, layDisp[kJwcLayerCount] = {};
     std::uint8_t groupWlay[kJwcGroupCount] = {};
-    in.Read(groupSrch, sizeof groupSrch);
-    in.Read(laySrch, sizeof laySrch);
-    in.Read(groupDisp, sizeof groupDisp);
-    in.Read(layDisp, sizeof layDisp);
-    in.Read(groupWlay, sizeof groupWlay);
+    tables.Read(groupSrch, sizeof groupSrch);
+    tables.Read(laySrch, sizeof laySrch);
+    tables.Read(groupDisp, sizeof groupDisp);
+    tables.Read(layDisp, sizeof layDisp);
+    tables.Read(groupWlay, sizeof groupWlay);
     for (int i = 0; i < kJwcGroupCount; ++i) {
       EntLgrp[i].srchF = groupSrch[i];
       EntLgrp[i].dispF = groupDisp[i];
