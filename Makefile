@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test test-asan fuzz fuzz-build demo bench clean
+.PHONY: deps configure build test test-asan fuzz fuzz-build demo bench clean gui screenshots
 
 deps:
 	@tools/install-deps.sh
@@ -23,7 +23,7 @@ test: build
 ASAN_BUILD ?= build-asan
 test-asan: deps
 	@tools/install-deps.sh clang
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON -DVELTRANO_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -59,13 +59,24 @@ fuzz: fuzz-build
 	done; \
 	if [ -n "$$failed" ]; then echo "fuzz findings in:$$failed (see fuzz/findings/)"; exit 1; fi
 
+# Builds the desktop program and starts it (its settings file goes beside it, in $(BUILD)).
+gui: configure
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano
+	$(BUILD)/veltrano
+
+# Pictures of the windows for the README, rendered offscreen into docs/.
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano-screenshots veltrano-demo-gen
+	QT_QPA_PLATFORM=offscreen $(BUILD)/veltrano-screenshots --demo-gen $(BUILD)/veltrano-demo-gen \
+	  --names examples/layer-names.csv --out docs
+
 # Builds the command-line tool and the example generator only, then runs the demo.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target veltrano-cli veltrano-demo-gen
 	@tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD)
 
 # Benchmarks: a Release build with the benchmark program, the drawings it makes in
 # BENCH_DATA (outside the repository, removed afterwards unless BENCH_KEEP=1), and the
@@ -76,8 +87,43 @@ BENCH_ARGS ?=
 
 bench:
 	@tools/install-deps.sh libbenchmark-dev
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_BENCH=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_BENCH=ON -DBUILD_TESTING=OFF -DVELTRANO_GUI=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/veltrano-bench --data $(BENCH_DATA) --results bench/RESULTS.md \
-	  --cli $(BENCH_BUILD)/veltrano-cli $(BENCH_ARGS); status=$$?; \
+	  --cli $(BENCH_BUILD)/veltrano-cli $(BENCH_ARGS) && \
+	$(BENCH_BUILD)/bench/veltrano-bench-listing --data $(BENCH_DATA) --results bench/LISTING.md; status=$$?; \
 	  if [ -z "$(BENCH_KEEP)" ]; then rm -rf $(BENCH_DATA); fi; exit $$status
+
+# Windows: a MinGW cross build of veltrano-cli.exe and the test programs, statically linked,
+# with GoogleTest built by the same toolchain and the CLI11 and nlohmann-json headers staged
+# in $(WIN_BUILD)/deps; the tests run under Wine in a prefix inside the build folder.
+WIN_BUILD ?= build-windows
+WIN_BUILD_ABS = $(abspath $(WIN_BUILD))
+WIN_TOOLCHAIN = $(abspath cmake/mingw-w64-x86_64.cmake)
+WINE_ENV = WINEPREFIX=$(WIN_BUILD_ABS)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WIN_DIST = $(WIN_BUILD)/veltrano-windows.zip
+
+.PHONY: windows test-windows windows-dist
+
+windows: deps
+	@tools/install-deps.sh g++-mingw-w64-x86-64-posix libgtest-dev zip
+	tools/windows/stage-deps.sh $(WIN_BUILD_ABS)/deps $(WIN_TOOLCHAIN)
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DVELTRANO_WINDOWS_DEPS=$(WIN_BUILD_ABS)/deps $(CMAKE_FLAGS)
+	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The Wine server is started once and kept for the whole run: without it each test program
+# would wait for a new one. The user's locale is Japanese, as on the systems Jw_cad serves.
+test-windows: windows
+	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
+	$(WINE_ENV) wineserver -p
+	$(WINE_ENV) LANG=ja_JP.UTF-8 ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
+	  status=$$?; $(WINE_ENV) wineserver -k || true; exit $$status
+
+windows-dist: windows
+	rm -rf $(WIN_BUILD)/dist $(WIN_DIST)
+	mkdir -p $(WIN_BUILD)/dist/veltrano
+	x86_64-w64-mingw32-strip -o $(WIN_BUILD)/dist/veltrano/veltrano-cli.exe $(WIN_BUILD)/veltrano-cli.exe
+	cp README.md examples/layer-names.csv $(WIN_BUILD)/dist/veltrano/
+	cd $(WIN_BUILD)/dist && zip -qr ../veltrano-windows.zip veltrano
+	@echo "$(WIN_DIST)"

@@ -1,92 +1,52 @@
 #include "app/BatchConvert.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "app/ProgramTexts.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
 #include "util/BinaryStream.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano {
 namespace {
 
-const Text kNoDestination = u"保存先フォルダを指示して下さい。";
-const Text kMissingDestination = u"保存先フォルダが存在しません。";
-const Text kSameAsReference = u"保存先フォルダは参照フォルダと同じにしないで下さい。";
-
-const Text kReasonNotDrawing = u"Jw_cadの図面ではないか、対応していないバージョンです。";
-const Text kReasonCannotOpen = u"ファイルを開けませんでした。";
-const Text kReasonUnreadable = u"図面を最後まで読み込めませんでした。";
-const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
-const Text kReasonImages = u"図面に含まれる画像を作業フォルダに取り出せなかったため、変換しませんでした。";
-const Text kReasonSameName = u"同じ名前のファイルをこの変換で既に保存したため、変換しませんでした。";
-const Text kReasonNotAName = u"ファイル名が保存先フォルダの中の一つの名前になっていないため、変換しませんでした。";
-const Text kReasonNoBackup = u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。";
-
-Text UnsupportedExtensionText(const Text& name, const Text& ext) {
-  return u"このファイル拡張子（種類）の変換には対応していません。\r\nファイル名：" + name + u"\r\n　　拡張子：" + ext;
+Text UnsupportedExtensionText(const Text& name, const Text& ext, TLanguage language) {
+  return ProgramText(TTextId::UnsupportedExtension, language, {name, ext});
 }
 
-Text BackupClashText(const Text& bak) {
-  return u"この変換で作成した「" + FileNameOf(bak) + u"」を上書きすることになるため、変換しませんでした。";
+Text BackupClashText(const Text& bak, TLanguage language) {
+  return ProgramText(TTextId::ReasonBackupClash, language, {FileNameOf(bak)});
 }
 
 Text Utf8Text(const std::string& s) { return FromUtf8(s); }
 
 // Why the probe refused a file: it is not a drawing, or it could not even be opened (gone
 // since it was selected, not readable, or a folder), which the user fixes differently.
-Text ProbeFailureReason(const Text& source) {
-  errno = 0;
-  const int fd = OpenRegularFileForReading(NativePath(source));
-  if (fd >= 0) {
-    ::close(fd);
-    return kReasonNotDrawing;
-  }
-  const int error = errno;
-  return kReasonCannotOpen + u"（" + (error != 0 ? Utf8Text(std::strerror(error)) : Text(u"通常のファイルではありません")) + u"）";
+Text ProbeFailureReason(const Text& source, TLanguage language) {
+  const platform::TOpenCheck check = platform::CheckReadable(source);
+  if (check.CanOpen) return ProgramText(TTextId::ReasonNotDrawing, language);
+  return ProgramText(TTextId::ReasonCannotOpen, language,
+                     {!check.SystemError.empty() ? check.SystemError : ProgramText(TTextId::ReasonNotRegularFile, language)});
 }
 
 bool SameFolder(const Text& a, const Text& b) {
   if (TextToUpper(a) == TextToUpper(b)) return true;
   // Two different texts can name one folder ("/x/", "/x/.", a link): compare the folders themselves.
-  struct stat sa, sb;
-  if (a.empty() || b.empty()) return false;
-  if (::stat(NativePath(a).c_str(), &sa) != 0 || ::stat(NativePath(b).c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return platform::IsSameFile(a, b);
 }
 
 // A name that stands for one entry of the destination folder. Anything else ("..", a
-// separator of either kind) could put the drawing or its backup outside that folder.
+// separator of the system) could put the drawing or its backup outside that folder.
 bool IsEntryName(const Text& name) {
-  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"/\\") == Text::npos &&
-         name.find(u'\0') == Text::npos;
-}
-
-// Puts the configured name into a drawing's name field (cut to `limit` half-width units
-// when there is one), records the change and warns when it is cut or loses characters.
-void SetName(TFileReport& report, TNameKind kind, int index, Text& field, const Text& configured, int limit,
-             bool unicodeOut) {
-  Text written = limit > 0 ? CutToHalfWidth(configured, 0, limit).text : configured;
-  if (written != configured) report.Warnings.push_back({TNameWarningKind::Cut, kind, index, configured, written});
-  if (!unicodeOut && !FitsCodePage932(written))
-    report.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});
-  if (written != field) report.Changes.push_back({kind, index, field, written});
-  field = std::move(written);
-}
-
-// The configured name at `index`, empty where the settings hold fewer.
-Text ConfiguredName(const std::vector<Text>& names, int index) {
-  return index < static_cast<int>(names.size()) ? names[index] : Text();
+  return !name.empty() && name != u"." && name != u".." &&
+         std::none_of(name.begin(), name.end(), platform::IsPathSeparator) && !platform::HasForbiddenPathChar(name);
 }
 
 // The save writes back only the images present in the work folder; one that could not
@@ -96,10 +56,8 @@ bool ImagesCopiedOut(const TJwwData& jww) {
     const TBindImageType& image = jww.BindImage[i];
     if (image.Fsize <= 0 || !TJwwData::IsPlainFileName(image.Fname)) continue;
     if (!jww.BindImageExp || jww.BindImageFolder.empty()) return false;
-    struct stat st;
-    if (::stat(NativePath(jww.BindImageFolder + image.Fname).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size != image.Fsize)
-      return false;
+    const platform::TFileInfo info = platform::QueryFileInfo(jww.BindImageFolder + image.Fname);
+    if (info.Kind != platform::TFileKind::File || info.Size != static_cast<std::uint64_t>(image.Fsize)) return false;
   }
   return true;
 }
@@ -111,47 +69,63 @@ int TBatchReport::FailedCount() const {
                                         [](const TFileReport& f) { return f.Outcome == TFileOutcome::Failed; }));
 }
 
-bool FitsCodePage932(std::u16string_view text) {
-  const TBytes bytes = TextToAnsiBytes(text);
-  return AnsiBytesToText(bytes) == text;
+int TBatchReport::NotReachedCount() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(),
+                                        [](const TFileReport& f) { return f.Outcome == TFileOutcome::NotReached; }));
 }
 
-Text NameLabel(TNameKind kind, int index) {
+int TBatchPlan::Drawings() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(), [](const TPlannedFile& f) {
+    return !f.Unsupported && f.FailReason.empty();
+  }));
+}
+
+Text NameLabel(TNameKind kind, int index, TLanguage language) {
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   switch (kind) {
     case TNameKind::Group:
-      return Text(u"グループ ") + kHex[index & 15];
+      return ProgramText(TTextId::GroupLabel, language, {Text(1, kHex[index & 15])});
     case TNameKind::Layer:
-      return Text(u"レイヤ ") + kHex[(index >> 4) & 15] + u"-" + kHex[index & 15];
+      return ProgramText(TTextId::LayerLabel, language, {Text(1, kHex[(index >> 4) & 15]) + u"-" + kHex[index & 15]});
     case TNameKind::SxfColor:
-      return u"SXF色 " + IntToText(index);
+      return ProgramText(TTextId::SxfColorLabel, language, {IntToText(index)});
     case TNameKind::SxfLineType:
-      return u"SXF線種 " + IntToText(index);
+      return ProgramText(TTextId::SxfLineTypeLabel, language, {IntToText(index)});
   }
   return {};
 }
 
-Text ConvertedStatusText(int converted) { return IntToText(converted) + u"個のファイルを変換しました。"; }
+Text ConvertedStatusText(int converted, TLanguage language) {
+  return ProgramCountText(TTextId::ConvertedCount, converted, language);
+}
 
-Text FailureSummaryText(const TBatchReport& report) {
-  const int failed = report.FailedCount();
+Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
+  const int failed = report.FailedCount() + report.NotReachedCount();
   if (failed == 0) return {};
-  Text text = IntToText(failed) + u"個のファイルを変換できませんでした。";
+  Text text = ProgramCountText(TTextId::FailedCount, failed, language);
   for (const auto& f : report.Files) {
-    if (f.Outcome != TFileOutcome::Failed) continue;
-    text += u"\r\nファイル名：" + f.Name + u"\r\n　　理由：" + f.Reason;
+    if (f.Outcome != TFileOutcome::Failed && f.Outcome != TFileOutcome::NotReached) continue;
+    text += ProgramText(TTextId::FailureItem, language, {f.Name, f.Reason});
   }
   return text;
 }
 
 // ---------------------------------------------------------------- one file
 
-TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder)
-    : settings_(settings), jww_(std::make_unique<TJwwData>()), jwc_(std::make_unique<TJwcData>()) {
+TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language)
+    : settings_(settings),
+      language_(language),
+      ownJww_(std::make_unique<TJwwData>()),
+      ownJwc_(std::make_unique<TJwcData>()),
+      jww_(ownJww_.get()),
+      jwc_(ownJwc_.get()) {
   jww_->BindImageFolder = workFolder.empty() ? Text() : IncludeTrailingSeparator(workFolder);
   jww_->BindImageExp = !workFolder.empty();
   jww_->BindImageExr = true;
 }
+
+TFileConverter::TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc, TLanguage language)
+    : settings_(settings), language_(language), jww_(&jww), jwc_(&jwc) {}
 
 TFileConverter::~TFileConverter() {
   JwwDataFree(*jww_);
@@ -172,13 +146,13 @@ void TFileConverter::ConvertFile(const Text& source, const Text& destination, co
     if (jwc_->FileCheck(source))
       ConvertJwcFile(source, destination, dryRun, report);
     else
-      report.Reason = ProbeFailureReason(source);
+      report.Reason = ProbeFailureReason(source, language_);
   } else if (ext == u".jww") {
     report.Format = u"JWW";
     if (jww_->FileCheck(source))
       ConvertJwwFile(source, destination, dryRun, report);
     else
-      report.Reason = ProbeFailureReason(source);
+      report.Reason = ProbeFailureReason(source, language_);
   }
 }
 
@@ -187,32 +161,16 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   const bool extract = jww.BindImageExp;
   if (dryRun) jww.BindImageExp = false;  // a dry run copies no image out
   if (!jww.FileIn(source)) {
-    report.Reason = kReasonUnreadable;
-    if (!jww.LastError().empty()) report.Reason += u"（" + Utf8Text(jww.LastError()) + u"）";
+    report.Reason = ProgramText(TTextId::ReasonUnreadable, language_);
+    if (!jww.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jww.LastError())});
   } else if (!dryRun && !ImagesCopiedOut(jww)) {
-    report.Reason = kReasonImages;
+    report.Reason = ProgramText(TTextId::ReasonImages, language_);
   } else {
     report.Version = jww.Enthd.jwVer;
     const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
-    for (int g = 0; g < 16; ++g)
-      SetName(report, TNameKind::Group, g, jww.EntLgrp[g].aStrGLayName, ConfiguredName(settings_.GroupNames, g),
-              kJwwNameLimit, unicodeOut);
-    for (int i = 0; i < 256; ++i)
-      SetName(report, TNameKind::Layer, i, jww.EntLay[i].aStrLayName, ConfiguredName(settings_.LayerNames, i),
-              kJwwNameLimit, unicodeOut);
-    // The extended tables exist from version 4.20; an older drawing has nowhere to keep these names.
-    const bool hasSxf = jww.Enthd.jwVer >= 420 && jww.EntColS.size() >= 257 && jww.EntLtpS.size() >= 33;
-    if (settings_.SxfColorNamesOn != 0 && hasSxf) {
-      for (int n = 17; n <= 256; ++n)
-        SetName(report, TNameKind::SxfColor, n, jww.EntColS[n].astrUDColorName,
-                settings_.SxfColorNamePrefix + IntToText(n), 0, unicodeOut);
-    }
-    if (settings_.SxfLineTypeNamesOn != 0 && hasSxf) {
-      for (int n = 17; n <= 32; ++n)
-        if (!jww.WritesGenericLineTypeName(n))  // the file keeps "LType_n" for it: no change to report
-          SetName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
-                  settings_.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
-    }
+    TNamesApplied applied = ApplyNames(jww, settings_, unicodeOut);
+    report.Changes = std::move(applied.Changes);
+    report.Warnings = std::move(applied.Warnings);
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;
@@ -220,7 +178,7 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
       report.Outcome = TFileOutcome::Converted;
     } else {
       // The writer leaves an existing destination as it was: it still holds the old drawing.
-      report.Reason = kReasonCannotWrite;
+      report.Reason = ProgramText(TTextId::ReasonCannotWrite, language_);
     }
   }
   JwwDataFree(jww);
@@ -230,22 +188,19 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
 void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report) {
   TJwcData& jwc = *jwc_;
   if (!jwc.FileIn(source)) {
-    report.Reason = kReasonUnreadable;
-    if (!jwc.LastError().empty()) report.Reason += u"（" + Utf8Text(jwc.LastError()) + u"）";
+    report.Reason = ProgramText(TTextId::ReasonUnreadable, language_);
+    if (!jwc.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jwc.LastError())});
   } else {
-    for (int g = 0; g < 16; ++g)
-      SetName(report, TNameKind::Group, g, jwc.EntLgrp[g].name, ConfiguredName(settings_.GroupNames, g),
-              kJwcGroupNameLimit, false);
-    for (int i = 0; i < 256; ++i)
-      SetName(report, TNameKind::Layer, i, jwc.EntLay[i].name, ConfiguredName(settings_.LayerNames, i),
-              kJwcLayerNameLimit, false);
+    TNamesApplied applied = ApplyNames(jwc, settings_);
+    report.Changes = std::move(applied.Changes);
+    report.Warnings = std::move(applied.Warnings);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;
     } else if (jwc.FileOut(destination)) {
       report.Outcome = TFileOutcome::Converted;
     } else {
-      report.Reason = kReasonCannotWrite;
-      if (!jwc.LastError().empty()) report.Reason += u"（" + Utf8Text(jwc.LastError()) + u"）";
+      report.Reason = ProgramText(TTextId::ReasonCannotWrite, language_);
+      if (!jwc.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jwc.LastError())});
     }
   }
   jwc.DataFree();
@@ -254,13 +209,6 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
 // ---------------------------------------------------------------- the batch
 
 namespace {
-
-// What the batch decided for one file before any conversion runs.
-struct TPlanned {
-  Text ext;
-  Text bak;           // backup to make first, or empty
-  Text failReason;    // refused before conversion
-};
 
 class TSerialWindow : public IConvertWindow {
  public:
@@ -278,101 +226,130 @@ class TSerialWindow : public IConvertWindow {
 
 }  // namespace
 
-TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
-                          const std::vector<Text>& referenceFolders, const Text& destFolder,
-                          const std::vector<TBatchItem>& items, const TBatchOptions& options) {
-  TBatchReport report;
-  auto refuse = [&](const Text& message) {
-    window.ShowMessage(message);
-    window.FocusDestinationButton();
-    report.Refused = true;
-    return report;
+TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
+                     const std::vector<TBatchItem>& items, bool dryRun, TLanguage language) {
+  TBatchPlan plan;
+  plan.DestFolder = destFolder;
+  plan.DryRun = dryRun;
+  auto refuse = [&](TTextId message) {
+    plan.Refusal = ProgramText(message, language);
+    return plan;
   };
-  if (destFolder.empty()) return refuse(kNoDestination);
-  if (!IsFolder(destFolder)) return refuse(kMissingDestination);
+  if (destFolder.empty()) return refuse(TTextId::NoDestination);
+  if (!IsFolder(destFolder)) return refuse(TTextId::MissingDestination);
   for (const Text& ref : referenceFolders)
-    if (SameFolder(ref, destFolder)) return refuse(kSameAsReference);
+    if (SameFolder(ref, destFolder)) return refuse(TTextId::SameAsReference);
   for (const TBatchItem& item : items)
     if (SameFolder(FolderOf(item.Source).empty() ? Text(u".") : FolderOf(item.Source), destFolder))
-      return refuse(kSameAsReference);
+      return refuse(TTextId::SameAsReference);
 
-  // Several workers are for the command line. Their messages about unsupported files come
-  // first, in list order, so the report reads the same whatever the number of workers.
-  const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(items.size())));
-
-  // Plan in list order: which existing files need a .BAK copy, and which would copy over
-  // a .BAK or a destination that this batch itself writes.
-  report.Files.resize(items.size());
-  std::vector<TPlanned> plan(items.size());
+  // In list order: which existing files need a .BAK copy, and which would copy over a
+  // .BAK or a destination that this batch itself writes.
+  plan.Files.resize(items.size());
   std::set<Text> backupsMade, destinationsWritten;
   for (std::size_t k = 0; k < items.size(); ++k) {
-    TFileReport& file = report.Files[k];
+    TPlannedFile& file = plan.Files[k];
     file.Name = items[k].Name;
     file.Source = items[k].Source;
     file.Destination = JoinPath(destFolder, items[k].Name);
     if (!IsEntryName(items[k].Name)) {
-      plan[k].failReason = kReasonNotAName;
+      file.FailReason = ProgramText(TTextId::ReasonNotAName, language);
       continue;
     }
-    Text ext;
     try {
-      ext = LowerExtOf(file.Name);
+      file.Ext = LowerExtOf(file.Name);
     } catch (const std::exception&) {
     }
-    plan[k].ext = ext;
-    if (ext != u".jww" && ext != u".jwc") {
-      file.Outcome = TFileOutcome::Unsupported;
-      if (jobs > 1) window.ShowMessage(UnsupportedExtensionText(file.Name, ext));
+    if (file.Ext != u".jww" && file.Ext != u".jwc") {
+      file.Unsupported = true;
       continue;
     }
     // Two selected files of one name would write one destination: the second would
     // replace the first's result (and back it up over the real backup).
     if (!destinationsWritten.insert(TextToUpper(file.Destination)).second) {
-      plan[k].failReason = kReasonSameName;
+      file.FailReason = ProgramText(TTextId::ReasonSameName, language);
       continue;
     }
-    if (!IsFile(file.Destination) || options.DryRun) continue;
+    if (dryRun || !IsFile(file.Destination)) continue;
     const Text bak = ChangeExtOf(file.Destination, u".BAK");
     if (!backupsMade.insert(TextToUpper(bak)).second) {
-      plan[k].failReason = BackupClashText(bak);
+      file.FailReason = BackupClashText(bak, language);
       continue;
     }
-    plan[k].bak = bak;
+    file.Backup = bak;
+  }
+  return plan;
+}
+
+TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TConvertSettings& settings,
+                      const Text& workFolder, const TBatchOptions& options, const TStopFlag* stop,
+                      TFileConverter* converter) {
+  TBatchReport report;
+  if (plan.Refused()) {
+    report.Refused = true;
+    return report;
+  }
+  const TLanguage language = options.Language;
+  const std::vector<TPlannedFile>& files = plan.Files;
+  report.Files.resize(files.size());
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    report.Files[k].Name = files[k].Name;
+    report.Files[k].Source = files[k].Source;
+    report.Files[k].Destination = files[k].Destination;
+    if (files[k].Unsupported) report.Files[k].Outcome = TFileOutcome::Unsupported;
   }
 
+  // Several workers are for the command line. Their messages about unsupported files come
+  // first, in list order, so the report reads the same whatever the number of workers.
+  const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(files.size())));
+  if (jobs > 1)
+    for (const TPlannedFile& f : files)
+      if (f.Unsupported) window.ShowMessage(UnsupportedExtensionText(f.Name, f.Ext, language));
+
+  auto stopRequested = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   TSerialWindow serial(window);
   std::atomic<std::size_t> next{0};
-  auto work = [&](TFileConverter& converter) {
-    for (std::size_t k = next.fetch_add(1); k < items.size(); k = next.fetch_add(1)) {
+  auto work = [&](TFileConverter& conv) {
+    for (std::size_t k = next.fetch_add(1); k < files.size(); k = next.fetch_add(1)) {
+      const TPlannedFile& planned = files[k];
       TFileReport& file = report.Files[k];
-      if (file.Outcome == TFileOutcome::Unsupported) {
-        if (jobs == 1) serial.ShowMessage(UnsupportedExtensionText(file.Name, plan[k].ext));
+      if (planned.Unsupported) {
+        if (jobs == 1 && !stopRequested()) serial.ShowMessage(UnsupportedExtensionText(file.Name, planned.Ext, language));
         continue;
       }
-      if (!plan[k].failReason.empty()) {
-        file.Reason = plan[k].failReason;
+      if (!planned.FailReason.empty()) {
+        file.Reason = planned.FailReason;
+        continue;
+      }
+      if (stopRequested()) {
+        file.Outcome = TFileOutcome::NotReached;
+        file.Reason = ProgramText(TTextId::ReasonNotReached, language);
         continue;
       }
       serial.FileStarted(file.Source);
-      serial.SetStatusText(u"ファイル「" + file.Source + u"」→「" + file.Destination + u"」変換中です。");
-      if (!plan[k].bak.empty()) {
-        if (!CopyFileKeepTimes(file.Destination, plan[k].bak)) {
-          file.Reason = kReasonNoBackup;
+      serial.SetStatusText(ProgramText(TTextId::Converting, language, {file.Source, file.Destination}));
+      if (!planned.Backup.empty()) {
+        if (!CopyFileKeepTimes(file.Destination, planned.Backup)) {
+          file.Reason = ProgramText(TTextId::ReasonNoBackup, language);
           serial.SetStatusText(u"");
           serial.FileFinished();
           continue;
         }
         file.BackedUp = true;
       }
-      converter.ConvertFile(file.Source, file.Destination, plan[k].ext, options.DryRun, file);
+      conv.ConvertFile(file.Source, file.Destination, planned.Ext, plan.DryRun, file);
       serial.SetStatusText(u"");
       serial.FileFinished();
     }
   };
 
   if (jobs == 1) {
-    TFileConverter converter(settings, workFolder);
-    work(converter);
+    if (converter) {
+      work(*converter);
+    } else {
+      TFileConverter own(settings, workFolder, language);
+      work(own);
+    }
   } else {
     std::vector<std::thread> threads;
     std::vector<Text> folders(static_cast<std::size_t>(jobs));
@@ -383,8 +360,8 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     }
     for (int j = 0; j < jobs; ++j)
       threads.emplace_back([&, j] {
-        TFileConverter converter(settings, folders[j]);
-        work(converter);
+        TFileConverter own(settings, folders[j], language);
+        work(own);
       });
     for (auto& t : threads) t.join();
     for (const Text& f : folders)
@@ -393,10 +370,25 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
 
   for (const auto& f : report.Files)
     if (f.Outcome == TFileOutcome::Converted) ++report.Converted;
-  window.SetStatusText(ConvertedStatusText(report.Converted));
-  const Text failures = FailureSummaryText(report);
+  report.Stopped = report.NotReachedCount() > 0;
+  window.SetStatusText(ConvertedStatusText(report.Converted, language));
+  const Text failures = FailureSummaryText(report, language);
   if (!failures.empty()) window.ShowMessage(failures);
   return report;
+}
+
+TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
+                          const std::vector<Text>& referenceFolders, const Text& destFolder,
+                          const std::vector<TBatchItem>& items, const TBatchOptions& options) {
+  const TBatchPlan plan = PlanBatch(referenceFolders, destFolder, items, options.DryRun, options.Language);
+  if (plan.Refused()) {
+    window.ShowMessage(plan.Refusal);
+    window.FocusDestinationButton();
+    TBatchReport report;
+    report.Refused = true;
+    return report;
+  }
+  return RunBatch(window, plan, settings, workFolder, options);
 }
 
 TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,

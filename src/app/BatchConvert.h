@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include <atomic>
+
+#include "app/DrawingNames.h"
+#include "app/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 #include "util/TextUtils.h"
 
@@ -30,39 +34,12 @@ class IConvertWindow {
   virtual void FileFinished() {}
 };
 
-// Name limits in half-width units.
-constexpr int kJwwNameLimit = 254;
-constexpr int kJwcGroupNameLimit = 16;
-constexpr int kJwcLayerNameLimit = 8;
-
-enum class TNameKind { Group, Layer, SxfColor, SxfLineType };
-
-// One name of a drawing that a conversion changes (or would change).
-struct TNameChange {
-  TNameKind Kind = TNameKind::Group;
-  int Index = 0;  // group 0..15, layer 0..255 (group * 16 + layer), colour 17..256, line type 17..32
-  Text Old;
-  Text New;
-};
-
-enum class TNameWarningKind {
-  Cut,          // the configured name is longer than the format allows and is cut
-  CodePageLoss  // characters that code page 932 cannot hold will be written as "?"
-};
-
-struct TNameWarning {
-  TNameWarningKind Kind = TNameWarningKind::Cut;
-  TNameKind Name = TNameKind::Group;
-  int Index = 0;
-  Text Configured;  // the name as configured
-  Text Written;     // what the drawing will hold
-};
-
 enum class TFileOutcome {
   Converted,    // written to the destination
   Unsupported,  // an extension other than .jww and .jwc; a message was shown
   Failed,       // not written; Reason says why
-  Checked       // dry run: read and compared, nothing written
+  Checked,      // dry run: read and compared, nothing written
+  NotReached    // the batch was stopped before this file; nothing was done to it
 };
 
 struct TFileReport {
@@ -82,7 +59,9 @@ struct TBatchReport {
   bool Refused = false;  // the destination was refused; nothing was done
   int Converted = 0;     // files written
   std::vector<TFileReport> Files;  // in the order given (unsupported ones included)
-  int FailedCount() const;
+  bool Stopped = false;  // a stop request ended the batch before its last file
+  int FailedCount() const;      // files that were tried and not written
+  int NotReachedCount() const;  // files left when the batch was stopped
 };
 
 // One selected file: its full path and its name in the destination folder.
@@ -95,12 +74,17 @@ struct TBatchItem {
 struct TBatchOptions {
   int Jobs = 1;
   bool DryRun = false;
+  TLanguage Language = TLanguage::Japanese;  // of the messages, status texts and reasons
 };
 
 // Converts files one at a time with its own two documents and its own work folder.
 class TFileConverter {
  public:
-  TFileConverter(const TConvertSettings& settings, Text workFolder);
+  // With documents of its own, copying images out into `workFolder`.
+  TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language = TLanguage::Japanese);
+  // With a front end's documents, set up as it chose; they are emptied after each file.
+  TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc,
+                 TLanguage language = TLanguage::Japanese);
   ~TFileConverter();
   TFileConverter(const TFileConverter&) = delete;
   TFileConverter& operator=(const TFileConverter&) = delete;
@@ -117,9 +101,51 @@ class TFileConverter {
 
  private:
   const TConvertSettings& settings_;
-  std::unique_ptr<TJwwData> jww_;
-  std::unique_ptr<TJwcData> jwc_;
+  TLanguage language_;
+  std::unique_ptr<TJwwData> ownJww_;
+  std::unique_ptr<TJwcData> ownJwc_;
+  TJwwData* jww_;
+  TJwcData* jwc_;
 };
+
+// What the batch will do with each file, decided before anything is written: the
+// destination check, unsupported extensions, names that would leave the destination
+// folder, two files of one name, and the .BAK copies (one that would overwrite a .BAK or
+// a drawing this batch itself writes is refused). Reads the file system, changes nothing
+// and shows nothing.
+struct TPlannedFile {
+  Text Name;
+  Text Source;
+  Text Destination;
+  Text Ext;         // lower-cased extension
+  bool Unsupported = false;
+  Text Backup;      // the .BAK copy to make first, or empty
+  Text FailReason;  // refused before conversion, or empty
+};
+
+struct TBatchPlan {
+  Text Refusal;     // the destination's message when it is refused; nothing may run then
+  Text DestFolder;
+  bool DryRun = false;
+  std::vector<TPlannedFile> Files;  // in the order given
+  bool Refused() const { return !Refusal.empty(); }
+  int Drawings() const;  // files that will be converted unless they fail
+};
+
+TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
+                     const std::vector<TBatchItem>& items, bool dryRun = false,
+                     TLanguage language = TLanguage::Japanese);
+
+// A stop request for a running batch, checked between files: the file under way is
+// finished, the rest are reported as not reached. Safe to set from any thread.
+using TStopFlag = std::atomic<bool>;
+
+// Runs a plan that was not refused: messages for unsupported files, the per-file status
+// texts, the conversions, the final count and the summary of failures. `converter` is used
+// for a one-worker run when given; otherwise the run makes its own.
+TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TConvertSettings& settings,
+                      const Text& workFolder, const TBatchOptions& options = {}, const TStopFlag* stop = nullptr,
+                      TFileConverter* converter = nullptr);
 
 // The whole batch. `referenceFolders` are the folders the sources come from; the
 // destination may be none of them. Work folders for extra workers are made under
@@ -133,11 +159,10 @@ TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings
                                   const Text& preFolder, const Text& destFolder, const std::vector<Text>& names);
 
 // The texts of the batch, for front ends that show a report their own way.
-Text ConvertedStatusText(int converted);              // "3個のファイルを変換しました。"
-Text FailureSummaryText(const TBatchReport& report);  // empty when nothing failed
-Text NameLabel(TNameKind kind, int index);            // "レイヤ 0-1" and the like
+Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"
+// Empty when nothing failed or was left by a stop.
+Text FailureSummaryText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
+Text NameLabel(TNameKind kind, int index, TLanguage language = TLanguage::Japanese);  // "レイヤ 0-1" and the like
 
-// Names that code page 932 cannot hold unchanged.
-bool FitsCodePage932(std::u16string_view text);
 
 }  // namespace veltrano

@@ -12,12 +12,8 @@ namespace veltrano {
 
 const std::array<Text, kFileFilterCount>& FileFilterTexts() {
   static const std::array<Text, kFileFilterCount> texts{
-      u"ALL Files (*.*)",
-      u"Jw_cad ファイル (*.jw?)",
-      u"Jw_cad 図面ファイル (*.jww)",
-      u"Jw_cad 図形ファイル (*.jws)",
-      u"JW_CAD 図面ファイル (*.jwc)",
-      u"JW_CAD 図形ファイル (*.jwk)",
+      ProgramText(TTextId::FilterAll), ProgramText(TTextId::FilterJwAny), ProgramText(TTextId::FilterJww),
+      ProgramText(TTextId::FilterJws), ProgramText(TTextId::FilterJwc),   ProgramText(TTextId::FilterJwk),
   };
   return texts;
 }
@@ -29,9 +25,15 @@ Text FileFilterMask(int filterIndex) {
 }
 
 const std::array<Text, kFileColumnCount>& FileColumnCaptions() {
-  static const std::array<Text, kFileColumnCount> captions{u"ファイル名", u"種類", u"図面メモ",
-                                                           u"更新日時",   u"サイズ", u"Ver."};
+  static const std::array<Text, kFileColumnCount> captions{FileColumnCaption(ColName), FileColumnCaption(ColType),
+                                                           FileColumnCaption(ColMemo), FileColumnCaption(ColDateTime),
+                                                           FileColumnCaption(ColSize), FileColumnCaption(ColVersion)};
   return captions;
+}
+
+Text FileColumnCaption(int column, TLanguage language) {
+  if (column < 0 || column >= kFileColumnCount) return {};
+  return ProgramText(static_cast<TTextId>(static_cast<int>(TTextId::ColumnName) + column), language);
 }
 
 const Text& TFileRow::Column(int column) const {
@@ -51,24 +53,13 @@ const Text& TFileRow::Column(int column) const {
   }
 }
 
-TFileProbe::TFileProbe()
-    : jww_(std::make_unique<TJwwData>()),
-      jws_(std::make_unique<TJwsData>()),
-      jwc_(std::make_unique<TJwcData>()),
-      jwk_(std::make_unique<TJwkData>()) {
-  // The list reads headers only: no image is ever copied out for it.
-  jww_->BindImageExp = false;
-  jww_->BindImageExr = false;
-  jws_->BindImageExp = false;
-  jws_->BindImageExr = false;
-}
+TFileProbe::TFileProbe() : own_(std::make_unique<TJwDocuments>()), docs_(own_.get()) {}
+
+TFileProbe::TFileProbe(TJwDocuments& docs) : docs_(&docs) {}
 
 TFileProbe::~TFileProbe() = default;
 
-bool IsJwwListExtension(const Text& lowerExt) {
-  if (lowerExt == u".jww" || lowerExt == u".bak" || lowerExt == u".jw$") return true;
-  return lowerExt >= u".bk1" && lowerExt <= u".bk9";
-}
+bool IsJwwListExtension(const Text& lowerExt) { return JwKindOfExtension(lowerExt) == TJwFileKind::Jww; }
 
 namespace {
 
@@ -78,56 +69,66 @@ Text CleanMemo(std::u16string_view memo) { return StripSpaces(StripLineMarks(mem
 
 TProbeResult TFileProbe::ProbeFile(const Text& path) {
   TProbeResult result;
-  Text ext;
-  try {
-    ext = LowerExtOf(path);
-  } catch (const std::exception&) {
-    return result;
+  TJwDocuments& d = *docs_;
+  // The list reads headers only: no image is ever copied out for it.
+  const bool exp = d.JWW->BindImageExp, exr = d.JWW->BindImageExr;
+  d.JWW->BindImageExp = d.JWW->BindImageExr = false;
+  switch (IdentifyJwFile(d, path)) {
+    case TJwFileKind::Jww:
+      if (d.JWW->FileHeaderIn(path)) {
+        result.Version = IntToText(d.JWW->Enthd.jwVer);
+        result.Memo = CleanMemo(d.JWW->Enthd.strMemo);
+      }
+      d.JWW->DataFree();
+      break;
+    case TJwFileKind::Jws:
+      if (d.JWS->FileHeaderIn(path)) result.Version = IntToText(d.JWS->Enthd.jwVer);
+      d.JWS->DataFree();
+      break;
+    case TJwFileKind::Jwc:
+      if (d.JWC->FileHeaderIn(path)) {
+        result.Version = u"DOS";
+        result.Memo = CleanMemo(d.JWC->Enthd.comment1 + u" " + d.JWC->Enthd.comment2);
+      }
+      d.JWC->DataFree();
+      break;
+    case TJwFileKind::Jwk:
+      if (d.JWK->FileHeaderIn(path)) {
+        result.Version = u"DOS";
+        result.Memo = CleanMemo(d.JWK->Enthd.comment1 + u" " + d.JWK->Enthd.comment2);
+      }
+      d.JWK->DataFree();
+      break;
+    case TJwFileKind::None:
+      break;
   }
-  if (IsJwwListExtension(ext)) {
-    if (jww_->FileCheck(path) && jww_->FileHeaderIn(path)) {
-      result.Version = IntToText(jww_->Enthd.jwVer);
-      result.Memo = CleanMemo(jww_->Enthd.strMemo);
-    }
-    jww_->DataFree();
-  } else if (ext == u".jws") {
-    if (jws_->FileCheck(path) && jws_->FileHeaderIn(path)) result.Version = IntToText(jws_->Enthd.jwVer);
-    jws_->DataFree();
-  } else if (ext == u".jwc") {
-    if (jwc_->FileCheck(path) && jwc_->FileHeaderIn(path)) {
-      result.Version = u"DOS";
-      result.Memo = CleanMemo(jwc_->Enthd.comment1 + u" " + jwc_->Enthd.comment2);
-    }
-    jwc_->DataFree();
-  } else if (ext == u".jwk") {
-    if (jwk_->FileCheck(path) && jwk_->FileHeaderIn(path)) {
-      result.Version = u"DOS";
-      result.Memo = CleanMemo(jwk_->Enthd.comment1 + u" " + jwk_->Enthd.comment2);
-    }
-    jwk_->DataFree();
-  }
+  d.JWW->BindImageExp = exp;
+  d.JWW->BindImageExr = exr;
   return result;
+}
+
+TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& probe) {
+  TFileRow row;
+  row.Name = field.name;
+  try {
+    row.Type = LowerExtOf(field.name);
+  } catch (const std::exception&) {
+  }
+  const TProbeResult probed = probe.ProbeFile(JoinPath(folder, field.name));
+  row.Memo = probed.Memo;
+  row.Version = probed.Version;
+  row.DateTime = field.date + u" " + field.time;
+  // The listing keeps the low 32 bits of the size; read them unsigned so that no size shows negative.
+  row.SizeBytes = static_cast<std::uint32_t>(field.size);
+  row.Size = FromUtf8(std::to_string(row.SizeBytes));
+  return row;
 }
 
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe) {
   if (!IsFolder(folder)) return std::nullopt;
   std::vector<TFileRow> rows;
-  for (const TFileField& field : ListFolder(folder, FileFilterMask(filterIndex))) {
-    TFileRow row;
-    row.Name = field.name;
-    try {
-      row.Type = LowerExtOf(field.name);
-    } catch (const std::exception&) {
-    }
-    const TProbeResult probed = probe.ProbeFile(JoinPath(folder, field.name));
-    row.Memo = probed.Memo;
-    row.Version = probed.Version;
-    row.DateTime = field.date + u" " + field.time;
-    // The listing keeps the low 32 bits of the size; read them unsigned so that no size shows negative.
-    row.SizeBytes = static_cast<std::uint32_t>(field.size);
-    row.Size = FromUtf8(std::to_string(row.SizeBytes));
-    rows.push_back(std::move(row));
-  }
+  for (const TFileField& field : ListFolder(folder, FileFilterMask(filterIndex)))
+    rows.push_back(FileRowOf(folder, field, probe));
   return rows;
 }
 
@@ -171,10 +172,10 @@ void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
   });
 }
 
-Text SearchingStatusText() { return u"ファイル検索中です"; }
+Text SearchingStatusText() { return ProgramText(TTextId::Searching); }
 
 Text ListedStatusText(std::size_t count) {
-  return u"ファイル検索しました（ファイル数：" + FromUtf8(std::to_string(count)) + u"）";
+  return ProgramText(TTextId::Listed, TLanguage::Japanese, {FromUtf8(std::to_string(count))});
 }
 
 }  // namespace veltrano

@@ -9,14 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "app/DrawingNames.h"
+#include "app/ProgramTexts.h"
+#include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
-
-class TJwwData;
-class TJwsData;
-class TJwcData;
-class TJwkData;
 
 constexpr int kFileFilterCount = 6;
 constexpr int kFileColumnCount = 6;
@@ -30,6 +28,7 @@ Text FileFilterMask(int filterIndex);
 
 // The column captions ("ファイル名", "種類", ...).
 const std::array<Text, kFileColumnCount>& FileColumnCaptions();
+Text FileColumnCaption(int column, TLanguage language = TLanguage::Japanese);
 
 struct TFileRow {
   Text Name;
@@ -54,6 +53,7 @@ struct TProbeResult {
 class TFileProbe {
  public:
   TFileProbe();
+  explicit TFileProbe(TJwDocuments& docs);  // a front end's documents, used for headers only
   ~TFileProbe();
   TFileProbe(const TFileProbe&) = delete;
   TFileProbe& operator=(const TFileProbe&) = delete;
@@ -61,15 +61,16 @@ class TFileProbe {
   TProbeResult ProbeFile(const Text& path);
 
  private:
-  std::unique_ptr<TJwwData> jww_;
-  std::unique_ptr<TJwsData> jws_;
-  std::unique_ptr<TJwcData> jwc_;
-  std::unique_ptr<TJwkData> jwk_;
+  std::unique_ptr<TJwDocuments> own_;
+  TJwDocuments* docs_;
 };
 
 // True for the extensions read as JWW drawings: ".jww", ".bak", ".jw$" and ".bk1" to ".bk9"
 // (ordinal range, so ".bk10" too). `lowerExt` is lower-cased and starts with the dot.
 bool IsJwwListExtension(const Text& lowerExt);
+
+// The row of one listed file of `folder`, probed.
+TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& probe);
 
 // The rows of `folder` for the filter, in the order the folder delivers them; no value when
 // no folder exists there.

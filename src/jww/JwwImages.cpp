@@ -1,10 +1,6 @@
 // The images bound into a drawing (version 7.00 and later): copied out into the work
 // folder on loading, written back on saving while a text still shows them, and deleted
 // after each conversion. Image bytes only ever pass through a fixed buffer.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -12,24 +8,13 @@
 
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano {
 namespace {
 
 constexpr std::size_t kCopyBlock = 2048;
 const Text kImagePrefix = u"^@BM%temp%";
-
-// Writes all of n bytes to fd; false on any failure.
-bool WriteFully(int fd, const std::uint8_t* data, std::size_t n) {
-  while (n > 0) {
-    const ssize_t put = ::write(fd, data, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    n -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -139,12 +124,9 @@ bool TJwwData::ReadImageSection(TBinaryReader& in) {
     const std::uint64_t size = static_cast<std::uint64_t>(image.Fsize);
     if (size > in.BytesLeft())
       damaged("image of " + std::to_string(size) + " bytes, " + std::to_string(in.BytesLeft()) + " left");
-    int fd = -1;
-    if (BindImageExp && IsPlainFileName(image.Fname) && !BindImageFolder.empty()) {
-      const std::string path = NativePath(BindImageFolder + image.Fname);
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    }
-    if (fd < 0) {
+    platform::TNewFile file;
+    if (!BindImageExp || !IsPlainFileName(image.Fname) || BindImageFolder.empty() ||
+        !file.Create(BindImageFolder + image.Fname)) {
       in.Skip(size);
       continue;
     }
@@ -155,13 +137,13 @@ bool TJwwData::ReadImageSection(TBinaryReader& in) {
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlock, size - done));
       const std::size_t got = in.Read(block.data(), want);
       if (got == 0) break;
-      if (!WriteFully(fd, block.data(), got)) {
+      if (!file.Write(block.data(), got)) {
         ok = false;
         break;
       }
       done += got;
     }
-    ok = ::close(fd) == 0 && ok;
+    ok = file.Close() && ok;
     if (!ok) {
       RemoveFile(BindImageFolder + image.Fname);
       in.Skip(size - done);

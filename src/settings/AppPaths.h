@@ -2,9 +2,10 @@
 //
 // A portable copy (an unpacked folder, the build tree) keeps both beside the program:
 // "veltrano.dat" and the work folder "TEMP". An installed copy, whose folder the user
-// cannot write or which lies in a system folder, uses
-// $XDG_CONFIG_HOME/veltrano/veltrano.dat (~/.config/... when unset) and a private work
-// folder under $XDG_RUNTIME_DIR (or $TMPDIR, or /tmp). The desktop program and the
+// cannot write or which lies in a system folder, uses the user's settings folder
+// ($XDG_CONFIG_HOME/veltrano/, ~/.config/veltrano/ when unset; %APPDATA%\veltrano\ on
+// Windows) and a private work folder under $XDG_RUNTIME_DIR (or $TMPDIR, or /tmp;
+// %LOCALAPPDATA%\veltrano\ on Windows). The desktop program and the
 // command-line tool share one settings file, so its name does not follow the
 // executable's name.
 #pragma once
@@ -18,11 +19,13 @@ Text ProgramFolder();
 
 // True when settings and work files belong beside a program in this folder: the folder
 // is writable for this process and is not one of the system's program folders
-// (/usr, /bin, /sbin, /lib, /lib64, /opt), where even root should not drop files.
+// (/usr, /bin, /sbin, /lib, /lib64, /opt; Program Files and the Windows folder), where
+// even an administrator should not drop files.
 bool IsPortableFolder(std::u16string_view programFolder);
 
 // $XDG_CONFIG_HOME/veltrano/veltrano.dat, or $HOME/.config/veltrano/veltrano.dat when
-// XDG_CONFIG_HOME is unset, empty or relative. Empty when neither gives a folder.
+// XDG_CONFIG_HOME is unset, empty or relative (%APPDATA%\veltrano\veltrano.dat on
+// Windows). Empty when none gives a folder.
 Text UserSettingsPath();
 
 // The settings file for a program in `programFolder`.

@@ -198,7 +198,7 @@ bool WriteSettingsFile(std::u16string_view path, const TWindowState& window, con
     const Text folder = FolderOf(path);
     if (!folder.empty() && !IsFolder(folder)) {
       std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(NativePath(folder)), ec);
+      std::filesystem::create_directories(platform::FsPath(folder), ec);
     }
     // The old file stays in place until the new one is complete on disk.
     TAtomicFileSink sink(path);

@@ -16,9 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "util/DocumentError.h"
+#include "util/Platform.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
@@ -41,7 +40,7 @@ class TRawBuffer {
 // Asks the system to back a large array that is about to be filled from a file with huge
 // pages, which spares most of the page faults of filling it. Only a hint: it does nothing
 // for small arrays or where the system has no such pages.
-void AdviseLargeArray(void* data, std::size_t bytes);
+inline void AdviseLargeArray(void* data, std::size_t bytes) { platform::AdviseLargeArray(data, bytes); }
 
 // ---------------------------------------------------------------- reading
 
@@ -54,17 +53,9 @@ class TByteSource {
   virtual std::uint64_t Size() const = 0;
 };
 
-// Opens a regular file for reading; -1 for anything else (missing, a folder, a pipe,
-// a device) and without waiting on a pipe that has no writer. `status`, when given,
-// receives the file's status as taken on the open descriptor. The descriptor stays
-// non-blocking: read it through ReadFromFile.
-int OpenRegularFileForReading(const std::string& nativePath, struct stat* status = nullptr);
-
-// One read(2) from such a descriptor: it retries after a signal, and waits where a file
-// system makes a regular file answer "try again". The bytes read, or -1 on an error.
-long ReadFromFile(int fd, void* dst, std::size_t n);
-
-// A file opened for reading. Throws EInOutError("File I/O Error") when it cannot be opened.
+// A regular file opened for reading, shared with other readers only. Anything else (missing,
+// a folder, a pipe, a device) is refused without waiting on a pipe that has no writer:
+// the constructor throws EInOutError("File I/O Error").
 class TFileSource final : public TByteSource {
  public:
   explicit TFileSource(std::u16string_view path);
@@ -75,10 +66,13 @@ class TFileSource final : public TByteSource {
   std::uint64_t Size() const override { return size_; }
   // Moves the read position forward by n bytes without reading them.
   bool Seek(std::int64_t n);
+  // The file's times as taken when it was opened.
+  const platform::TFileTimes& Times() const { return times_; }
 
  private:
-  int fd_ = -1;
+  std::intptr_t handle_ = -1;
   std::uint64_t size_ = 0;
+  platform::TFileTimes times_;
 };
 
 class TBinaryReader {
@@ -199,8 +193,8 @@ class TAtomicFileSink final : public TByteSink {
   // Flushes to disk and renames into place. Throws EInOutError on failure (temporary removed).
   void Commit();
   void Discard();
-  // Sets the access and modification times the file will have in place.
-  void SetTimes(const struct timespec times[2]);
+  // Sets the times the file will have in place (those the system can set).
+  void SetTimes(const platform::TFileTimes& times);
 
   // Fault injection for tests: when >= 0, writes on this thread fail once this many
   // bytes have been written to the current file, as a full disk would.
@@ -210,15 +204,8 @@ class TAtomicFileSink final : public TByteSink {
   inline static thread_local bool NamedTemporaryForTesting = false;
 
  private:
-  bool MakeTemporaryName(const std::function<bool(const char*)>& make);
-  int OpenTemporaryName();
-  bool LinkUnnamedFile();
-
-  int fd_ = -1;
-  std::string tempPath_;  // empty while the file is unnamed
-  std::string folder_;    // the destination's folder, with its separator, or empty
-  std::string name_;
-  std::string finalPath_;
+  struct TImpl;  // the system's handle and names
+  std::unique_ptr<TImpl> impl_;
   std::uint64_t written_ = 0;
 };
 

@@ -1,17 +1,10 @@
 #include "util/FileUtils.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <stdexcept>
+#include <system_error>
 
 #include "util/BinaryStream.h"
+#include "util/Platform.h"
 
 namespace veltrano {
 
@@ -19,10 +12,10 @@ std::vector<TFileField> FileList;
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+// Only the system's own separators split a path: on POSIX a backslash belongs to the name.
+bool IsSeparator(char16_t c) { return platform::IsPathSeparator(c); }
 
-// POSIX paths may hold anything but NUL.
-bool HasForbiddenChar(std::u16string_view path) { return path.find(u'\0') != std::u16string_view::npos; }
+bool HasForbiddenChar(std::u16string_view path) { return platform::HasForbiddenPathChar(path); }
 
 std::size_t LastSeparator(std::u16string_view path) {
   for (std::size_t i = path.size(); i > 0; --i)
@@ -35,11 +28,6 @@ std::size_t LastComponentDot(std::u16string_view path) {
   const std::size_t from = sep == std::u16string_view::npos ? 0 : sep + 1;
   const std::size_t dot = path.rfind(u'.');
   return (dot == std::u16string_view::npos || dot < from) ? std::u16string_view::npos : dot;
-}
-
-bool StatPath(std::u16string_view path, struct stat& st) {
-  if (path.empty() || HasForbiddenChar(path)) return false;
-  return ::stat(NativePath(path).c_str(), &st) == 0;
 }
 
 Text TwoDigits(int v) {
@@ -72,45 +60,6 @@ bool WildMatch(std::u16string_view mask, std::u16string_view name) {
 
 }  // namespace
 
-// Names on POSIX are bytes, usually UTF-8; an old archive may hold Shift_JIS names.
-// A byte that is not part of valid UTF-8 becomes the lone surrogate U+DC80..U+DCFF and
-// turns back into that byte, so every name read from a folder opens the same file again.
-std::string NativePath(std::u16string_view path) {
-  std::string out;
-  std::size_t runStart = 0;
-  auto flush = [&](std::size_t end) {
-    if (end > runStart) out += ToUtf8(path.substr(runStart, end - runStart));
-  };
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const char16_t c = path[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
-      ++i;  // a pair: part of the run
-    } else if (c >= 0xDC80 && c <= 0xDCFF) {
-      flush(i);
-      out.push_back(static_cast<char>(c - 0xDC00));
-      runStart = i + 1;
-    }
-  }
-  flush(path.size());
-  return out;
-}
-
-Text PathFromNative(const std::string& native) {
-  Text out;
-  std::string_view rest(native);
-  while (!rest.empty()) {
-    const std::size_t bad = FirstInvalidUtf8(rest);
-    const std::size_t good = bad == std::string_view::npos ? rest.size() : bad;
-    out += FromUtf8(rest.substr(0, good));
-    rest.remove_prefix(good);
-    if (!rest.empty()) {
-      out.push_back(static_cast<char16_t>(0xDC00 + static_cast<std::uint8_t>(rest.front())));
-      rest.remove_prefix(1);
-    }
-  }
-  return out;
-}
-
 Text FileNameOf(std::u16string_view path) {
   if (HasForbiddenChar(path)) return {};
   const std::size_t sep = LastSeparator(path);
@@ -139,7 +88,7 @@ Text FolderOf(std::u16string_view path) {
 
 Text IncludeTrailingSeparator(std::u16string_view folder) {
   Text out(folder);
-  if (out.empty() || !IsSeparator(out.back())) out.push_back(u'/');
+  if (out.empty() || !IsSeparator(out.back())) out.push_back(platform::PreferredSeparator());
   return out;
 }
 
@@ -149,37 +98,23 @@ Text JoinPath(std::u16string_view folder, std::u16string_view name) {
 }
 
 bool IsFile(std::u16string_view path) {
-  struct stat st;
-  return StatPath(path, st) && !S_ISDIR(st.st_mode);
+  const auto kind = platform::QueryFileInfo(path).Kind;
+  return kind == platform::TFileKind::File || kind == platform::TFileKind::Other;
 }
 
-bool IsFolder(std::u16string_view path) {
-  struct stat st;
-  return StatPath(path, st) && S_ISDIR(st.st_mode);
-}
+bool IsFolder(std::u16string_view path) { return platform::QueryFileInfo(path).Kind == platform::TFileKind::Folder; }
 
 bool MakeFolder(std::u16string_view path) {
   if (path.empty() || HasForbiddenChar(path)) return false;
-  std::string native = NativePath(path);
-  while (native.size() > 1 && native.back() == '/') native.pop_back();
-  // Create every missing parent, from the top down.
-  for (std::size_t pos = 1; pos <= native.size(); ++pos) {
-    if (pos != native.size() && native[pos] != '/') continue;
-    const std::string part = native.substr(0, pos);
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  }
+  std::error_code error;
+  std::filesystem::create_directories(platform::FsPath(path), error);
   return IsFolder(path);
 }
 
-bool RemoveFile(std::u16string_view path) {
-  if (!IsFile(path)) return false;
-  return ::unlink(NativePath(path).c_str()) == 0;
-}
+bool RemoveFile(std::u16string_view path) { return IsFile(path) && platform::DeleteFileAt(path); }
 
-bool RemoveFolder(std::u16string_view path) {
-  if (!IsFolder(path)) return false;
-  return ::rmdir(NativePath(path).c_str()) == 0;  // fails on a folder that is not empty
-}
+// Fails on a folder that is not empty.
+bool RemoveFolder(std::u16string_view path) { return IsFolder(path) && platform::DeleteEmptyFolder(path); }
 
 bool MaskMatches(std::u16string_view mask, std::u16string_view name) {
   return WildMatch(TextToUpper(mask), TextToUpper(name));
@@ -188,32 +123,23 @@ bool MaskMatches(std::u16string_view mask, std::u16string_view name) {
 std::vector<TFileField> ListFolder(std::u16string_view folder, std::u16string_view mask) {
   std::vector<TFileField> files;
   if (folder.empty() || HasForbiddenChar(folder)) return files;
-  const std::string nativeFolder = NativePath(folder);
-  DIR* dir = ::opendir(nativeFolder.c_str());
-  if (dir == nullptr) return files;
   const Text upperMask = TextToUpper(mask);
+  std::vector<platform::TFolderEntry> entries;
+  platform::ListFolderEntries(
+      folder, [&](const Text& name) { return WildMatch(upperMask, TextToUpper(name)); }, entries);
   files.reserve(100);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string native = entry->d_name;
-    if (native == "." || native == "..") continue;
-    const Text name = PathFromNative(native);
-    if (!WildMatch(upperMask, TextToUpper(name))) continue;
-    struct stat st;
-    const std::string full = nativeFolder + (nativeFolder.back() == '/' ? "" : "/") + native;
-    if (::stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+  for (auto& entry : entries) {
+    if (entry.Info.Kind == platform::TFileKind::Missing || entry.Info.Kind == platform::TFileKind::Folder) continue;
     TFileField field;
-    field.name = name;
-    field.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(st.st_size)));
-    std::tm local{};
-    const std::time_t written = st.st_mtime;
-    ::localtime_r(&written, &local);
-    field.date = IntToText(local.tm_year + 1900) + u"/" + TwoDigits(local.tm_mon + 1) + u"/" + TwoDigits(local.tm_mday);
-    field.time = TwoDigits(local.tm_hour) + u":" + TwoDigits(local.tm_min) + u":" + TwoDigits(local.tm_sec);
+    field.name = std::move(entry.Name);
+    field.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.Info.Size));
+    const platform::TLocalTime local = platform::ToLocalTime(entry.Info.Times.Write);
+    field.date = IntToText(local.Year) + u"/" + TwoDigits(local.Month) + u"/" + TwoDigits(local.Day);
+    field.time = TwoDigits(local.Hour) + u":" + TwoDigits(local.Minute) + u":" + TwoDigits(local.Second);
     field.dirf = false;
     if (files.size() == files.capacity()) files.reserve(files.size() + 100);
     files.push_back(std::move(field));
   }
-  ::closedir(dir);
   files.shrink_to_fit();
   return files;
 }
@@ -227,31 +153,22 @@ void ClearFileList() { FileList.clear(); }
 
 bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination) {
   if (HasForbiddenChar(source) || HasForbiddenChar(destination)) return false;
-  const std::string nativeSource = NativePath(source);
-  struct stat st;
-  const int in = OpenRegularFileForReading(nativeSource, &st);
-  if (in < 0) return false;
-  bool ok = false;
   try {
+    TFileSource in(source);
     TAtomicFileSink out(destination);
     std::vector<std::uint8_t> block(1 << 16);
     for (;;) {
-      const long got = ReadFromFile(in, block.data(), block.size());
-      if (got < 0) throw EInOutError("File I/O Error");
+      const std::size_t got = in.ReadSome(block.data(), block.size());
       if (got == 0) break;
-      out.WriteAll(block.data(), static_cast<std::size_t>(got));
+      out.WriteAll(block.data(), got);
     }
-    // The times go on the temporary file before it takes the real name. Linux
-    // keeps no settable creation time, so only access and write times are kept.
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    out.SetTimes(times);
+    // The times go on the temporary file before it takes the real name.
+    out.SetTimes(in.Times());
     out.Commit();
-    ok = true;
+    return true;
   } catch (const std::exception&) {
-    ok = false;
+    return false;
   }
-  ::close(in);
-  return ok;
 }
 
 }  // namespace veltrano

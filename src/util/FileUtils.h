@@ -1,5 +1,6 @@
-// Path, file and folder helpers. Paths are texts; "\" and "/" both separate
-// folders when a path is taken apart, and "/" is used when one is put together.
+// Path, file and folder helpers. Paths are texts; the system's separators take them apart
+// ("/" on POSIX, where a backslash is part of a name; "\" and "/" on Windows), and its
+// preferred separator puts them together.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,8 @@ void ClearFileList();
 // destination survives a failed copy. Returns whether the copy was made.
 bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination);
 
-// The native (UTF-8) form of a path for the POSIX calls, and back.
+// The system's byte form of a path (on POSIX the bytes of the name, names that are not
+// UTF-8 included; UTF-8 on Windows), and back.
 std::string NativePath(std::u16string_view path);
 Text PathFromNative(const std::string& native);
 

@@ -1,8 +1,6 @@
 #include "util/TextUtils.h"
 
-#include <unicode/ucasemap.h>
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
+#include "util/Platform.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,27 +12,6 @@
 
 namespace veltrano {
 namespace {
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-
-// One converter per thread: ICU converters keep state and are not thread-safe.
-UConverter* Cp932() {
-  thread_local std::unique_ptr<UConverter, ConverterCloser> converter = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* c = ucnv_open("windows-31j", &status);
-    if (U_FAILURE(status) || c == nullptr) throw std::runtime_error("code page 932 converter unavailable");
-    // What the code page cannot hold becomes "?", as the original platform writes it.
-    status = U_ZERO_ERROR;
-    ucnv_setSubstChars(c, "?", 1, &status);
-    // Take the code page's fallback mappings as the original platform does: WAVE DASH,
-    // MINUS SIGN, DOUBLE VERTICAL LINE and YEN SIGN typed on other systems keep their look.
-    ucnv_setFallback(c, true);
-    return std::unique_ptr<UConverter, ConverterCloser>(c);
-  }();
-  return converter.get();
-}
 
 Text CutAtNul(Text text) {
   const auto nul = text.find(u'\0');
@@ -65,25 +42,6 @@ void FixedAnsi(std::u16string_view text, int width, std::uint8_t* buffer, std::u
   }
 }
 
-Text CaseMap(std::u16string_view text, bool upper) {
-  if (text.empty()) return {};
-  Text result(text.size() + 8, u'\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    UErrorCode status = U_ZERO_ERROR;
-    const auto fn = upper ? u_strToUpper : u_strToLower;
-    const int32_t len = fn(reinterpret_cast<UChar*>(result.data()), static_cast<int32_t>(result.size()),
-                           reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "", &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      result.assign(static_cast<std::size_t>(len), u'\0');
-      continue;
-    }
-    if (U_FAILURE(status)) throw std::runtime_error("case mapping failed");
-    result.resize(static_cast<std::size_t>(len));
-    return result;
-  }
-  throw std::runtime_error("case mapping failed");
-}
-
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
@@ -96,32 +54,12 @@ int HexDigit(char16_t c) {
 // ------------------------------------------------------------ conversions
 
 Text AnsiBytesToText(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return {};
-  UConverter* conv = Cp932();
-  ucnv_resetToUnicode(conv);
-  Text out(size, u'\0');  // code page 932 never yields more code units than bytes
-  UChar* target = reinterpret_cast<UChar*>(out.data());
-  const char* source = reinterpret_cast<const char*>(data);
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_toUnicode(conv, &target, target + out.size(), &source, source + size, nullptr, true, &status);
-  out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
-  return CutAtNul(std::move(out));
+  return CutAtNul(platform::DecodeCp932(data, size));
 }
 
 Text AnsiBytesToText(const TBytes& bytes) { return AnsiBytesToText(bytes.data(), bytes.size()); }
 
-TBytes TextToAnsiBytes(std::u16string_view text) {
-  if (text.empty()) return {};
-  UConverter* conv = Cp932();
-  ucnv_resetFromUnicode(conv);
-  TBytes out(text.size() * 2 + 2);
-  char* target = reinterpret_cast<char*>(out.data());
-  const UChar* source = reinterpret_cast<const UChar*>(text.data());
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(conv, &target, target + out.size(), &source, source + text.size(), nullptr, true, &status);
-  out.resize(static_cast<std::size_t>(target - reinterpret_cast<char*>(out.data())));
-  return out;
-}
+TBytes TextToAnsiBytes(std::u16string_view text) { return platform::EncodeCp932(text); }
 
 int AnsiByteLength(std::u16string_view text) {
   const TBytes bytes = TextToAnsiBytes(text);
@@ -159,30 +97,10 @@ TBytes TextToUtf16Bytes(std::u16string_view text) {
   return out;
 }
 
-std::string ToUtf8(std::u16string_view text) {
-  if (text.empty()) return {};
-  std::string out(text.size() * 3, '\0');
-  int32_t len = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  // Lone surrogates become U+FFFD rather than failing.
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &len, reinterpret_cast<const UChar*>(text.data()),
-                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return {};
-  out.resize(static_cast<std::size_t>(len));
-  return out;
-}
+// Lone surrogates become U+FFFD rather than failing.
+std::string ToUtf8(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
-Text FromUtf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  Text out(utf8.size(), u'\0');
-  int32_t len = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &len, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return {};
-  out.resize(static_cast<std::size_t>(len));
-  return out;
-}
+Text FromUtf8(std::string_view utf8) { return platform::Utf8ToUtf16(utf8); }
 
 std::size_t FirstInvalidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -226,14 +144,9 @@ TBytes TextToUtf8Bytes(std::u16string_view text) {
 }
 
 Text Utf8BytesToText(const TBytes& bytes) {
-  if (bytes.empty()) return {};
-  Text out(bytes.size(), u'\0');
-  int32_t len = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &len,
-                reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) return u"?";
-  out.resize(static_cast<std::size_t>(len));
+  Text out;
+  if (!platform::Utf8ToUtf16Strict(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out))
+    return u"?";
   return CutAtNul(std::move(out));
 }
 
@@ -343,9 +256,9 @@ int HalfWidthLength(std::u16string_view text) {
   return units;
 }
 
-Text TextToUpper(std::u16string_view text) { return CaseMap(text, true); }
+Text TextToUpper(std::u16string_view text) { return platform::MapCase(text, true); }
 
-Text TextToLower(std::u16string_view text) { return CaseMap(text, false); }
+Text TextToLower(std::u16string_view text) { return platform::MapCase(text, false); }
 
 int IndexOfText(std::u16string_view sub, std::u16string_view text) {
   const auto pos = text.find(sub);

@@ -7,8 +7,9 @@ namespace veltrano {
 
 class TMisc {
  public:
-  // Asks the desktop (xdg-open) to open the path. No shell is involved, so no
-  // file name can run a command; the outcome is not waited for.
+  // Asks the desktop to open the path (xdg-open on POSIX, the shell's "open" verb on
+  // Windows). No command shell is involved, so no file name can run a command; the
+  // outcome is not waited for.
   static void Open(std::u16string_view path);
 };
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 
 #include "../jww/JwwDrawingBytes.h"
@@ -13,6 +14,7 @@
 #include "app/BatchConvert.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 using namespace veltrano;
 using namespace veltrano::testkit;
@@ -115,7 +117,9 @@ TEST_F(PathSafety, FileNamesStayInTheDestination) {
     const TFileReport& f = report.Files[k];
     SCOPED_TRACE(names[k]);
     // Names that climb out or name a folder are refused with a reason.
-    if (names[k].find_first_of("/\\") != std::string::npos || names[k] == ".." || names[k] == "." || names[k].empty()) {
+    const bool separated = std::any_of(names[k].begin(), names[k].end(),
+                                       [](char c) { return platform::IsPathSeparator(static_cast<unsigned char>(c)); });
+    if (separated || names[k] == ".." || names[k] == "." || names[k].empty()) {
       EXPECT_EQ(f.Outcome, TFileOutcome::Failed);
       EXPECT_FALSE(f.Reason.empty());
     }

@@ -1,49 +1,54 @@
 #include "TestKit.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
+
+#include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano::testkit {
 namespace {
 
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    ::chmod(path.c_str(), 0700);  // tests make folders read-only; undo before cleaning
-    if (DIR* dir = ::opendir(path.c_str())) {
-      while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") RemoveTree(path + "/" + name);
-      }
-      ::closedir(dir);
-    }
-    ::rmdir(path.c_str());
-  } else {
-    ::unlink(path.c_str());
+namespace fs = std::filesystem;
+
+// Test paths are kept in the system's byte form (names that are not UTF-8 included).
+fs::path Fs(const std::string& nativePath) { return platform::FsPath(PathFromNative(nativePath)); }
+std::string NativeOf(const fs::path& path) { return NativePath(platform::FromFsPath(path)); }
+
+void RemoveTree(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (ec) return;
+  if (fs::is_directory(st)) {
+    // Tests make folders read-only; undo before cleaning.
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) children.push_back(it->path());
+    for (const auto& child : children) RemoveTree(child);
   }
+  fs::remove(path, ec);
 }
 
 }  // namespace
 
 TTempDir::TTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/veltrano-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  native_ = pattern;
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  const Text made = platform::MakeUniqueFolder(platform::FromFsPath(ec ? fs::path(".") : base) +
+                                               platform::PreferredSeparator() + u"veltrano-test-");
+  if (made.empty()) throw std::runtime_error("cannot create a temporary folder");
+  native_ = NativePath(made.substr(0, made.size() - 1));
 }
 
-TTempDir::~TTempDir() { RemoveTree(native_); }
+TTempDir::~TTempDir() { RemoveTree(Fs(native_)); }
 
-Text TTempDir::Path() const { return FromUtf8(native_ + "/"); }
+Text TTempDir::Path() const { return PathFromNative(native_ + "/"); }
 
 Text TTempDir::File(std::u16string_view name) const { return Path() + Text(name); }
 
@@ -51,32 +56,28 @@ std::vector<std::string> TTempDir::Entries() const { return FolderEntries(native
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
+  std::error_code ec;
+  for (fs::directory_iterator it(Fs(folder), ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(NativeOf(it->path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
 
 TBytes ReadFileBytes(const std::string& nativePath) {
-  std::ifstream in(nativePath, std::ios::binary);
+  std::ifstream in(Fs(nativePath), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + nativePath);
   return TBytes(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteFileBytes(const std::string& nativePath, const TBytes& bytes) {
-  std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Fs(nativePath), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + nativePath);
 }
 
 bool NativeExists(const std::string& nativePath) {
-  struct stat st;
-  return ::lstat(nativePath.c_str(), &st) == 0;
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(Fs(nativePath), ec));
 }
 
 std::string FirstDifference(const TBytes& actual, const TBytes& expected) {
@@ -97,8 +98,8 @@ std::string FirstDifference(const TBytes& actual, const TBytes& expected) {
 std::string CorpusDir() { return VELTRANO_CORPUS_DIR; }
 
 bool CorpusAvailable() {
-  struct stat st;
-  return ::stat(CorpusDir().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  return fs::is_directory(Fs(CorpusDir()), ec);
 }
 
 std::string CorpusFile(const std::string& name) { return CorpusDir() + "/" + name; }

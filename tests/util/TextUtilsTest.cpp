@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "util/Platform.h"
 #include "util/TextUtils.h"
 
 using namespace veltrano;
@@ -44,8 +45,22 @@ TEST(CodePage932, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(emoji.back(), 'B');
   for (std::size_t i = 1; i + 1 < emoji.size(); ++i) EXPECT_EQ(emoji[i], '?');
   EXPECT_EQ(TextToAnsiBytes(u"\u0101"), B({'?'}));
-  // Characters the code page holds under another code point go to that one.
-  EXPECT_EQ(TextToAnsiBytes(u"\u301C\u2212\u2016"), B({0x81, 0x60, 0x81, 0x7C, 0x81, 0x61}));
+  // Characters the code page holds under another code point: ICU takes the code page's
+  // fallback and writes that one; Windows' own conversion has no such fallback and writes "?".
+  const TBytes lookAlikes = TextToAnsiBytes(u"\u301C\u2212\u2016");
+  if (platform::IsWindows())
+    EXPECT_EQ(lookAlikes, B({'?', '?', '?'}));
+  else
+    EXPECT_EQ(lookAlikes, B({0x81, 0x60, 0x81, 0x7C, 0x81, 0x61}));
+}
+
+TEST(CodePage932, ControlCodesMapToThemselves) {
+  // As in Windows' code page 932; ICU's table would swap 0x1A, 0x1C and 0x7F.
+  const Text controls(u"\u0001\u001A\u001C\u007F", 4);
+  const TBytes bytes = B({0x01, 0x1A, 0x1C, 0x7F});
+  EXPECT_EQ(TextToAnsiBytes(controls), bytes);
+  EXPECT_EQ(AnsiBytesToText(bytes), controls);
+  EXPECT_EQ(AnsiBytesToText(TextToAnsiBytes(u"A\u007FB\u001AC")), u"A\u007FB\u001AC");
 }
 
 TEST(CodePage932, DecodingStopsAtZeroAndSurvivesBadBytes) {

@@ -1,0 +1,165 @@
+// The file list of the main window, measured through its model: a folder of 10,000
+// drawings is listed while a stand-in for the window's thread runs what the listing posts
+// to it. Reported: the time from the request to the first rows on the window's thread, the
+// time to the last row, and the longest the window's thread is kept busy by one call.
+//
+//   veltrano-bench-listing --data DIR [--files N] [--results FILE]
+#include <chrono>
+#include <ctime>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "DrawingKit.h"
+#include "app/Form1Model.h"
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return text;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The window's thread: posted calls run here one by one, each timed.
+class TTimedView : public IForm1View {
+ public:
+  void ShowMessage(const Text&) override {}
+  void ShowErrorBeep(const Text&) override {}
+  void SetStatusText(const Text&) override {}
+  void SetReferenceLabel(const Text&) override {}
+  void OpenFile(const Text&) override {}
+  void FocusDestinationButton() override {}
+  void RowsReset() override {}
+  void RowsAppended(std::size_t, std::size_t count) override {
+    if (rows == 0) firstRows = Clock::now();
+    rows += count;
+  }
+  void ListingFinished() override {
+    finished = true;
+    lastRow = Clock::now();
+  }
+  void BatchStarted(int) override {}
+  void BatchProgress(int, int) override {}
+  void BatchFinished(const TBatchReport&) override {}
+  void PostToWindowThread(std::function<void()> call) override {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(call));
+    }
+    cv_.notify_one();
+  }
+  // Runs posted calls until the listing has finished.
+  void Run() {
+    while (!finished) {
+      std::function<void()> call;
+      {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [&] { return !queue_.empty(); });
+        call = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      const auto start = Clock::now();
+      call();
+      longest = std::max(longest, Clock::now() - start);
+      ++calls;
+    }
+  }
+
+  std::size_t rows = 0, calls = 0;
+  bool finished = false;
+  Clock::time_point firstRows, lastRow;
+  Clock::duration longest{};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> queue_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data, results;
+  int files = 10000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (arg == "--data") data = argv[i + 1];
+    else if (arg == "--files") files = std::stoi(argv[i + 1]);
+    else if (arg == "--results") results = argv[i + 1];
+  }
+  if (data.empty() || files <= 0) {
+    std::fprintf(stderr, "Usage: veltrano-bench-listing --data DIR [--files N] [--results FILE]\n");
+    return 2;
+  }
+  const Text folder = JoinPath(PathFromNative(data), u"listing");
+  MakeFolder(folder);
+  // One small drawing written once, its bytes copied under 10,000 names.
+  const Text first = JoinPath(folder, u"d00000.jww");
+  if (!IsFile(first)) {
+    TJwwData jww;
+    drawkit::StartJww(jww, 700, u"一覧の速さを測る図面");
+    drawkit::SetCounts(jww);
+    if (!jww.FileOut(first, 700)) {
+      std::fprintf(stderr, "could not write %s\n", NativePath(first).c_str());
+      return 1;
+    }
+  }
+  for (int i = 1; i < files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05d.jww", i);
+    const Text path = JoinPath(folder, FromUtf8(name));
+    if (!IsFile(path) && !CopyFileKeepTimes(first, path)) return 1;
+  }
+
+  std::ifstream sized(NativePath(first), std::ios::binary | std::ios::ate);
+  const long long bytes = static_cast<long long>(sized.tellg());
+  double best[3] = {1e99, 1e99, 1e99};
+  std::size_t rows = 0, calls = 0;
+  for (int round = 0; round < 3; ++round) {
+    TTimedView view;
+    TJwDocuments probe, convert;
+    TForm1Model model(view, probe, convert, Text());
+    const auto start = Clock::now();
+    model.ListFolder(folder);
+    view.longest = Clock::now() - start;  // the request itself runs on the window's thread too
+    view.Run();
+    best[0] = std::min(best[0], Ms(view.firstRows - start));
+    best[1] = std::min(best[1], Ms(view.lastRow - start));
+    best[2] = std::min(best[2], Ms(view.longest));
+    rows = view.rows;
+    calls = view.calls;
+  }
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "# Listing benchmark\n\n"
+                "Written by bench/ListingBench.cpp (`make bench` runs it; %s build, %s): %d JWW 7.00 drawings of %lld bytes listed through the\n"
+                "main window's model; the headers are probed off the window's thread and the rows posted to it.\n"
+                "Best of 3 rounds, files in the page cache.\n\n"
+                "| figure | time | target |\n|---|---:|---:|\n"
+                "| first rows on the window's thread | %.1f ms | 100 ms |\n"
+                "| longest single call on the window's thread | %.2f ms | 50 ms |\n"
+                "| all %zu rows listed | %.1f ms | |\n\n"
+                "The window's thread ran %zu posted calls in the last round.\n",
+#ifdef NDEBUG
+                "an optimised",
+#else
+                "a debug",
+#endif
+                Today().c_str(), files, bytes, best[0], best[2], rows, best[1], calls);
+  std::fputs(text, stdout);
+  if (!results.empty()) std::ofstream(results) << text;
+  return rows == static_cast<std::size_t>(files) ? 0 : 1;
+}

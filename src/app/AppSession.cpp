@@ -1,0 +1,65 @@
+#include "app/AppSession.h"
+
+#include "app/BatchConvert.h"
+#include "figures/JwsUnit.h"
+#include "jww/JwwUnit.h"
+#include "settings/AppPaths.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+
+TAppSession::TAppSession() : ProgramFolder(veltrano::ProgramFolder()) {
+  // An installed copy (its desktop entry beside it in ../share) keeps its settings in the
+  // user's configuration folder, wherever it was installed.
+  portable_ = IsPortableFolder(ProgramFolder) &&
+              !IsFile(ProgramFolder + u"../share/applications/veltrano.desktop");
+}
+
+TAppSession::TAppSession(Text programFolder, bool portable)
+    : ProgramFolder(std::move(programFolder)), portable_(portable) {}
+
+TAppSession::~TAppSession() { FreeDocuments(); }
+
+void TAppSession::Start() {
+  WorkFolder = MakeWorkFolderFor(ProgramFolder, portable_);
+  SettingsPath = SettingsPathFor(ProgramFolder, portable_);
+  Loaded = SettingsPath.empty() ? TSettingsLoad::NoFile : LoadSettingsFile(SettingsPath, Window, Settings);
+  if (SettingsPath.empty()) ResetConversionSettings(Settings);
+  CreateDocuments();
+  started_ = true;
+  settingsChanged_ = false;
+}
+
+void TAppSession::CreateDocuments() {
+  Documents = std::make_unique<TJwDocuments>();
+  ProbeDocuments = std::make_unique<TJwDocuments>();
+  // Images bound into a JWW drawing are copied out while it is read for a conversion and
+  // written back from there; without a work folder they cannot be, and such a drawing is
+  // refused by the batch rather than written without its images.
+  Documents->JWW->BindImageExp = !WorkFolder.empty();
+  Documents->JWW->BindImageExr = true;
+  Documents->JWW->BindImageFolder = WorkFolder;
+  Documents->JWS->BindImageFolder = WorkFolder;
+  Documents->JWS->BindImageExp = false;
+  Documents->JWS->BindImageExr = false;
+}
+
+void TAppSession::FreeDocuments() {
+  if (Documents) TFileConverter::JwwDataFree(*Documents->JWW);
+  Documents.reset();
+  ProbeDocuments.reset();
+}
+
+void TAppSession::Shutdown(const TWindowState& window) {
+  if (!started_) return;
+  started_ = false;
+  FreeDocuments();
+  RemoveWorkFolder(WorkFolder);
+  // A file that could not be read whole still holds what the user stored; writing the
+  // defaults read in its place over it would lose that, unless the user set new names.
+  const bool keepFile = Loaded == TSettingsLoad::ReadFailed && !settingsChanged_;
+  Saved = !keepFile && !SettingsPath.empty() && WriteSettingsFile(SettingsPath, window, Settings);
+  ReleaseConversionSettings(Settings);
+}
+
+}  // namespace veltrano

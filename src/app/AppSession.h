@@ -1,0 +1,58 @@
+// Start-up and shutdown of the desktop program without its window: where the program,
+// its work folder and its settings file are, the settings and window state loaded at the
+// start and saved at the end, and the documents the windows use for the whole run.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/DrawingNames.h"
+#include "settings/ConvertSettings.h"
+#include "util/TextUtils.h"
+
+namespace veltrano {
+
+class TAppSession {
+ public:
+  // This program's own folder, portable or installed as the folder says.
+  TAppSession();
+  // A given program folder (tests, a front end that knows better).
+  TAppSession(Text programFolder, bool portable);
+  ~TAppSession();
+  TAppSession(const TAppSession&) = delete;
+  TAppSession& operator=(const TAppSession&) = delete;
+
+  // Sets the folders, creates the work folder (a failure is ignored), loads the settings
+  // file and creates the documents.
+  void Start();
+  // Frees the documents (deleting images copied out), removes the work folder when it is
+  // empty and saves the settings file with `window` (the windows' current state).
+  void Shutdown(const TWindowState& window);
+
+  void CreateDocuments();
+  void FreeDocuments();
+
+  // The settings dialog's OK changed the settings: a settings file that could not be read
+  // whole at the start is then saved over all the same.
+  void SettingsChanged() { settingsChanged_ = true; }
+
+  Text ProgramFolder;
+  Text WorkFolder;    // empty when it could not be created
+  Text SettingsPath;
+  TWindowState Window;        // as loaded; the front end applies it to its windows
+  TConvertSettings Settings;  // the names the conversion applies
+  TSettingsLoad Loaded = TSettingsLoad::NoFile;
+  bool Saved = false;  // the last Shutdown wrote the settings file
+
+  // The documents of the run: `Documents` convert (images copied out into the work
+  // folder), `ProbeDocuments` read headers for the list. Null outside Start..Shutdown.
+  std::unique_ptr<TJwDocuments> Documents;
+  std::unique_ptr<TJwDocuments> ProbeDocuments;
+
+ private:
+  bool portable_;
+  bool started_ = false;
+  bool settingsChanged_ = false;
+};
+
+}  // namespace veltrano

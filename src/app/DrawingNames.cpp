@@ -1,0 +1,140 @@
+#include "app/DrawingNames.h"
+
+#include "figures/JwkUnit.h"
+#include "figures/JwsUnit.h"
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+
+TJwFileKind JwKindOfExtension(const Text& lowerExt) {
+  if (lowerExt == u".jww" || lowerExt == u".bak" || lowerExt == u".jw$") return TJwFileKind::Jww;
+  if (lowerExt >= u".bk1" && lowerExt <= u".bk9") return TJwFileKind::Jww;
+  if (lowerExt == u".jws") return TJwFileKind::Jws;
+  if (lowerExt == u".jwc") return TJwFileKind::Jwc;
+  if (lowerExt == u".jwk") return TJwFileKind::Jwk;
+  return TJwFileKind::None;
+}
+
+TJwDocuments::TJwDocuments()
+    : JWW(std::make_unique<TJwwData>()),
+      JWS(std::make_unique<TJwsData>()),
+      JWC(std::make_unique<TJwcData>()),
+      JWK(std::make_unique<TJwkData>()) {
+  JWW->BindImageExp = false;
+  JWW->BindImageExr = false;
+  JWS->BindImageExp = false;
+  JWS->BindImageExr = false;
+}
+
+TJwDocuments::~TJwDocuments() = default;
+
+TJwFileKind IdentifyJwFile(TJwDocuments& docs, const Text& path, TIdentifyBy by) {
+  if (by == TIdentifyBy::Content) {
+    if (docs.JWW->FileCheck(path)) return TJwFileKind::Jww;
+    if (docs.JWC->FileCheck(path)) return TJwFileKind::Jwc;
+    return TJwFileKind::None;
+  }
+  Text ext;
+  try {
+    ext = LowerExtOf(path);
+  } catch (const std::exception&) {
+    return TJwFileKind::None;
+  }
+  const TJwFileKind kind = JwKindOfExtension(ext);
+  bool confirmed = false;
+  switch (kind) {
+    case TJwFileKind::Jww: confirmed = docs.JWW->FileCheck(path); break;
+    case TJwFileKind::Jws: confirmed = docs.JWS->FileCheck(path); break;
+    case TJwFileKind::Jwc: confirmed = docs.JWC->FileCheck(path); break;
+    case TJwFileKind::Jwk: confirmed = docs.JWK->FileCheck(path); break;
+    case TJwFileKind::None: break;
+  }
+  return confirmed ? kind : TJwFileKind::None;
+}
+
+TJwFileKind IdentifyJwFile(const Text& path, TIdentifyBy by) {
+  TJwDocuments docs;
+  return IdentifyJwFile(docs, path, by);
+}
+
+bool FitsCodePage932(std::u16string_view text) {
+  const TBytes bytes = TextToAnsiBytes(text);
+  return AnsiBytesToText(bytes) == text;
+}
+
+namespace {
+
+Text ConfiguredName(const std::vector<Text>& names, int index) {
+  return index < static_cast<int>(names.size()) ? names[index] : Text();
+}
+
+// Puts the configured name into a drawing's name field (cut to `limit` half-width units
+// when there is one), records the change and warns when it is cut or loses characters.
+void SetName(TNamesApplied& out, TNameKind kind, int index, Text& field, const Text& configured, int limit,
+             bool unicodeOut) {
+  Text written = limit > 0 ? CutToHalfWidth(configured, 0, limit).text : configured;
+  if (written != configured) out.Warnings.push_back({TNameWarningKind::Cut, kind, index, configured, written});
+  if (!unicodeOut && !FitsCodePage932(written))
+    out.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});
+  if (written != field) out.Changes.push_back({kind, index, field, written});
+  field = std::move(written);
+}
+
+}  // namespace
+
+TConvertSettings NamesOfDrawing(const TJwwData& jww) {
+  TConvertSettings names;
+  for (int g = 0; g < kGroupCount && g < static_cast<int>(jww.EntLgrp.size()); ++g)
+    names.GroupNames[g] = jww.EntLgrp[g].aStrGLayName;
+  for (int i = 0; i < kLayerCount && i < static_cast<int>(jww.EntLay.size()); ++i)
+    names.LayerNames[i] = jww.EntLay[i].aStrLayName;
+  return names;
+}
+
+TConvertSettings NamesOfDrawing(const TJwcData& jwc) {
+  TConvertSettings names;
+  for (int g = 0; g < kGroupCount && g < static_cast<int>(jwc.EntLgrp.size()); ++g)
+    names.GroupNames[g] = jwc.EntLgrp[g].name;
+  for (int i = 0; i < kLayerCount && i < static_cast<int>(jwc.EntLay.size()); ++i)
+    names.LayerNames[i] = jwc.EntLay[i].name;
+  return names;
+}
+
+TNamesApplied ApplyNames(TJwwData& jww, const TConvertSettings& settings, bool unicodeOut) {
+  TNamesApplied out;
+  for (int g = 0; g < kGroupCount && g < static_cast<int>(jww.EntLgrp.size()); ++g)
+    SetName(out, TNameKind::Group, g, jww.EntLgrp[g].aStrGLayName, ConfiguredName(settings.GroupNames, g),
+            kJwwNameLimit, unicodeOut);
+  for (int i = 0; i < kLayerCount && i < static_cast<int>(jww.EntLay.size()); ++i)
+    SetName(out, TNameKind::Layer, i, jww.EntLay[i].aStrLayName, ConfiguredName(settings.LayerNames, i),
+            kJwwNameLimit, unicodeOut);
+  // The extended tables exist from version 4.20; an older drawing has nowhere to keep these names.
+  const bool hasSxf = jww.Enthd.jwVer >= 420 && jww.EntColS.size() >= 257 && jww.EntLtpS.size() >= 33;
+  if (settings.SxfColorNamesOn != 0 && hasSxf) {
+    for (int n = 17; n <= 256; ++n)
+      SetName(out, TNameKind::SxfColor, n, jww.EntColS[n].astrUDColorName, settings.SxfColorNamePrefix + IntToText(n),
+              0, unicodeOut);
+  }
+  if (settings.SxfLineTypeNamesOn != 0 && hasSxf) {
+    for (int n = 17; n <= 32; ++n)
+      if (!jww.WritesGenericLineTypeName(n))  // the file keeps "LType_n" for it: no change to report
+        SetName(out, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
+                settings.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
+  }
+  return out;
+}
+
+TNamesApplied ApplyNames(TJwcData& jwc, const TConvertSettings& settings) {
+  TNamesApplied out;
+  for (int g = 0; g < kGroupCount && g < static_cast<int>(jwc.EntLgrp.size()); ++g)
+    SetName(out, TNameKind::Group, g, jwc.EntLgrp[g].name, ConfiguredName(settings.GroupNames, g), kJwcGroupNameLimit,
+            false);
+  for (int i = 0; i < kLayerCount && i < static_cast<int>(jwc.EntLay.size()); ++i)
+    SetName(out, TNameKind::Layer, i, jwc.EntLay[i].name, ConfiguredName(settings.LayerNames, i), kJwcLayerNameLimit,
+            false);
+  return out;
+}
+
+}  // namespace veltrano

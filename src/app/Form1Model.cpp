@@ -1,0 +1,224 @@
+#include "app/Form1Model.h"
+
+#include <chrono>
+
+#include "app/ProgramTexts.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+
+namespace {
+
+
+// Rows reach the window in chunks: the first at once, then at most every 20 ms or every
+// 500 rows, so that neither the first rows nor the window's thread wait long.
+constexpr auto kChunkInterval = std::chrono::milliseconds(20);
+constexpr std::size_t kChunkRows = 500;
+
+}  // namespace
+
+Text ReferenceLabelText(const Text& folder) { return ProgramText(TTextId::ReferenceLabel, TLanguage::Japanese, {folder}); }
+
+// What the batch asks of the window, from the batch's thread: status texts and progress
+// are posted; a message box is posted and waited for, so the messages keep their order
+// between the files and the batch does not run ahead of them.
+class TForm1Model::TBatchWindow : public IConvertWindow {
+ public:
+  TBatchWindow(TForm1Model& model, int files) : model_(model), files_(files) {}
+  void ShowMessage(const Text& message) override { model_.ShowMessageAndWait(message); }
+  void SetStatusText(const Text& text) override {
+    model_.Post([&view = model_.view_, text] { view.SetStatusText(text); });
+  }
+  void FocusDestinationButton() override {
+    model_.Post([&view = model_.view_] { view.FocusDestinationButton(); });
+  }
+  void FileFinished() override {
+    const int done = ++done_;
+    model_.Post([&view = model_.view_, done, files = files_] { view.BatchProgress(done, files); });
+  }
+
+ private:
+  TForm1Model& model_;
+  int files_;
+  int done_ = 0;
+};
+
+TForm1Model::TForm1Model(IForm1View& view, TJwDocuments& probeDocs, TJwDocuments& convertDocs, Text workFolder)
+    : view_(view), probeDocs_(probeDocs), convertDocs_(convertDocs), workFolder_(std::move(workFolder)) {}
+
+TForm1Model::~TForm1Model() {
+  Shutdown();
+  *alive_ = false;
+}
+
+void TForm1Model::Post(std::function<void()> call) {
+  view_.PostToWindowThread([alive = alive_, call = std::move(call)] {
+    if (*alive) call();
+  });
+}
+
+void TForm1Model::ShowMessageAndWait(const Text& message) {
+  if (closing_) return;
+  auto done = std::make_shared<bool>(false);
+  Post([this, message, done] {
+    if (!closing_) view_.ShowMessage(message);
+    {
+      std::lock_guard lock(waitMutex_);
+      *done = true;
+    }
+    waitCv_.notify_all();
+  });
+  std::unique_lock lock(waitMutex_);
+  waitCv_.wait(lock, [&] { return *done || closing_.load(); });
+}
+
+void TForm1Model::Shutdown() {
+  ++generation_;
+  stop_ = true;
+  {
+    std::lock_guard lock(waitMutex_);
+    closing_ = true;
+  }
+  waitCv_.notify_all();
+  listQueue_->Stop();
+  batchQueue_->Stop();
+}
+
+void TForm1Model::FormShow(const TWindowState& state) {
+  preFolder = state.preFolder;
+  Edit1 = state.DestFolder;
+  FilterIndex = state.FilterIndex;
+  Sort1 = -1;
+  Sort2 = 0;
+  view_.SetReferenceLabel(ReferenceLabelText(preFolder));
+  ListFolder(preFolder);
+}
+
+void TForm1Model::SaveState(TWindowState& state) const {
+  state.preFolder = preFolder;
+  state.DestFolder = Edit1;
+  state.FilterIndex = FilterIndex;
+}
+
+void TForm1Model::ListFolder(const Text& folder) {
+  const std::uint64_t generation = ++generation_;  // abandons a listing under way
+  view_.SetStatusText(SearchingStatusText());
+  Rows.clear();
+  view_.RowsReset();
+  listing_ = false;
+  if (closing_ || !IsFolder(folder)) return;
+  listing_ = true;
+  listQueue_->Post([this, generation, folder, filter = FilterIndex] { ListJob(generation, folder, filter); });
+}
+
+void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex) {
+  auto stale = [&] { return generation_.load() != generation; };
+  if (stale()) return;
+  const std::vector<TFileField> fields = veltrano::ListFolder(folder, FileFilterMask(filterIndex));
+  TFileProbe probe(probeDocs_);
+  std::vector<TFileRow> chunk;
+  auto lastPost = std::chrono::steady_clock::now();
+  bool first = true;
+  auto postChunk = [&] {
+    Post([this, generation, rows = std::move(chunk)]() mutable {
+      if (generation_.load() != generation) return;
+      const std::size_t at = Rows.size();
+      Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+      view_.RowsAppended(at, rows.size());
+    });
+    chunk.clear();
+    lastPost = std::chrono::steady_clock::now();
+    first = false;
+  };
+  for (const TFileField& field : fields) {
+    if (stale()) return;
+    chunk.push_back(FileRowOf(folder, field, probe));
+    if (first || chunk.size() >= kChunkRows || std::chrono::steady_clock::now() - lastPost >= kChunkInterval)
+      postChunk();
+  }
+  if (!chunk.empty()) postChunk();
+  Post([this, generation, count = fields.size()] {
+    if (generation_.load() != generation) return;
+    listing_ = false;
+    view_.SetStatusText(ListedStatusText(count));
+    view_.ListingFinished();
+  });
+}
+
+void TForm1Model::Timer1Timer(const Text& selectFolder) {
+  if (selectFolder.empty() || selectFolder == preFolder) return;
+  view_.SetReferenceLabel(ReferenceLabelText(selectFolder));
+  ListFolder(selectFolder);
+  preFolder = selectFolder;
+}
+
+void TForm1Model::ComboBox1Select(int filterIndex) {
+  FilterIndex = filterIndex;
+  ListFolder(preFolder);
+}
+
+void TForm1Model::ListView1ColumnClick(int column) {
+  if (column < 0 || column >= kFileColumnCount) return;
+  Sort1 = column;
+  Sort2 = 1 - Sort2;
+  SortRows(Rows, Sort1, Sort2 == 1);
+  view_.RowsReset();
+}
+
+void TForm1Model::ListView1DblClick(const std::vector<std::size_t>& selection) {
+  if (StripSpaces(preFolder).empty()) {
+    view_.ShowErrorBeep(ProgramText(TTextId::NoReference));
+    view_.SetStatusText(ProgramText(TTextId::NoReference));
+    return;
+  }
+  if (!IsFolder(preFolder)) {
+    view_.ShowMessage(ProgramText(TTextId::MissingReference));
+    view_.SetStatusText(ProgramText(TTextId::MissingReference));
+    return;
+  }
+  if (selection.empty() || selection.front() >= Rows.size()) {
+    view_.ShowMessage(ProgramText(TTextId::NoFileChosen));
+    view_.SetStatusText(ProgramText(TTextId::NoFileChosen));
+    return;
+  }
+  const Text& name = Rows[selection.front()].Name;
+  if (name.empty()) {
+    view_.SetStatusText(ProgramText(TTextId::NoFileChosen));
+    return;
+  }
+  const Text path = JoinPath(preFolder, name);
+  view_.OpenFile(path);
+  view_.SetStatusText(ProgramText(TTextId::OpenedFile, TLanguage::Japanese, {path}));
+}
+
+void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings) {
+  if (batchRunning_ || closing_) return;
+  std::vector<TBatchItem> items;
+  for (std::size_t index : selection)
+    if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
+  TBatchPlan plan = PlanBatch({preFolder}, Edit1, items);
+  if (plan.Refused()) {
+    view_.ShowMessage(plan.Refusal);
+    view_.FocusDestinationButton();
+    return;
+  }
+  batchRunning_ = true;
+  stop_ = false;
+  batchSettings_ = settings;
+  const int files = plan.Drawings();
+  view_.BatchStarted(files);
+  batchQueue_->Post([this, plan = std::move(plan), files] {
+    TBatchWindow window(*this, files);
+    TBatchReport report;
+    {
+      TFileConverter converter(batchSettings_, *convertDocs_.JWW, *convertDocs_.JWC);
+      report = RunBatch(window, plan, batchSettings_, workFolder_, {}, &stop_, &converter);
+    }
+    Post([this, report = std::move(report)] {
+      batchRunning_ = false;
+      view_.BatchFinished(report);
+    });
+  });
+}
+
+}  // namespace veltrano

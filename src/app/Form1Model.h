@@ -1,0 +1,115 @@
+// The main window without its window: the reference folder, the destination text, the
+// filter, the rows of the file list and their sort, and the handlers of the list, the
+// folder following and the convert button. Everything a handler asks of a window goes
+// through IForm1View. The folder listing and the batch run on threads of their own and
+// post their results to the window's thread, so the window never freezes; a new folder
+// or filter abandons a listing under way, and a batch stops between files on request.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "app/BatchConvert.h"
+#include "app/DrawingNames.h"
+#include "app/FileListing.h"
+#include "app/WorkQueue.h"
+#include "settings/ConvertSettings.h"
+
+namespace veltrano {
+
+class IForm1View {
+ public:
+  virtual ~IForm1View() = default;
+  virtual void ShowMessage(const Text& message) = 0;     // plain box, OK button; returns once closed
+  virtual void ShowErrorBeep(const Text& message) = 0;   // beep, then an error box with an OK button
+  virtual void SetStatusText(const Text& text) = 0;
+  virtual void SetReferenceLabel(const Text& text) = 0;  // Label1
+  virtual void OpenFile(const Text& path) = 0;           // with the desktop's program for it
+  virtual void FocusDestinationButton() = 0;
+  virtual void RowsReset() = 0;                                     // all rows may differ (cleared, sorted)
+  virtual void RowsAppended(std::size_t first, std::size_t count) = 0;
+  virtual void ListingFinished() {}
+  // A batch began: show progress and Cancel, disable what would change its input.
+  virtual void BatchStarted(int files) = 0;
+  virtual void BatchProgress(int done, int files) = 0;
+  virtual void BatchFinished(const TBatchReport& report) = 0;
+  // Runs `call` on the window's thread later; callable from any thread. Calls posted by a
+  // model that has since been destroyed must not run (tie them to the window's lifetime).
+  virtual void PostToWindowThread(std::function<void()> call) = 0;
+};
+
+class TForm1Model {
+ public:
+  // `probeDocs` serve the listing thread, `convertDocs` the batch thread; `workFolder`
+  // receives the images of JWW drawings during a conversion.
+  TForm1Model(IForm1View& view, TJwDocuments& probeDocs, TJwDocuments& convertDocs, Text workFolder);
+  ~TForm1Model();  // stops a batch after its current file and abandons a listing
+  TForm1Model(const TForm1Model&) = delete;
+  TForm1Model& operator=(const TForm1Model&) = delete;
+
+  // The window's state after start-up: reference folder, destination, filter. Sets the
+  // label and lists the reference folder.
+  void FormShow(const TWindowState& state);
+  // Writes the state this model owns (reference folder, destination, filter) into `state`.
+  void SaveState(TWindowState& state) const;
+
+  // Folder following: the tree's selection, read every 200 ms. Empty or unchanged does nothing.
+  void Timer1Timer(const Text& selectFolder);
+  void ComboBox1Select(int filterIndex);
+  void ListView1ColumnClick(int column);
+  // `selection` holds row indices in the order the list shows them.
+  void ListView1DblClick(const std::vector<std::size_t>& selection);
+  void ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings);
+  void BrowseForFolder1Accept(const Text& folder) { Edit1 = folder; }
+  // Cancel of a running batch: the current file is finished, the rest are not reached.
+  void CancelBatch() { stop_ = true; }
+  // Before the window closes: stop a batch after its current file and wait for it,
+  // answering no more message boxes; abandon a listing.
+  void Shutdown();
+
+  void ListFolder(const Text& folder);
+
+  Text preFolder;
+  Text Edit1;  // destination folder
+  int FilterIndex = 0;
+  int Sort1 = -1;
+  int Sort2 = 0;
+  std::vector<TFileRow> Rows;
+
+  bool Listing() const { return listing_; }
+  bool BatchRunning() const { return batchRunning_; }
+
+ private:
+  class TBatchWindow;
+  void ListJob(std::uint64_t generation, Text folder, int filterIndex);
+  void Post(std::function<void()> call);
+  // Shows a message box from the batch thread and waits until it is closed.
+  void ShowMessageAndWait(const Text& message);
+
+  IForm1View& view_;
+  TJwDocuments& probeDocs_;
+  TJwDocuments& convertDocs_;
+  Text workFolder_;
+  std::atomic<std::uint64_t> generation_{0};
+  bool listing_ = false;
+  bool batchRunning_ = false;
+  TStopFlag stop_{false};
+  std::atomic<bool> closing_{false};
+  std::mutex waitMutex_;
+  std::condition_variable waitCv_;
+  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  TConvertSettings batchSettings_;
+  // Last: they stop (and join) first when the model goes.
+  std::unique_ptr<TWorkQueue> listQueue_ = std::make_unique<TWorkQueue>();
+  std::unique_ptr<TWorkQueue> batchQueue_ = std::make_unique<TWorkQueue>();
+};
+
+// Status and message texts of the main window.
+Text ReferenceLabelText(const Text& folder);  // "参照フォルダ：" + folder
+
+}  // namespace veltrano

@@ -1,0 +1,375 @@
+#include "gui/TForm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/ProgramTexts.h"
+#include "gui/FileTableModel.h"
+#include "gui/MessageBoxes.h"
+#include "gui/QtText.h"
+#include "gui/TForm2.h"
+#include "gui/TplExplorerFolderTree.h"
+#include "util/fOpen.h"
+
+namespace veltrano::gui {
+
+namespace {
+
+std::function<void(const Text&)>& OpenHook() {
+  static std::function<void(const Text&)> hook;
+  return hook;
+}
+
+std::function<QString(const QString&, const QString&)>& PickerHook() {
+  static std::function<QString(const QString&, const QString&)> hook;
+  return hook;
+}
+
+constexpr int kTimerInterval = 200;
+
+}  // namespace
+
+QRect PlaceOnScreen(const QRect& window, const QList<QRect>& screens) {
+  if (screens.isEmpty()) return window;
+  // The strip along the top is what the user drags the window by: it must be reachable.
+  const QRect titleStrip(window.left(), window.top(), window.width(), 32);
+  for (const QRect& screen : screens)
+    if (screen.intersects(titleStrip)) return window;
+  const QRect& first = screens.front();
+  QRect placed(first.topLeft() + QPoint(64, 64), window.size());
+  placed.setWidth(std::min(placed.width(), first.width()));
+  placed.setHeight(std::min(placed.height(), first.height()));
+  if (placed.right() > first.right()) placed.moveLeft(std::max(first.left(), first.right() - placed.width() + 1));
+  if (placed.bottom() > first.bottom()) placed.moveTop(std::max(first.top(), first.bottom() - placed.height() + 1));
+  return placed;
+}
+
+void TForm1::SetOpenFileHook(std::function<void(const Text&)> hook) { OpenHook() = std::move(hook); }
+
+void TForm1::SetFolderPickerHook(std::function<QString(const QString&, const QString&)> hook) {
+  PickerHook() = std::move(hook);
+}
+
+TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), session_(session) {
+  setObjectName(QStringLiteral("Form1"));
+  if (!session_.Documents) session_.CreateDocuments();
+  model_ = std::make_unique<TForm1Model>(*this, *session_.ProbeDocuments, *session_.Documents, session_.WorkFolder);
+  setWindowTitle(QStringLiteral("Veltrano Ver.1.10"));
+
+  auto* central = new QWidget(this);
+  auto* v = new QVBoxLayout(central);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+
+  Label1 = new QLabel(central);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAutoFillBackground(true);
+  QPalette white = Label1->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::WindowText, Qt::black);
+  Label1->setPalette(white);
+  Label1->setMinimumHeight(std::max(16, Label1->fontMetrics().height() + 2));
+  Label1->setTextFormat(Qt::PlainText);
+  v->addWidget(Label1);
+
+  Splitter1 = new QSplitter(Qt::Horizontal, central);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setChildrenCollapsible(false);
+  Panel1 = new QWidget(Splitter1);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* p1 = new QVBoxLayout(Panel1);
+  p1->setContentsMargins(0, 0, 0, 0);
+  plExplorerFolderTree1 = new TplExplorerFolderTree(Panel1);
+  p1->addWidget(plExplorerFolderTree1);
+
+  Panel2 = new QWidget(Splitter1);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  auto* p2 = new QVBoxLayout(Panel2);
+  p2->setContentsMargins(0, 0, 0, 0);
+  p2->setSpacing(0);
+  Panel3 = new QWidget(Panel2);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Panel3->setMinimumHeight(80);
+  auto* grid = new QGridLayout(Panel3);
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(3);
+  Label2 = new QLabel(QStringLiteral("ファイルの種類："), Panel3);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  ComboBox1 = new QComboBox(Panel3);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  for (const Text& entry : FileFilterTexts()) ComboBox1->addItem(Q(entry));
+  // The closed box may be narrower than its longest entry; the open list shows them whole.
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ComboBox1->setMinimumContentsLength(6);
+  ComboBox1->view()->setMinimumWidth(ComboBox1->view()->sizeHintForColumn(0) + 24);
+  Button1 = new QPushButton(QStringLiteral("保存先フォルダ"), Panel3);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Edit1 = new QLineEdit(Panel3);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setReadOnly(true);
+  Edit1->setFocusPolicy(Qt::NoFocus);
+  Button2 = new QPushButton(QStringLiteral("変換設定(&S)"), Panel3);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Label3 = new QLabel(QStringLiteral("※変換対象は"), Panel3);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label4 = new QLabel(QStringLiteral("JWW/JWCのみ"), Panel3);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  ButtonT = new QPushButton(QStringLiteral("変換 (&T)"), Panel3);
+  ButtonT->setObjectName(QStringLiteral("ButtonT"));
+  ButtonT->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  ButtonX = new QPushButton(QStringLiteral("終了 (&X)"), Panel3);
+  ButtonX->setObjectName(QStringLiteral("ButtonX"));
+  grid->addWidget(Label2, 0, 0);
+  grid->addWidget(ComboBox1, 0, 1);
+  grid->addWidget(Button1, 1, 0);
+  grid->addWidget(Edit1, 2, 0, 1, 2);
+  grid->addWidget(Button2, 0, 2);
+  grid->addWidget(Label3, 1, 2);
+  grid->addWidget(Label4, 2, 2);
+  grid->addWidget(ButtonT, 0, 3, 2, 1);
+  grid->addWidget(ButtonX, 2, 3);
+  grid->setColumnStretch(1, 1);
+  p2->addWidget(Panel3);
+
+  ListView1 = new QTableView(Panel2);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  table_ = new TFileTableModel(model_->Rows, this);
+  ListView1->setModel(table_);
+  ListView1->setShowGrid(true);
+  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->setSortingEnabled(false);  // rows are sorted by the model's own comparison
+  ListView1->setWordWrap(false);
+  ListView1->verticalHeader()->hide();
+  ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height() + 6);
+  ListView1->horizontalHeader()->setSectionsClickable(true);
+  ListView1->horizontalHeader()->setHighlightSections(false);
+  ListView1->horizontalHeader()->setStretchLastSection(false);
+  p2->addWidget(ListView1, 1);
+  Splitter1->addWidget(Panel1);
+  Splitter1->addWidget(Panel2);
+  Splitter1->setStretchFactor(1, 1);
+  v->addWidget(Splitter1, 1);
+  setCentralWidget(central);
+
+  StatusBar1 = new QLabel(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setTextFormat(Qt::PlainText);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setMaximumWidth(160);
+  ProgressBar1->setFormat(QStringLiteral("%v / %m"));
+  ButtonCancel = new QPushButton(QStringLiteral("中止"), this);
+  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  statusBar()->addWidget(StatusBar1, 1);
+  statusBar()->addPermanentWidget(ProgressBar1);
+  statusBar()->addPermanentWidget(ButtonCancel);
+  ProgressBar1->hide();
+  ButtonCancel->hide();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(false);
+  Form2 = new TForm2(this);
+
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(ComboBox1, &QComboBox::activated, this, [this](int index) { model_->ComboBox1Select(index); });
+  connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    model_->ListView1ColumnClick(column);
+    ListView1->horizontalHeader()->setSortIndicatorShown(true);
+    ListView1->horizontalHeader()->setSortIndicator(model_->Sort1,
+                                                    model_->Sort2 == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+  });
+  connect(ListView1, &QTableView::doubleClicked, this, [this] { model_->ListView1DblClick(Selection()); });
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(ButtonT, &QPushButton::clicked, this, &TForm1::ButtonTClick);
+  connect(ButtonX, &QPushButton::clicked, this, &QWidget::close);
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] {
+    model_->CancelBatch();
+    ButtonCancel->setEnabled(false);
+  });
+
+  // Start-up: the saved state, the tree at the reference folder, the list, the timer.
+  const TWindowState& state = session_.Window;
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+  const QRect placed = PlaceOnScreen(QRect(state.Left, state.Top, state.Width, state.Height), screens);
+  move(placed.topLeft());
+  resize(std::max(placed.width(), 200), std::max(placed.height(), 200));
+  Splitter1->setSizes({std::max(state.PanelWidth, 20), std::max(width() - state.PanelWidth, 100)});
+  for (int c = 0; c < kFileColumnCount; ++c)
+    ListView1->setColumnWidth(c, std::max(state.ColumnWidths[static_cast<std::size_t>(c)], 8));
+  dialogLeft_ = state.DialogLeft;
+  dialogTop_ = state.DialogTop;
+  Edit1->setText(Shown(state.DestFolder));
+  ComboBox1->setCurrentIndex(state.FilterIndex >= 0 && state.FilterIndex < kFileFilterCount ? state.FilterIndex : -1);
+  plExplorerFolderTree1->SetRootFolder(Text());
+  plExplorerFolderTree1->SetSelectFolder(state.preFolder);
+  model_->FormShow(state);
+  Timer1->start(kTimerInterval);
+}
+
+TForm1::~TForm1() {
+  if (!closed_) {
+    // Destroyed without being closed (a test, the end of main): stop the threads first.
+    model_->Shutdown();
+  }
+}
+
+void TForm1::ShowMessage(const Text& message) { ShowPlainMessage(this, Q(message)); }
+
+void TForm1::ShowErrorBeep(const Text& message) { ShowErrorMessage(this, Q(message)); }
+
+void TForm1::SetStatusText(const Text& text) { StatusBar1->setText(Shown(text)); }
+
+void TForm1::SetReferenceLabel(const Text& text) { Label1->setText(Shown(text)); }
+
+void TForm1::OpenFile(const Text& path) {
+  if (OpenHook()) return OpenHook()(path);
+  const QString q = Q(path);
+  // A name that is not UTF-8 does not survive Qt's file-name encoding: hand over its bytes.
+  if (QFile::decodeName(QFile::encodeName(q)) == q)
+    QDesktopServices::openUrl(QUrl::fromLocalFile(q));
+  else
+    TMisc::Open(path);
+}
+
+void TForm1::FocusDestinationButton() { Button1->setFocus(); }
+
+void TForm1::RowsReset() { table_->RowsReset(); }
+
+void TForm1::RowsAppended(std::size_t first, std::size_t count) { table_->RowsAppended(first, count); }
+
+void TForm1::ListingFinished() { emit listingFinished(); }
+
+void TForm1::SetBatchControls(bool running) {
+  for (QWidget* w : std::initializer_list<QWidget*>{plExplorerFolderTree1, ComboBox1, Button1, Button2, ButtonT})
+    w->setEnabled(!running);
+  ProgressBar1->setVisible(running);
+  ButtonCancel->setVisible(running);
+  ButtonCancel->setEnabled(running);
+}
+
+void TForm1::BatchStarted(int files) {
+  ProgressBar1->setRange(0, std::max(files, 1));
+  ProgressBar1->setValue(0);
+  SetBatchControls(true);
+}
+
+void TForm1::BatchProgress(int done, int files) {
+  ProgressBar1->setRange(0, std::max(files, 1));
+  ProgressBar1->setValue(done);
+}
+
+void TForm1::BatchFinished(const TBatchReport&) {
+  SetBatchControls(false);
+  emit batchFinished();
+}
+
+void TForm1::PostToWindowThread(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, [call = std::move(call)] { call(); }, Qt::QueuedConnection);
+}
+
+std::vector<std::size_t> TForm1::Selection() const {
+  std::vector<std::size_t> rows;
+  for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+    rows.push_back(static_cast<std::size_t>(index.row()));
+  std::sort(rows.begin(), rows.end());  // the order the list shows
+  return rows;
+}
+
+void TForm1::Timer1Timer() {
+  Timer1->stop();
+  if (closed_) return;
+  if (!model_->BatchRunning()) model_->Timer1Timer(plExplorerFolderTree1->SelectFolder());
+  Timer1->start(kTimerInterval);
+}
+
+void TForm1::Button1Click() {
+  const QString caption = QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい");
+  const QString start = Q(model_->Edit1);
+  const QString chosen = PickerHook() ? PickerHook()(caption, start)
+                                      : QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return;
+  model_->BrowseForFolder1Accept(T(chosen));
+  Edit1->setText(Shown(model_->Edit1));
+}
+
+void TForm1::Button2Click() {
+  Timer1->stop();
+  plExplorerFolderTree1->IdleStop();
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+  Form2->move(PlaceOnScreen(QRect(QPoint(dialogLeft_, dialogTop_), Form2->sizeHint()), screens).topLeft());
+  if (Form2->Execute(session_.Settings)) session_.SettingsChanged();
+  dialogLeft_ = Form2->x();
+  dialogTop_ = Form2->y();
+  plExplorerFolderTree1->IdleRestart();
+  if (!closed_) Timer1->start(kTimerInterval);
+}
+
+void TForm1::ButtonTClick() { model_->ButtonTClick(Selection(), session_.Settings); }
+
+TWindowState TForm1::CurrentState() const {
+  TWindowState state = session_.Window;
+  state.Left = x();
+  state.Top = y();
+  state.Width = width();
+  state.Height = height();
+  state.PanelWidth = shown_ ? Splitter1->sizes().value(0) : session_.Window.PanelWidth;
+  model_->SaveState(state);
+  for (int c = 0; c < kFileColumnCount; ++c) state.ColumnWidths[static_cast<std::size_t>(c)] = ListView1->columnWidth(c);
+  state.DialogLeft = dialogLeft_;
+  state.DialogTop = dialogTop_;
+  return state;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // The splitter divides the width it has only once it is laid out.
+  QTimer::singleShot(0, this, [this] {
+    const int panel = std::max(session_.Window.PanelWidth, 20);
+    Splitter1->setSizes({panel, std::max(Splitter1->width() - panel - Splitter1->handleWidth(), 100)});
+  });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    // Shutdown: the timer, then a batch ends after its current file, then the session.
+    Timer1->stop();
+    if (model_->BatchRunning()) SetStatusText(ProgramText(TTextId::Stopping));
+    model_->Shutdown();
+    const TWindowState state = CurrentState();
+    session_.Shutdown(state);
+    closed_ = true;
+  }
+  event->accept();
+}
+
+}  // namespace veltrano::gui

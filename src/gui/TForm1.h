@@ -1,0 +1,103 @@
+// The main window "Veltrano Ver.1.10": folder tree, filter, destination, settings and
+// convert buttons, the file list and the status bar, over TForm1Model. Handlers are one
+// call into the model; the listing and the batch run off this window's thread.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+#include "app/AppSession.h"
+#include "app/Form1Model.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QTimer;
+
+namespace veltrano::gui {
+
+class TFileTableModel;
+class TForm2;
+class TplExplorerFolderTree;
+
+// Where a window of this size and position goes so that it lies on one of the screens:
+// unchanged when its title bar area meets a screen, else moved onto the first screen.
+QRect PlaceOnScreen(const QRect& window, const QList<QRect>& screens);
+
+class TForm1 : public QMainWindow, public IForm1View {
+  Q_OBJECT
+
+ public:
+  // `session` has been started; the window applies its state and lists the reference folder.
+  explicit TForm1(TAppSession& session, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Hooks for tests and the screenshots: opening a file, and the folder picker.
+  static void SetOpenFileHook(std::function<void(const Text&)> hook);
+  static void SetFolderPickerHook(std::function<QString(const QString& caption, const QString& start)> hook);
+
+  TForm1Model& Model() { return *model_; }
+  TForm2* SettingsDialog() const { return Form2; }
+
+  // IForm1View
+  void ShowMessage(const Text& message) override;
+  void ShowErrorBeep(const Text& message) override;
+  void SetStatusText(const Text& text) override;
+  void SetReferenceLabel(const Text& text) override;
+  void OpenFile(const Text& path) override;
+  void FocusDestinationButton() override;
+  void RowsReset() override;
+  void RowsAppended(std::size_t first, std::size_t count) override;
+  void ListingFinished() override;
+  void BatchStarted(int files) override;
+  void BatchProgress(int done, int files) override;
+  void BatchFinished(const TBatchReport& report) override;
+  void PostToWindowThread(std::function<void()> call) override;
+
+  QLabel* Label1;
+  QWidget* Panel1;
+  TplExplorerFolderTree* plExplorerFolderTree1;
+  QSplitter* Splitter1;
+  QWidget *Panel2, *Panel3;
+  QLabel *Label2, *Label3, *Label4;
+  QComboBox* ComboBox1;
+  QPushButton *Button1, *Button2, *ButtonT, *ButtonX;
+  QLineEdit* Edit1;
+  QTableView* ListView1;
+  QLabel* StatusBar1;  // the status bar's one text
+  QProgressBar* ProgressBar1;
+  QPushButton* ButtonCancel;
+  QTimer* Timer1;
+  TForm2* Form2;
+
+ signals:
+  void listingFinished();
+  void batchFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Timer1Timer();
+  void Button1Click();
+  void Button2Click();
+  void ButtonTClick();
+  std::vector<std::size_t> Selection() const;
+  TWindowState CurrentState() const;
+  void SetBatchControls(bool running);
+
+  TAppSession& session_;
+  std::unique_ptr<TForm1Model> model_;
+  TFileTableModel* table_;
+  int dialogLeft_, dialogTop_;
+  bool closed_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace veltrano::gui

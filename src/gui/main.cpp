@@ -1,0 +1,20 @@
+// The desktop program: the session, the main window, the event loop.
+#include <QApplication>
+#include <QIcon>
+
+#include "app/AppSession.h"
+#include "gui/CloseSignals.h"
+#include "gui/TForm1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Veltrano"));
+  QApplication::setDesktopFileName(QStringLiteral("veltrano"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("veltrano"), QIcon(QStringLiteral(":/veltrano.svg"))));
+  veltrano::TAppSession session;
+  session.Start();
+  veltrano::gui::TForm1 window(session);
+  veltrano::gui::CloseOnSignals(&window);
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,65 @@
+// The settings dialog without its window: the texts of its boxes, its check boxes, the
+// working copy of the layer names and the group shown, and every button's behaviour. A
+// front end shows these values in its widgets, copies typed text back, calls the
+// handlers, and answers the Yes/No questions through IForm2View.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "settings/ConvertSettings.h"
+#include "util/TextUtils.h"
+
+namespace veltrano {
+
+class IForm2View {
+ public:
+  virtual ~IForm2View() = default;
+  // A Yes/No confirmation with a question icon; true for Yes (Esc answers No).
+  virtual bool AskYesNo(const Text& question) = 0;
+};
+
+constexpr int kForm2EditCount = 38;
+
+class TForm2Model {
+ public:
+  explicit TForm2Model(IForm2View& view) : view_(view) {}
+
+  // Edit1..Edit16 the group boxes, Edit17..Edit32 the layer boxes of the group shown,
+  // Edit33/Edit34 prefix and suffix of the group page, Edit35/Edit36 of the layer page,
+  // Edit37/Edit38 the SXF colour and line-type prefixes. Numbered as the controls are.
+  Text& Edit(int n) { return edits_.at(static_cast<std::size_t>(n - 1)); }
+  const Text& Edit(int n) const { return edits_.at(static_cast<std::size_t>(n - 1)); }
+  Text& GroupBox(int g) { return Edit(1 + g); }
+  Text& LayerBox(int l) { return Edit(17 + l); }
+
+  bool CheckBox1 = false;  // SXF colour names on
+  bool CheckBox2 = false;  // SXF line-type names on
+  bool CheckBox3 = false;  // Unicode texts
+  std::vector<Text> jwl;   // working copy of the 256 layer names, while the dialog is open
+  int cb1 = 0;             // the group whose layers the layer page shows
+  int PageIndex = 0;       // the page shown; FormShow returns to the first
+
+  void FormShow(const TConvertSettings& settings);
+  void ComboBox1Click(int group);
+  void Button1Click(TConvertSettings& settings);  // OK: the only handler that writes the settings
+  void Button2Click() {}                          // Cancel: nothing is stored
+  void Button3Click();   // empty the group boxes
+  void Button4Click();   // groups: prefix, 0..15, suffix
+  void Button5Click();   // groups: prefix, 0..F, suffix
+  void Button6Click();   // empty the layer boxes of the group shown
+  void Button7Click();   // layers of the group shown: prefix, 0..15, suffix
+  void Button8Click();   // layers of the group shown: prefix, 0..F, suffix
+  void Button9Click();   // all 256 layers 0..255, after confirmation
+  void Button10Click();  // all 256 layers 00..FF, after confirmation
+  void Button11Click();  // all 256 layers emptied, after confirmation
+  void FormClose() { jwl.clear(); }
+
+ private:
+  void StoreLayerBoxes();
+  void LoadLayerBoxes();
+  IForm2View& view_;
+  std::array<Text, kForm2EditCount> edits_;
+};
+
+}  // namespace veltrano

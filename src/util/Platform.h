@@ -1,0 +1,148 @@
+// The operating system behind one interface. Everything here is implemented once in
+// util/posix/ and once in util/win32/; the build picks one. No system type appears here,
+// so the rest of the program compiles the same everywhere.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/TextUtils.h"
+
+namespace veltrano::platform {
+
+// True in the Windows build; for the few places (tests, mostly) that state where the two
+// systems' own conversions legitimately differ.
+bool IsWindows();
+
+// ---------------------------------------------------------------- paths
+
+// The folder separators of this system: "/" on POSIX, "\" and "/" on Windows. On POSIX a
+// backslash is an ordinary character of a file name.
+bool IsPathSeparator(char16_t c);
+// The separator used when a path is put together.
+char16_t PreferredSeparator();
+// Characters no path may hold (NUL on POSIX; NUL, control characters and <>:"| on Windows,
+// where ":" is allowed as a drive's colon only). Wildcards are not counted here.
+bool HasForbiddenPathChar(std::u16string_view path);
+// The path in the form the standard library's file functions take on this system.
+std::filesystem::path FsPath(std::u16string_view path);
+Text FromFsPath(const std::filesystem::path& path);
+
+// ---------------------------------------------------------------- files and folders
+
+// Times in nanoseconds since 1970-01-01 UTC; 0 where the system keeps none.
+struct TFileTimes {
+  std::int64_t Creation = 0;
+  std::int64_t Access = 0;
+  std::int64_t Write = 0;
+};
+
+enum class TFileKind { Missing, File, Folder, Other };
+
+struct TFileInfo {
+  TFileKind Kind = TFileKind::Missing;
+  std::uint64_t Size = 0;
+  TFileTimes Times;
+};
+
+// Status of what the path names, links followed; Kind is Missing when it cannot be read.
+TFileInfo QueryFileInfo(std::u16string_view path);
+// Whether two paths name the same file or folder (the same entry of the same volume).
+bool IsSameFile(std::u16string_view a, std::u16string_view b);
+
+struct TFolderEntry {
+  Text Name;
+  TFileInfo Info;  // links followed
+};
+// Appends the entries of a folder that `wanted` accepts by name (all when it is empty),
+// except "." and "..", hidden ones included, in the system's order. Only accepted entries
+// are looked at further. False when the folder cannot be read.
+bool ListFolderEntries(std::u16string_view folder, const std::function<bool(const Text&)>& wanted,
+                       std::vector<TFolderEntry>& entries);
+
+struct TLocalTime {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+TLocalTime ToLocalTime(std::int64_t nanoseconds);
+
+enum class TMakeFolderResult { Created, AlreadyThere, Failed };
+// Creates one folder whose parent exists; `userOnly` makes it accessible to this user only.
+TMakeFolderResult MakeOneFolder(std::u16string_view path, bool userOnly);
+// Creates a new folder named `prefix` followed by unique characters, for this user only.
+// Returns it ending with a separator, or empty.
+Text MakeUniqueFolder(std::u16string_view prefix);
+bool DeleteFileAt(std::u16string_view path);
+bool DeleteEmptyFolder(std::u16string_view path);  // fails on a folder that is not empty
+
+// Why a file cannot be opened for reading.
+struct TOpenCheck {
+  bool CanOpen = false;
+  Text SystemError;  // the system's text; empty when the path names no regular file
+};
+TOpenCheck CheckReadable(std::u16string_view path);
+
+// A new file written from the start, for the program's own work files. It refuses to
+// follow a link put in its place; the system's buffers are not flushed.
+class TNewFile {
+ public:
+  TNewFile() = default;
+  ~TNewFile();
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+  bool Create(std::u16string_view path);  // replaces an existing file
+  bool Write(const std::uint8_t* data, std::size_t n);
+  bool Close();  // false when the last writes failed
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+// ---------------------------------------------------------------- the program and its places
+
+// The full path of the running executable; empty when it cannot be found.
+Text ExecutablePath();
+// Whether settings and work files may be kept beside a program in this folder: it exists,
+// this process may create files in it, and it is not one of the system's program folders.
+bool IsWritableProgramFolder(std::u16string_view folder);
+// The folder for this user's settings of the program ($XDG_CONFIG_HOME/veltrano/ or
+// %APPDATA%\veltrano\), ending with a separator; empty when there is none.
+Text UserSettingsFolder();
+// The folder under which a private work folder is made when the program's own folder is
+// not writable, ending with a separator.
+Text UserWorkBase();
+// An environment variable; empty when unset.
+Text EnvironmentValue(const char* name);
+
+// ---------------------------------------------------------------- the terminal and the desktop
+
+bool StandardErrorIsTerminal();
+// Asks the desktop to open the path with the program registered for it; does not wait.
+void ShellOpen(std::u16string_view path);
+// The command-line arguments as UTF-8, whatever the system handed to main().
+std::vector<std::string> CommandLineUtf8(int argc, char** argv);
+
+// ---------------------------------------------------------------- memory
+
+// Asks the system to back a large array that is about to be filled from a file with huge
+// pages; only a hint.
+void AdviseLargeArray(void* data, std::size_t bytes);
+
+// ---------------------------------------------------------------- text
+
+// Code page 932, both directions. Encoding puts "?" for what the code page cannot hold;
+// decoding puts the converter's substitute for bytes it cannot decode.
+Text DecodeCp932(const std::uint8_t* data, std::size_t size);
+TBytes EncodeCp932(std::u16string_view text);
+// Case mapping of the user's locale, full-width letters included. Throws on failure.
+Text MapCase(std::u16string_view text, bool upper);
+// UTF-8, both directions. Lone surrogates and invalid bytes become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+Text Utf8ToUtf16(std::string_view utf8);
+// Strict decoding: false on any invalid sequence.
+bool Utf8ToUtf16Strict(std::string_view utf8, Text& out);
+
+}  // namespace veltrano::platform

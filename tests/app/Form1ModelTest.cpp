@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "../jww/JwwDrawingBytes.h"
+#include "JwcFileBuilder.h"
+#include "TestKit.h"
+#include "app/Form1Model.h"
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using namespace veltrano::testkit;
+
+namespace {
+
+// A window that records what the model asks of it. Calls posted from the model's threads
+// wait in a queue until the test runs them, as a window's event loop would.
+class TFakeView : public IForm1View {
+ public:
+  void ShowMessage(const Text& m) override {
+    messages.push_back(m);
+    if (onMessage) onMessage(m);
+  }
+  void ShowErrorBeep(const Text& m) override { errors.push_back(m); }
+  void SetStatusText(const Text& t) override { statuses.push_back(t); }
+  void SetReferenceLabel(const Text& t) override { label = t; }
+  void OpenFile(const Text& path) override { opened.push_back(path); }
+  void FocusDestinationButton() override { ++focus; }
+  void RowsReset() override { ++resets; }
+  void RowsAppended(std::size_t, std::size_t count) override { appended += count; }
+  void ListingFinished() override { ++listings; }
+  void BatchStarted(int files) override { startedWith = files; }
+  void BatchProgress(int done, int) override { progress.push_back(done); }
+  void BatchFinished(const TBatchReport& r) override {
+    report = r;
+    ++batches;
+  }
+  void PostToWindowThread(std::function<void()> call) override {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(call));
+    }
+    cv_.notify_all();
+  }
+
+  // Runs posted calls until `done` holds; false after 20 s (a hang, not a slow machine).
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      std::function<void()> call;
+      {
+        std::unique_lock lock(mutex_);
+        if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
+        call = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      call();
+    }
+    return true;
+  }
+
+  // Runs the calls already posted.
+  void Drain() {
+    for (;;) {
+      std::function<void()> call;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return;
+        call = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      call();
+    }
+  }
+
+  std::vector<Text> messages, errors, statuses, opened;
+  Text label;
+  int focus = 0, resets = 0, listings = 0, batches = 0, startedWith = -1;
+  std::size_t appended = 0;
+  std::vector<int> progress;
+  TBatchReport report;
+  std::function<void(const Text&)> onMessage;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> queue_;
+};
+
+TWindowState StateAt(const Text& folder) {
+  TWindowState state;
+  state.preFolder = folder;
+  return state;
+}
+
+class Form1 : public ::testing::Test {
+ protected:
+  Form1() : model(view, probeDocs, convertDocs, root.File(u"work")) {
+    ::mkdir(root.NativeFile("ref").c_str(), 0755);
+    ::mkdir(root.NativeFile("dest").c_str(), 0755);
+    ::mkdir(root.NativeFile("work").c_str(), 0700);
+    ResetConversionSettings(settings);
+  }
+  Text Folder(const std::string& name) const { return root.File(FromUtf8(name)); }
+  void Put(const std::string& path, const TBytes& bytes) { WriteFileBytes(root.NativeFile(path), bytes); }
+  void ListAndWait(const Text& folder) {
+    const int before = view.listings;
+    model.ListFolder(folder);
+    ASSERT_TRUE(view.PumpUntil([&] { return view.listings > before; }));
+  }
+  std::vector<Text> RowNames() const {
+    std::vector<Text> names;
+    for (const auto& r : model.Rows) names.push_back(r.Name);
+    return names;
+  }
+  std::size_t RowOf(const Text& name) const {
+    for (std::size_t i = 0; i < model.Rows.size(); ++i)
+      if (model.Rows[i].Name == name) return i;
+    ADD_FAILURE() << "no row " << ToUtf8(name);
+    return 0;
+  }
+  void Convert(const std::vector<Text>& names) {
+    std::vector<std::size_t> selection;
+    for (const Text& n : names) selection.push_back(RowOf(n));
+    const int before = view.batches;
+    model.ButtonTClick(selection, settings);
+    ASSERT_TRUE(model.BatchRunning());
+    ASSERT_TRUE(view.PumpUntil([&] { return view.batches > before; }));
+    EXPECT_FALSE(model.BatchRunning());
+  }
+
+  TTempDir root;
+  TFakeView view;
+  TJwDocuments probeDocs, convertDocs;
+  TConvertSettings settings;
+  TForm1Model model;
+};
+
+}  // namespace
+
+TEST_F(Form1, FirstStartShowsAnEmptyLabelAndListAndFollowsOnlyNewNonEmptySelections) {
+  model.FormShow(TWindowState{});
+  EXPECT_EQ(view.label, u"参照フォルダ：");
+  EXPECT_TRUE(model.Rows.empty());
+  EXPECT_FALSE(model.Listing());
+  EXPECT_EQ(view.statuses, std::vector<Text>{u"ファイル検索中です"});
+  EXPECT_EQ(model.Sort1, -1);
+  EXPECT_EQ(model.Sort2, 0);
+
+  Put("ref/a.txt", {1});
+  model.Timer1Timer(u"");  // a tree item without a path
+  EXPECT_EQ(view.statuses.size(), 1u);
+  model.Timer1Timer(Folder("ref"));
+  EXPECT_EQ(view.label, u"参照フォルダ：" + Folder("ref"));
+  EXPECT_EQ(model.preFolder, Folder("ref"));
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 1; }));
+  EXPECT_EQ(RowNames(), std::vector<Text>{u"a.txt"});
+  EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：1）");
+
+  const std::size_t statuses = view.statuses.size();
+  model.Timer1Timer(Folder("ref"));  // unchanged: not listed again
+  EXPECT_EQ(view.statuses.size(), statuses);
+}
+
+TEST_F(Form1, FiltersProbeDrawingsAndLeaveOtherFilesBlank) {
+  Put("ref/A.JWW", SmallDrawing(600));
+  Put("ref/note.txt", TBytes(10, 'a'));
+  Put("ref/B.jw$", SmallDrawing(420));
+  Put("ref/fake.jww", TBytes(40, 'x'));
+  Put("ref/C.jwc", JwcDrawingOfEveryKind().Build());
+  model.FormShow(StateAt(Folder("ref")));
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 1; }));
+
+  struct Case {
+    int filter;
+    std::vector<Text> names;  // sorted
+  };
+  const Case cases[] = {
+      {0, {u"A.JWW", u"B.jw$", u"C.jwc", u"fake.jww", u"note.txt"}},
+      {1, {u"A.JWW", u"B.jw$", u"C.jwc", u"fake.jww"}},
+      {2, {u"A.JWW", u"fake.jww"}},
+      {3, {}},
+      {4, {u"C.jwc"}},
+      {5, {}},
+      {-1, {u"A.JWW", u"B.jw$", u"C.jwc", u"fake.jww", u"note.txt"}},
+  };
+  for (const Case& c : cases) {
+    const int before = view.listings;
+    model.ComboBox1Select(c.filter);
+    ASSERT_TRUE(view.PumpUntil([&] { return view.listings > before; }));
+    auto names = RowNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << "filter " << c.filter;
+    EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：" + IntToText(static_cast<int>(c.names.size())) + u"）");
+  }
+
+  model.ComboBox1Select(0);
+  ASSERT_TRUE(view.PumpUntil([&] { return !model.Listing(); }));
+  const TFileRow& a = model.Rows[RowOf(u"A.JWW")];
+  EXPECT_EQ(a.Type, u".jww");
+  EXPECT_EQ(a.Version, u"600");
+  EXPECT_EQ(model.Rows[RowOf(u"B.jw$")].Version, u"420");
+  EXPECT_EQ(model.Rows[RowOf(u"C.jwc")].Version, u"DOS");
+  for (const Text name : {u"note.txt", u"fake.jww"}) {
+    EXPECT_EQ(model.Rows[RowOf(name)].Version, u"") << ToUtf8(name);
+    EXPECT_EQ(model.Rows[RowOf(name)].Memo, u"") << ToUtf8(name);
+  }
+}
+
+TEST_F(Form1, RealDrawingsAndFiguresShowTheirVersions) {
+  VELTRANO_REQUIRE_CORPUS();
+  for (const char* name : {"sample.jww", "S12.jws"}) Put(std::string("ref/") + name, ReadFileBytes(CorpusFile(name)));
+  model.FormShow(StateAt(Folder("ref")));
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 1; }));
+  ASSERT_EQ(model.Rows.size(), 2u);
+  for (const auto& row : model.Rows) EXPECT_FALSE(row.Version.empty()) << ToUtf8(row.Name);
+}
+
+TEST_F(Form1, ANewFolderAbandonsTheListingUnderWay) {
+  for (int i = 0; i < 300; ++i) Put("ref/f" + std::to_string(i) + ".jww", TBytes(64, 'x'));
+  ::mkdir(root.NativeFile("other").c_str(), 0755);
+  Put("other/only.txt", {1});
+  model.FormShow(StateAt(Folder("ref")));
+  model.Timer1Timer(Folder("other"));  // before any row of "ref" reached the window
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 1; }));
+  EXPECT_EQ(RowNames(), std::vector<Text>{u"only.txt"});
+  EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：1）");
+}
+
+TEST_F(Form1, AMissingFolderLeavesAnEmptyListAndTheSearchingText) {
+  Put("ref/a.txt", {1});
+  ListAndWait(Folder("ref"));
+  ASSERT_EQ(model.Rows.size(), 1u);
+  model.ListFolder(Folder("gone"));
+  EXPECT_TRUE(model.Rows.empty());
+  EXPECT_FALSE(model.Listing());
+  EXPECT_EQ(view.statuses.back(), u"ファイル検索中です");
+}
+
+TEST_F(Form1, HeaderClicksFlipTheDirectionWhicheverColumn) {
+  TFileRow r;
+  for (const auto& [name, size] : {std::pair{u"b.jww", u"900"}, {u"A.jww", u"12000"}, {u"c.jww", u"80"}}) {
+    r.Name = name;
+    r.Size = size;
+    model.Rows.push_back(r);
+  }
+  struct Case {
+    int column;
+    std::vector<Text> names;
+  };
+  const Case clicks[] = {
+      {4, {u"A.jww", u"b.jww", u"c.jww"}},  // first click: descending, sizes by value
+      {4, {u"c.jww", u"b.jww", u"A.jww"}},  // ascending
+      {0, {u"c.jww", u"b.jww", u"A.jww"}},  // descending by name
+      {0, {u"A.jww", u"b.jww", u"c.jww"}},  // ascending, letters without case
+  };
+  int step = 0;
+  for (const Case& c : clicks) {
+    model.ListView1ColumnClick(c.column);
+    EXPECT_EQ(model.Sort1, c.column);
+    EXPECT_EQ(model.Sort2, ++step % 2);
+    EXPECT_EQ(RowNames(), c.names) << "click " << step;
+  }
+  EXPECT_EQ(view.resets, 4);
+}
+
+TEST_F(Form1, DoubleClickCases) {
+  Put("ref/a.jww", {1});
+  ListAndWait(Folder("ref"));
+  struct Case {
+    Text preFolder;
+    std::vector<std::size_t> selection;
+    Text error, message, status, opened;
+  };
+  const Text path = JoinPath(Folder("ref"), u"a.jww");
+  const Case cases[] = {
+      {u" \u3000", {0}, u"参照フォルダを指定して下さい。", u"", u"参照フォルダを指定して下さい。", u""},
+      {Folder("gone"), {0}, u"", u"参照フォルダが存在しません。", u"参照フォルダが存在しません。", u""},
+      {Folder("ref"), {}, u"", u"ファイルを指示して下さい。", u"ファイルを指示して下さい。", u""},
+      {Folder("ref"), {0}, u"", u"", u"ファイル「" + path + u"」", path},
+  };
+  for (const Case& c : cases) {
+    view.errors.clear();
+    view.messages.clear();
+    view.opened.clear();
+    model.preFolder = c.preFolder;
+    model.ListView1DblClick(c.selection);
+    EXPECT_EQ(view.errors, c.error.empty() ? std::vector<Text>{} : std::vector<Text>{c.error});
+    EXPECT_EQ(view.messages, c.message.empty() ? std::vector<Text>{} : std::vector<Text>{c.message});
+    EXPECT_EQ(view.statuses.back(), c.status);
+    EXPECT_EQ(view.opened, c.opened.empty() ? std::vector<Text>{} : std::vector<Text>{c.opened});
+  }
+  // A row without a name: the status only.
+  model.Rows[0].Name.clear();
+  view.messages.clear();
+  model.ListView1DblClick({0});
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.statuses.back(), u"ファイルを指示して下さい。");
+}
+
+TEST_F(Form1, ConvertRefusesABadDestinationWithoutStartingABatch) {
+  Put("ref/a.jww", SmallDrawing(600));
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  for (const auto& [dest, message] : {std::pair<Text, Text>{u"", u"保存先フォルダを指示して下さい。"},
+                                      {Folder("nowhere"), u"保存先フォルダが存在しません。"},
+                                      {Folder("ref"), u"保存先フォルダは参照フォルダと同じにしないで下さい。"}}) {
+    view.messages.clear();
+    model.Edit1 = dest;
+    model.ButtonTClick({0}, settings);
+    EXPECT_EQ(view.messages, std::vector<Text>{message});
+    EXPECT_FALSE(model.BatchRunning());
+    EXPECT_EQ(view.startedWith, -1);
+  }
+  EXPECT_EQ(view.focus, 3);
+}
+
+TEST_F(Form1, ConvertRunsOffTheWindowThreadWithTheStatusTextsAndMessages) {
+  Put("ref/a.jww", SmallDrawing(600));
+  Put("ref/b.txt", {1, 2});
+  Put("dest/a.jww", {9, 9, 9});
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.BrowseForFolder1Accept(Folder("dest"));
+  settings.GroupNames[0] = u"壁";
+  Convert({u"a.jww", u"b.txt"});
+  EXPECT_EQ(view.startedWith, 1);
+  EXPECT_EQ(view.progress, std::vector<int>{1});
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_NE(view.messages[0].find(u"ファイル名：b.txt"), Text::npos);
+  EXPECT_NE(view.messages[0].find(u"拡張子：.txt"), Text::npos);
+  EXPECT_EQ(view.statuses.back(), u"1個のファイルを変換しました。");
+  EXPECT_EQ(view.report.Converted, 1);
+  EXPECT_EQ(ReadFileBytes(root.NativeFile("dest/a.BAK")), (TBytes{9, 9, 9}));
+  TJwwData out;
+  ASSERT_TRUE(out.FileIn(root.File(u"dest/a.jww")));
+  EXPECT_EQ(out.EntLgrp[0].aStrGLayName, u"壁");
+  EXPECT_EQ(ReadFileBytes(root.NativeFile("ref/a.jww")), SmallDrawing(600));
+
+  // Nothing selected: a count of 0.
+  Convert({});
+  EXPECT_EQ(view.statuses.back(), u"0個のファイルを変換しました。");
+}
+
+TEST_F(Form1, CancelStopsAfterTheCurrentFileAndReportsTheRestAsNotConverted) {
+  for (const char* name : {"a.jww", "c.jww", "d.jww"}) Put(std::string("ref/") + name, SmallDrawing(600));
+  Put("ref/b.txt", {1});
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.Edit1 = Folder("dest");
+  // The message about b.txt holds the batch until it is answered: Cancel is pressed then.
+  view.onMessage = [&](const Text& m) {
+    if (m.find(u"b.txt") != Text::npos) model.CancelBatch();
+  };
+  Convert({u"a.jww", u"b.txt", u"c.jww", u"d.jww"});
+  EXPECT_EQ(view.report.Converted, 1);
+  EXPECT_EQ(view.report.NotReachedCount(), 2);
+  EXPECT_TRUE(view.report.Stopped);
+  EXPECT_EQ(view.statuses.back(), u"1個のファイルを変換しました。");
+  ASSERT_EQ(view.messages.size(), 2u);
+  EXPECT_NE(view.messages[1].find(u"2個のファイルを変換できませんでした。"), Text::npos);
+  EXPECT_NE(view.messages[1].find(u"ファイル名：c.jww"), Text::npos);
+  EXPECT_EQ(FolderEntries(root.NativeFile("dest")), std::vector<std::string>{"a.jww"});
+}
+
+TEST_F(Form1, ShutdownDuringABatchFinishesTheCurrentFileAndShowsNoMoreBoxes) {
+  for (int i = 0; i < 20; ++i) Put("ref/f" + std::to_string(i) + ".jww", SmallDrawing(700));
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.Edit1 = Folder("dest");
+  std::vector<std::size_t> all(model.Rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  model.ButtonTClick(all, settings);
+  model.Shutdown();  // returns once the batch thread has ended
+  view.Drain();
+  EXPECT_TRUE(view.messages.empty());
+  // Every file written is whole: none was cut off part way.
+  for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
+    TJwwData d;
+    EXPECT_TRUE(d.FileIn(root.File(FromUtf8("dest/" + name)))) << name;
+  }
+}

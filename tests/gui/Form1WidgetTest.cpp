@@ -1,0 +1,406 @@
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeView>
+#include <csignal>
+
+#include "../jww/JwwDrawingBytes.h"
+#include "GuiFixture.h"
+#include "JwcFileBuilder.h"
+#include "gui/TplExplorerFolderTree.h"
+#include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using namespace veltrano::gui;
+using namespace veltrano::gui::testing;
+using namespace veltrano::testkit;
+
+namespace {
+
+QStringList Column(QTableView* view, int column) {
+  QStringList texts;
+  for (int r = 0; r < view->model()->rowCount(); ++r) texts << view->model()->index(r, column).data().toString();
+  return texts;
+}
+
+int RowNamed(QTableView* view, const QString& name) { return static_cast<int>(Column(view, 0).indexOf(name)); }
+
+void SelectRows(QTableView* view, const QStringList& names) {
+  view->clearSelection();
+  for (const QString& name : names) {
+    const int row = RowNamed(view, name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+void ClickHeader(QTableView* view, int column) {
+  QHeaderView* header = view->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Selects a folder in the tree as a click would.
+void ClickFolder(TplExplorerFolderTree* tree, const Text& folder) {
+  const QModelIndex index = tree->IndexOf(folder);
+  ASSERT_TRUE(index.isValid()) << ToUtf8(folder);
+  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->Tree()->expand(parent);
+  tree->Tree()->scrollTo(index);
+  const QRect rect = tree->Tree()->visualRect(index);
+  ASSERT_TRUE(tree->Tree()->viewport()->rect().contains(QPoint(rect.left() + 4, rect.center().y())));
+  QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y()));
+}
+
+}  // namespace
+
+TEST_F(GuiTest, AJapaneseFontIsInstalled) {
+  // Without one every Japanese text of the windows is drawn as empty boxes.
+  const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+  ASSERT_FALSE(families.isEmpty()) << "no font for Japanese: install fonts-noto-cjk";
+  bool covers = false;
+  for (const QString& family : families)
+    if (QFontMetrics(QFont(family)).inFont(QChar(u'参')) && QFontMetrics(QFont(family)).inFont(QChar(u'ル'))) covers = true;
+  EXPECT_TRUE(covers) << "no installed font draws 参 and ル";
+}
+
+TEST_F(GuiTest, FirstStartOpensAtTheDefaultsAndFollowsTheTree) {
+  MakeFolder("ref");
+  WriteFileBytes(Native("ref/a.txt"), {1});
+  Open();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Veltrano Ver.1.10"));
+  EXPECT_EQ(form->pos(), QPoint(64, 64));
+  EXPECT_EQ(form->size(), QSize(600, 520));
+  EXPECT_EQ(form->Panel1->width(), 200);
+  EXPECT_EQ(form->ListView1->columnWidth(0), 80);
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ："));
+  EXPECT_EQ(form->ListView1->model()->rowCount(), 0);
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索中です"));
+  EXPECT_EQ(form->plExplorerFolderTree1->SelectFolder(), u"");
+
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 1; }, 5000));
+  WaitIdle();
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Folder("ref")));
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：1）"));
+}
+
+TEST_F(GuiTest, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {
+  VELTRANO_REQUIRE_CORPUS();
+  MakeFolder("ref");
+  for (const char* name : {"sample.jww", "S12.jws", "jdo.jws"})
+    WriteFileBytes(Native(std::string("ref/") + name), ReadFileBytes(CorpusFile(name)));
+  WriteFileBytes(Native("ref/plan.jwc"), JwcDrawingOfEveryKind().Build());
+  WriteFileBytes(Native("ref/note.txt"), TBytes(12000, 'n'));
+  WriteFileBytes(Native("ref/b.jww"), SmallDrawing(600));
+
+  Open();
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 6; }, 5000));
+  WaitIdle();
+
+  struct Case {
+    int filter;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {1, {"S12.jws", "b.jww", "jdo.jws", "plan.jwc", "sample.jww"}},
+      {2, {"b.jww", "sample.jww"}},
+      {3, {"S12.jws", "jdo.jws"}},
+      {4, {"plan.jwc"}},
+      {5, {}},
+      {0, {"S12.jws", "b.jww", "jdo.jws", "note.txt", "plan.jwc", "sample.jww"}},
+  };
+  for (const Case& c : cases) {
+    form->ComboBox1->setFocus();
+    // The drop-down is chosen from as a user does: its entries one by one from the keyboard.
+    while (form->ComboBox1->currentIndex() < c.filter) QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    while (form->ComboBox1->currentIndex() > c.filter) QTest::keyClick(form->ComboBox1, Qt::Key_Up);
+    WaitIdle();
+    QStringList names = Column(form->ListView1, 0);
+    names.sort();
+    EXPECT_EQ(names, c.names) << "filter " << c.filter;
+    EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(c.names.size()));
+  }
+
+  const int sample = RowNamed(form->ListView1, "sample.jww");
+  EXPECT_FALSE(form->ListView1->model()->index(sample, 5).data().toString().isEmpty());
+  EXPECT_EQ(form->ListView1->model()->index(RowNamed(form->ListView1, "plan.jwc"), 5).data().toString(), "DOS");
+  EXPECT_EQ(form->ListView1->model()->index(RowNamed(form->ListView1, "note.txt"), 1).data().toString(), ".txt");
+  EXPECT_EQ(form->ListView1->model()->index(RowNamed(form->ListView1, "note.txt"), 5).data().toString(), "");
+
+  ClickHeader(form->ListView1, 4);  // first click: descending, sizes by value
+  const QStringList sizes = Column(form->ListView1, 4);
+  for (int r = 1; r < sizes.size(); ++r) EXPECT_GE(sizes[r - 1].toLongLong(), sizes[r].toLongLong()) << r;
+  EXPECT_EQ(form->ListView1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeader(form->ListView1, 0);  // second: ascending, by name without case
+  EXPECT_EQ(Column(form->ListView1, 0),
+            (QStringList{"b.jww", "jdo.jws", "note.txt", "plan.jwc", "S12.jws", "sample.jww"}));
+  EXPECT_EQ(form->ListView1->horizontalHeader()->sortIndicatorSection(), 0);
+
+  // A double-click opens the file with the desktop's program.
+  const QModelIndex cell = form->ListView1->model()->index(RowNamed(form->ListView1, "b.jww"), 0);
+  form->ListView1->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, form->ListView1->visualRect(cell).center());
+  QTest::mouseDClick(form->ListView1->viewport(), Qt::LeftButton, {}, form->ListView1->visualRect(cell).center());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], JoinPath(Folder("ref"), u"b.jww"));
+  EXPECT_EQ(Status(), QStringLiteral("ファイル「") + Q(opened[0]) + QStringLiteral("」"));
+}
+
+TEST_F(GuiTest, ConvertFromButtonTWithItsStatusTextsAndMessages) {
+  MakeFolder("ref");
+  MakeFolder("dest");
+  WriteFileBytes(Native("ref/a.jww"), SmallDrawing(700));
+  WriteFileBytes(Native("ref/b.txt"), {1});
+  WriteFileBytes(Native("ref/c.jwc"), JwcDrawingOfEveryKind().Build());
+  if (CorpusAvailable()) WriteFileBytes(Native("ref/sample.jww"), ReadFileBytes(CorpusFile("sample.jww")));
+  WriteFileBytes(Native("dest/a.jww"), {5, 5});
+  Open();
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() >= 3; }, 5000));
+  WaitIdle();
+
+  // No destination yet: refused, the focus on the destination button.
+  SelectRows(form->ListView1, {"a.jww"});
+  QTest::mouseClick(form->ButtonT, Qt::LeftButton);
+  EXPECT_EQ(BoxTexts(), QStringList{"保存先フォルダを指示して下さい。"});
+  EXPECT_TRUE(form->Button1->hasFocus());
+
+  pickerAnswer = Q(Folder("dest"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  EXPECT_EQ(pickerCaption, QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい"));
+  EXPECT_EQ(form->Edit1->text(), Q(Folder("dest")));
+
+  session->Settings.GroupNames[0] = u"平面図";
+  session->Settings.LayerNames[1] = u"壁";
+  boxes.clear();
+  QStringList selected{"a.jww", "b.txt", "c.jwc"};
+  if (CorpusAvailable()) selected << "sample.jww";
+  SelectRows(form->ListView1, selected);
+  QTest::mouseClick(form->ButtonT, Qt::LeftButton);
+  EXPECT_FALSE(form->ButtonT->isEnabled());  // while the batch runs
+  EXPECT_TRUE(form->ProgressBar1->isVisible());
+  WaitIdle();
+  EXPECT_TRUE(form->ButtonT->isEnabled());
+  EXPECT_FALSE(form->ProgressBar1->isVisible());
+  const int drawings = static_cast<int>(selected.size()) - 1;
+  EXPECT_EQ(Status(), QStringLiteral("%1個のファイルを変換しました。").arg(drawings));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, QStringLiteral("このファイル拡張子（種類）の変換には対応していません。\r\nファイル名：b.txt\r\n　　拡張子：.txt"));
+  EXPECT_EQ(ReadFileBytes(Native("dest/a.BAK")), (TBytes{5, 5}));
+  TJwwData out;
+  ASSERT_TRUE(out.FileIn(Folder("dest/a.jww")));
+  EXPECT_EQ(out.EntLgrp[0].aStrGLayName, u"平面図");
+  EXPECT_EQ(out.EntLay[1].aStrLayName, u"壁");
+  EXPECT_EQ(ReadFileBytes(Native("ref/a.jww")), SmallDrawing(700));
+  if (CorpusAvailable()) {
+    TJwwData real;
+    ASSERT_TRUE(real.FileIn(Folder("dest/sample.jww")));
+    EXPECT_EQ(real.EntLay[1].aStrLayName, u"壁");
+  }
+}
+
+TEST_F(GuiTest, CancelDuringABatchStopsAfterTheCurrentFile) {
+  MakeFolder("ref");
+  MakeFolder("dest");
+  for (const char* name : {"a.jww", "c.jww", "d.jww", "e.jww"}) WriteFileBytes(Native(std::string("ref/") + name), SmallDrawing(600));
+  WriteFileBytes(Native("ref/b.txt"), {1});
+  Open();
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 5; }, 5000));
+  WaitIdle();
+  pickerAnswer = Q(Folder("dest"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+  ClickHeader(form->ListView1, 0);
+  ClickHeader(form->ListView1, 0);  // by name, ascending: the batch goes in the list's order
+  // The box about b.txt holds the batch between a.jww and c.jww: Cancel is pressed then.
+  onBox = [&](TBoxKind, const QString& text) {
+    if (text.contains("b.txt")) {
+      EXPECT_TRUE(form->ButtonCancel->isVisible());
+      QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
+    }
+  };
+  SelectRows(form->ListView1, {"a.jww", "b.txt", "c.jww", "d.jww", "e.jww"});
+  QTest::mouseClick(form->ButtonT, Qt::LeftButton);
+  WaitIdle();
+  EXPECT_EQ(Status(), QStringLiteral("1個のファイルを変換しました。"));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[1].Text.startsWith(QStringLiteral("3個のファイルを変換できませんでした。")));
+  EXPECT_TRUE(boxes[1].Text.contains(QStringLiteral("ファイル名：e.jww")));
+  EXPECT_EQ(FolderEntries(Native("dest")), std::vector<std::string>{"a.jww"});
+  EXPECT_FALSE(form->ButtonCancel->isVisible());
+  EXPECT_TRUE(form->plExplorerFolderTree1->isEnabled());
+}
+
+TEST_F(GuiTest, TheWindowStateIsSavedAtCloseAndRestoredAtTheNextStart) {
+  MakeFolder("ref");
+  Open();
+  form->move(120, 90);
+  form->resize(900, 560);
+  form->ListView1->setColumnWidth(2, 150);
+  form->Splitter1->setSizes({260, 640});
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Model().preFolder == Folder("ref"); }, 5000));
+  WaitIdle();
+  form->close();
+  EXPECT_FALSE(IsFolder(Folder("TEMP")));  // the empty work folder is gone
+  form.reset();
+  session.reset();
+
+  Open();
+  EXPECT_EQ(form->pos(), QPoint(120, 90));
+  EXPECT_EQ(form->size(), QSize(900, 560));
+  EXPECT_EQ(form->ListView1->columnWidth(2), 150);
+  EXPECT_EQ(form->Panel1->width(), 260);
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Folder("ref")));
+  EXPECT_EQ(form->plExplorerFolderTree1->Tree()->currentIndex(), form->plExplorerFolderTree1->IndexOf(Folder("ref")));
+  EXPECT_EQ(form->plExplorerFolderTree1->SelectFolder(), u"");
+}
+
+TEST_F(GuiTest, ASavedPositionOnNoScreenIsMovedOntoOne) {
+  TWindowState state;
+  state.Left = 5000;
+  state.Top = -3000;
+  TConvertSettings settings;
+  ASSERT_TRUE(WriteSettingsFile(Folder("veltrano.dat"), state, settings));
+  Open();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.intersects(QRect(form->pos(), QSize(form->width(), 32))));
+
+  const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  struct Case {
+    QRect window, placed;
+  };
+  const Case cases[] = {
+      {QRect(100, 100, 600, 520), QRect(100, 100, 600, 520)},    // on the first screen
+      {QRect(2500, 300, 600, 520), QRect(2500, 300, 600, 520)},  // on the second
+      {QRect(1700, 50, 600, 520), QRect(1700, 50, 600, 520)},    // across both
+      {QRect(-900, 40, 600, 520), QRect(64, 64, 600, 520)},      // left of everything
+      {QRect(200, 1200, 600, 520), QRect(64, 64, 600, 520)},     // below
+      {QRect(5000, 0, 2400, 1400), QRect(0, 0, 1920, 1080)},     // larger than the screen
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceOnScreen(c.window, screens), c.placed) << c.window.x() << "," << c.window.y();
+}
+
+TEST_F(GuiTest, FoldersWhoseNamesAreNotUtf8ListAndConvert) {
+  MakeFolder("ref");
+  const std::string odd = "ref/\x90\x7D\x96\xCA";  // 図面 in code page 932: not UTF-8
+  ASSERT_EQ(::mkdir(Native(odd).c_str(), 0755), 0);
+  MakeFolder("dest");
+  WriteFileBytes(Native(odd + "/a.jww"), SmallDrawing(600));
+  Open();
+  const Text folder = PathFromNative(Native(odd));
+  ClickFolder(form->plExplorerFolderTree1, folder);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 1; }, 5000));
+  WaitIdle();
+  EXPECT_EQ(form->plExplorerFolderTree1->SelectFolder(), folder);
+  EXPECT_EQ(form->ListView1->model()->index(0, 5).data().toString(), "600");
+  pickerAnswer = Q(Folder("dest"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  SelectRows(form->ListView1, {"a.jww"});
+  QTest::mouseClick(form->ButtonT, Qt::LeftButton);
+  WaitIdle();
+  EXPECT_EQ(Status(), QStringLiteral("1個のファイルを変換しました。"));
+  EXPECT_TRUE(NativeExists(Native("dest/a.jww")));
+}
+
+TEST_F(GuiTest, TheTreeReportsEachUserSelectionAndIgnoresMissingFolders) {
+  MakeFolder("one");
+  MakeFolder("two");
+  Open();
+  TplExplorerFolderTree* tree = form->plExplorerFolderTree1;
+  tree->SetSelectFolder(Folder("nowhere"));
+  EXPECT_EQ(tree->SelectFolder(), u"");
+  std::vector<Text> reported;
+  for (const char* name : {"one", "two", "one"}) {
+    ClickFolder(tree, Folder(name));
+    reported.push_back(tree->SelectFolder());
+  }
+  EXPECT_EQ(reported, (std::vector<Text>{Folder("one"), Folder("two"), Folder("one")}));
+}
+
+namespace {
+
+// Starts the program at `exe` offscreen, waits for its start-up, sends SIGTERM and waits
+// for it to end; `ready` tells when the start-up has run.
+void RunAndTerminate(const std::string& exe, const QProcessEnvironment& env, const std::function<bool()>& ready) {
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QString::fromStdString(exe), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(QTest::qWaitFor(ready, 10000));
+  QTest::qWait(300);
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+QProcessEnvironment Offscreen() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  return env;
+}
+
+std::size_t Lines(const std::string& path) {
+  const TBytes file = ReadFileBytes(path);
+  return static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n'));
+}
+
+}  // namespace
+
+TEST(GuiProgram, ACopyInAnEmptyFolderWritesItsSettingsBesideItselfOnSigterm) {
+  TTempDir folder;
+  const std::string exe = folder.NativeFile("veltrano");
+  WriteFileBytes(exe, ReadFileBytes(VELTRANO_GUI_PATH));
+  ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+  // The work folder appears once the start-up has run.
+  RunAndTerminate(exe, Offscreen(), [&] { return NativeExists(folder.NativeFile("TEMP")); });
+  EXPECT_EQ(Lines(folder.NativeFile("veltrano.dat")), 293u);
+  EXPECT_FALSE(NativeExists(folder.NativeFile("TEMP")));
+}
+
+TEST(GuiProgram, AnInstalledCopyKeepsItsSettingsInTheUsersConfigurationFolder) {
+  TTempDir prefix;
+  for (const char* dir : {"bin", "share", "share/applications", "config"})
+    ASSERT_EQ(::mkdir(prefix.NativeFile(dir).c_str(), 0755), 0);
+  const std::string exe = prefix.NativeFile("bin/veltrano");
+  WriteFileBytes(exe, ReadFileBytes(VELTRANO_GUI_PATH));
+  ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+  WriteFileBytes(prefix.NativeFile("share/applications/veltrano.desktop"),
+                 ReadFileBytes(VELTRANO_SOURCE_DIR "/data/veltrano.desktop"));
+  QProcessEnvironment env = Offscreen();
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(prefix.NativeFile("config")));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(prefix.Native()));
+  // An installed copy's work folder goes to the runtime folder.
+  RunAndTerminate(exe, env, [&] {
+    for (const std::string& name : FolderEntries(prefix.Native()))
+      if (name.rfind("veltrano-", 0) == 0) return true;
+    return false;
+  });
+  EXPECT_EQ(Lines(prefix.NativeFile("config/veltrano/veltrano.dat")), 293u);
+  EXPECT_FALSE(NativeExists(prefix.NativeFile("bin/veltrano.dat")));
+}
+
+TEST(GuiProgram, TheDesktopEntryIsValid) {
+  const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+  if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils)";
+  QProcess check;
+  check.start(validator, {QStringLiteral(VELTRANO_SOURCE_DIR "/data/veltrano.desktop")});
+  ASSERT_TRUE(check.waitForFinished(10000));
+  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                 << check.readAllStandardError().toStdString();
+}

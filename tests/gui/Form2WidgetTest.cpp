@@ -1,0 +1,149 @@
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "GuiFixture.h"
+#include "gui/TForm2.h"
+
+using namespace veltrano;
+using namespace veltrano::gui;
+using namespace veltrano::gui::testing;
+
+namespace {
+
+class DialogTest : public GuiTest {
+ protected:
+  // Opens the dialog with the main window's button and runs `actions` while it is shown;
+  // they end by pressing OK or Cancel.
+  void WithDialog(const std::function<void(TForm2&)>& actions) {
+    bool ran = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      TForm2& dialog = *form->SettingsDialog();
+      EXPECT_TRUE(dialog.isVisible());
+      actions(dialog);
+      ran = true;
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog was left open";
+        dialog.reject();
+      }
+    });
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(form->SettingsDialog()->isVisible());
+  }
+  // Types as a user does: ASCII from the keyboard, Japanese committed by the input method.
+  static void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClicks(edit, QString(c));
+      } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(edit, &commit);
+      }
+    }
+  }
+  static void ChooseGroup(TForm2& d, int group) {
+    d.PageControl1->setCurrentWidget(d.TabSheet2);
+    d.ComboBox1->setFocus();
+    while (d.ComboBox1->currentIndex() < group) QTest::keyClick(d.ComboBox1, Qt::Key_Down);
+    while (d.ComboBox1->currentIndex() > group) QTest::keyClick(d.ComboBox1, Qt::Key_Up);
+  }
+  static QStringList Boxes(TForm2& d, int first) {
+    QStringList texts;
+    for (int n = first; n < first + 16; ++n) texts << d.Edit[static_cast<std::size_t>(n)]->text();
+    return texts;
+  }
+};
+
+}  // namespace
+
+TEST_F(DialogTest, OpensOnTheFirstPageAndStoresATypedLayerNameAsEntry82) {
+  Open();
+  session->Settings.GroupNames[15] = u"設備";
+  WithDialog([&](TForm2& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("変換設定"));
+    EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet1);
+    EXPECT_EQ(d.focusWidget(), d.Edit[1]);
+    EXPECT_EQ(d.Edit[16]->text(), QStringLiteral("設備"));
+    EXPECT_EQ(d.PageControl1->tabText(1), QStringLiteral("レイヤ(&L)"));
+    ChooseGroup(d, 5);
+    EXPECT_EQ(d.ComboBox1->currentText(), QStringLiteral("５"));
+    Type(d.Edit[19], QStringLiteral("壁"));
+    QTest::mouseClick(d.Button[1], Qt::LeftButton);  // OK without changing the group
+  });
+  EXPECT_EQ(session->Settings.LayerNames[82], u"壁");
+  EXPECT_EQ(session->Settings.GroupNames[15], u"設備");
+}
+
+TEST_F(DialogTest, NumberingGroupsAndLayersThenCancelKeepsTheSettings) {
+  Open();
+  const TConvertSettings before = session->Settings;
+  WithDialog([&](TForm2& d) {
+    Type(d.Edit[33], "G");
+    Type(d.Edit[34], "-x");
+    QTest::mouseClick(d.Button[4], Qt::LeftButton);
+    EXPECT_EQ(d.Edit[1]->text(), "G0-x");
+    EXPECT_EQ(d.Edit[16]->text(), "G15-x");
+    QTest::mouseClick(d.Button[5], Qt::LeftButton);
+    EXPECT_EQ(d.Edit[16]->text(), "GF-x");
+
+    ChooseGroup(d, 2);
+    QTest::mouseClick(d.Button[8], Qt::LeftButton);
+    const QStringList hex{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
+    EXPECT_EQ(Boxes(d, 17), hex);
+    ChooseGroup(d, 3);
+    EXPECT_EQ(Boxes(d, 17), QStringList(16, QString()));
+    ChooseGroup(d, 2);
+    EXPECT_EQ(Boxes(d, 17), hex);
+    QTest::mouseClick(d.Button[2], Qt::LeftButton);  // Cancel
+  });
+  EXPECT_EQ(session->Settings, before);
+}
+
+TEST_F(DialogTest, AllLayerButtonsAskAndNoChangesNothing) {
+  Open();
+  answers = {QMessageBox::No, QMessageBox::Yes};
+  WithDialog([&](TForm2& d) {
+    ChooseGroup(d, 15);
+    Type(d.Edit[35], "L");
+    QTest::mouseClick(d.Button[9], Qt::LeftButton);  // No
+    EXPECT_EQ(d.Edit[32]->text(), "");
+    QTest::mouseClick(d.Button[9], Qt::LeftButton);  // Yes
+    EXPECT_EQ(d.Edit[32]->text(), "L255");
+    QTest::mouseClick(d.Button[1], Qt::LeftButton);
+  });
+  EXPECT_EQ(BoxTexts(), (QStringList{"全レイヤのレイヤ名を[0～255数字]にします。よろしいですか？",
+                                     "全レイヤのレイヤ名を[0～255数字]にします。よろしいですか？"}));
+  EXPECT_EQ(session->Settings.LayerNames[0], u"L0");
+  EXPECT_EQ(session->Settings.LayerNames[255], u"L255");
+}
+
+TEST_F(DialogTest, AFlagStoredAsFiveShowsCheckedAndIsSavedAsOneAndLongNamesSurvive) {
+  TWindowState window;
+  TConvertSettings settings;
+  settings.SxfColorNamesOn = 5;
+  settings.GroupNames[3] = Text(300, u'A');  // longer than a box takes by typing
+  ASSERT_TRUE(WriteSettingsFile(Folder("veltrano.dat"), window, settings));
+  Open();
+  WithDialog([&](TForm2& d) {
+    d.PageControl1->setCurrentWidget(d.TabSheet3);
+    EXPECT_TRUE(d.CheckBox1->isChecked());
+    EXPECT_FALSE(d.CheckBox2->isChecked());
+    d.CheckBox2->setFocus();
+    QTest::keyClick(d.CheckBox2, Qt::Key_Space);
+    Type(d.Edit[38], QStringLiteral("線種"));
+    QTest::mouseClick(d.Button[1], Qt::LeftButton);
+  });
+  EXPECT_EQ(session->Settings.SxfColorNamesOn, 1);
+  EXPECT_EQ(session->Settings.SxfLineTypeNamesOn, 1);
+  EXPECT_EQ(session->Settings.SxfLineTypeNamePrefix, u"線種");
+  EXPECT_EQ(session->Settings.GroupNames[3], Text(300, u'A'));
+}

@@ -1,0 +1,90 @@
+// A started session in a fresh program folder and the main window over it, with the
+// message boxes, the file opener and the folder picker answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "TestKit.h"
+#include "app/AppSession.h"
+#include "gui/MessageBoxes.h"
+#include "gui/QtText.h"
+#include "gui/TForm1.h"
+
+namespace veltrano::gui::testing {
+
+struct TBox {
+  TBoxKind Kind;
+  QString Text;
+};
+
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHook([this](TBoxKind kind, const QString& text) {
+      boxes.push_back({kind, text});
+      if (onBox) onBox(kind, text);
+      if (kind != TBoxKind::YesNo) return QMessageBox::Ok;
+      if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return QMessageBox::No;
+      }
+      const QMessageBox::StandardButton answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    TForm1::SetOpenFileHook([this](const Text& path) { opened.push_back(path); });
+    TForm1::SetFolderPickerHook([this](const QString& caption, const QString& start) {
+      pickerCaption = caption;
+      pickerStart = start;
+      return pickerAnswer;
+    });
+  }
+  void TearDown() override {
+    if (form) form->close();
+    form.reset();
+    SetMessageBoxHook(nullptr);
+    TForm1::SetOpenFileHook(nullptr);
+    TForm1::SetFolderPickerHook(nullptr);
+  }
+
+  // Starts the session (after the test has placed a settings file, if any) and shows the window.
+  void Open() {
+    session = std::make_unique<TAppSession>(program.Path(), true);
+    session->Start();
+    form = std::make_unique<TForm1>(*session);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    WaitIdle();
+  }
+  // Until no listing and no batch is under way and their results are shown.
+  void WaitIdle() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Model().Listing() && !form->Model().BatchRunning(); }, 20000));
+    QApplication::processEvents();
+  }
+  Text Folder(const std::string& name) const { return program.File(FromUtf8(name)); }
+  std::string Native(const std::string& name) const { return program.NativeFile(name); }
+  void MakeFolder(const std::string& name) const { ::mkdir(program.NativeFile(name).c_str(), 0755); }
+  QStringList BoxTexts() const {
+    QStringList texts;
+    for (const TBox& b : boxes) texts << b.Text;
+    return texts;
+  }
+  QString Status() const { return form->StatusBar1->text(); }
+
+  testkit::TTempDir program;
+  std::unique_ptr<TAppSession> session;
+  std::unique_ptr<TForm1> form;
+  std::vector<TBox> boxes;
+  std::deque<QMessageBox::StandardButton> answers;
+  std::function<void(TBoxKind, const QString&)> onBox;
+  std::vector<Text> opened;
+  QString pickerCaption, pickerStart, pickerAnswer;
+};
+
+}  // namespace veltrano::gui::testing

@@ -1,0 +1,124 @@
+// Renders the windows offscreen for the README: the main window listing the example
+// drawings of `make demo`, the three pages of the settings dialog, and the main window
+// after converting them.
+//
+//   veltrano-screenshots --demo-gen PATH --names FILE.csv --out DIR
+#include <QApplication>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/AppSession.h"
+#include "gui/MessageBoxes.h"
+#include "gui/QtText.h"
+#include "gui/TForm1.h"
+#include "gui/TForm2.h"
+#include "gui/TplExplorerFolderTree.h"
+#include "settings/NamesCsv.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using namespace veltrano::gui;
+
+namespace {
+
+bool Save(QWidget* widget, const QString& path) {
+  const bool ok = widget->grab().save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+  return ok;
+}
+
+bool WaitIdle(TForm1& form) {
+  const bool idle = QTest::qWaitFor([&] { return !form.Model().Listing() && !form.Model().BatchRunning(); }, 30000);
+  QApplication::processEvents();
+  return idle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Veltrano"));
+  QString demoGen, names, out;
+  const QStringList args = QApplication::arguments();
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--demo-gen") demoGen = args[i + 1];
+    else if (args[i] == "--names") names = args[i + 1];
+    else if (args[i] == "--out") out = args[i + 1];
+  }
+  if (demoGen.isEmpty() || names.isEmpty() || out.isEmpty()) {
+    std::fprintf(stderr, "Usage: veltrano-screenshots --demo-gen PATH --names FILE.csv --out DIR\n");
+    return 2;
+  }
+  QDir().mkpath(out);
+  QTemporaryDir work;
+  const QString program = work.path() + "/program", drawings = work.path() + "/図面", converted = work.path() + "/変換後";
+  for (const QString& folder : {program, drawings, converted}) QDir().mkpath(folder);
+  if (QProcess::execute(demoGen, {drawings}) != 0) {
+    std::fprintf(stderr, "veltrano-screenshots: %s failed\n", qPrintable(demoGen));
+    return 1;
+  }
+
+  // The state a user would have left: a wider window, the drawings' folder and the names.
+  TWindowState state;
+  state.Left = 0;
+  state.Top = 0;
+  state.Width = 1000;
+  state.Height = 540;
+  state.PanelWidth = 210;
+  state.preFolder = T(drawings);
+  state.ColumnWidths = {110, 50, 300, 140, 70, 45};
+  TConvertSettings settings;
+  TNamesCsv csv;
+  TNamesCsvError error;
+  if (!ReadNamesCsvFile(T(names), csv, error)) {
+    std::fprintf(stderr, "veltrano-screenshots: %s could not be read\n", qPrintable(names));
+    return 1;
+  }
+  ApplyNamesCsv(csv, settings);
+  if (!WriteSettingsFile(T(program + "/veltrano.dat"), state, settings)) return 1;
+
+  TAppSession session(T(program + "/"), true);
+  session.Start();
+  SetMessageBoxHook([](TBoxKind, const QString&) { return QMessageBox::Ok; });
+  TForm1::SetFolderPickerHook([&](const QString&, const QString&) { return converted; });
+  bool ok = true;
+  {
+    TForm1 form(session);
+    // The tree from the example's own folder: the machine's other folders are no one's business.
+    form.plExplorerFolderTree1->SetRootFolder(T(work.path()));
+    form.plExplorerFolderTree1->SetSelectFolder(T(drawings));
+    form.show();
+    ok &= QTest::qWaitForWindowExposed(&form) && WaitIdle(form);
+    form.ListView1->selectAll();
+    ok &= Save(&form, out + "/main-window.png");
+
+    QTimer::singleShot(0, &form, [&] {
+      TForm2& dialog = *form.SettingsDialog();
+      const char* pages[] = {"settings-groups.png", "settings-layers.png", "settings-other.png"};
+      for (int page = 0; page < 3; ++page) {
+        dialog.PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        ok &= Save(&dialog, out + "/" + pages[page]);
+      }
+      dialog.reject();
+    });
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    form.ListView1->selectAll();
+    QTest::mouseClick(form.ButtonT, Qt::LeftButton);
+    ok &= WaitIdle(form);
+    ok &= Save(&form, out + "/main-after-batch.png");
+    form.close();
+  }
+  return ok ? 0 : 1;
+}

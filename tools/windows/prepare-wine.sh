@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Makes what the Windows tests run on: wine64, a Japanese locale for it, and a Wine prefix
+# of the build's own, booted and settled before the first test (a fresh prefix races).
+# Usage: prepare-wine.sh PREFIX
+set -euo pipefail
+prefix=$1
+here=$(dirname "$0")
+"$here/../install-deps.sh" wine64 wine locales
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  $SUDO sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  $SUDO locale-gen >/dev/null
+fi
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$prefix"
+  LANG=ja_JP.UTF-8 wineboot -i >/dev/null 2>&1 || true
+  # Waits until the new prefix has settled and its server has gone.
+  wineserver -w
+fi
