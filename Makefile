@@ -35,6 +35,8 @@ FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?=
 FUZZ_FLAGS ?= -rss_limit_mb=2048 -timeout=10 -malloc_limit_mb=512
 REAL_CORPUS ?= ../shared/corpus/real
+# Inputs that once found a fault, kept as seeds of the targets that read their kind.
+FOUND_CORPUS ?= ../shared/corpus/found
 # Inputs go through files; a memory file system keeps the syncs of the writers cheap.
 FUZZ_TMPDIR ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
 fuzz-build: deps
@@ -42,7 +44,7 @@ fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_FUZZ=ON -DBUILD_TESTING=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	$(FUZZ_BUILD)/fuzz/make_seeds fuzz/corpus $(REAL_CORPUS)
+	$(FUZZ_BUILD)/fuzz/make_seeds fuzz/corpus $(REAL_CORPUS) $(FOUND_CORPUS)
 
 fuzz: fuzz-build
 	@mkdir -p fuzz/findings; failed=; \

@@ -1,7 +1,7 @@
 // Writes the seed inputs of the fuzz targets with the program's own writers, and copies
-// the real drawings when their folder is given.
+// the real drawings and the inputs of earlier findings when their folders are given.
 //
-//   make_seeds <corpus folder> [<real drawings folder>]
+//   make_seeds <corpus folder> [<real drawings folder> [<earlier findings folder>]]
 //
 // Seeds go to <corpus folder>/<target>/ under fixed names, so running it again
 // refreshes them without piling up copies.
@@ -298,8 +298,8 @@ void JwcSeeds(const std::string& scratch) {
   ::unlink(path.c_str());
 }
 
-// The real drawings go to the targets that read their kind.
-void RealSeeds(const std::string& realFolder) {
+// Files of a folder (real drawings, earlier findings) go to the targets that read their kind.
+void FolderSeeds(const std::string& folder, const std::string& prefix) {
   struct Route {
     const char* ext;
     std::vector<const char*> targets;
@@ -309,14 +309,16 @@ void RealSeeds(const std::string& realFolder) {
       {"jwc", {"jwc_load_save", "jwk_probe"}},
       {"jws", {"jws_probe"}},
       {"jwk", {"jwk_probe"}},
+      {"csv", {"names_csv"}},
+      {"dat", {"settings_file"}},
   };
-  for (const TFileField& f : ListFolder(FromUtf8(realFolder), u"*")) {
+  for (const TFileField& f : ListFolder(FromUtf8(folder), u"*")) {
     if (f.dirf) continue;
     const Text ext = LowerExtOf(f.name);
     for (const Route& r : routes) {
       if (ext != FromUtf8(std::string(".") + r.ext)) continue;
-      const TBytes bytes = ReadFile(realFolder + "/" + ToUtf8(f.name));
-      for (const char* target : r.targets) WriteSeed(target, "real-" + ToUtf8(f.name), bytes);
+      const TBytes bytes = ReadFile(folder + "/" + ToUtf8(f.name));
+      for (const char* target : r.targets) WriteSeed(target, prefix + ToUtf8(f.name), bytes);
     }
   }
 }
@@ -325,7 +327,7 @@ void RealSeeds(const std::string& realFolder) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_seeds <corpus folder> [<real drawings folder>]\n");
+    std::fprintf(stderr, "usage: make_seeds <corpus folder> [<real drawings folder> [<earlier findings folder>]]\n");
     return 2;
   }
   corpusRoot = argv[1];
@@ -336,7 +338,8 @@ int main(int argc, char** argv) {
     JwcSeeds(scratch);
     ::rmdir(scratch.c_str());
   }
-  if (argc > 2 && IsFolder(FromUtf8(argv[2]))) RealSeeds(argv[2]);
+  if (argc > 2 && IsFolder(FromUtf8(argv[2]))) FolderSeeds(argv[2], "real-");
+  if (argc > 3 && IsFolder(FromUtf8(argv[3]))) FolderSeeds(argv[3], "found-");
   std::printf("make_seeds: %d seed files in %s\n", written, corpusRoot.c_str());
   return 0;
 }

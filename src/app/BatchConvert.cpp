@@ -1,13 +1,12 @@
 #include "app/BatchConvert.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "app/ProgramTexts.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
@@ -18,35 +17,23 @@
 namespace veltrano {
 namespace {
 
-const Text kNoDestination = u"保存先フォルダを指示して下さい。";
-const Text kMissingDestination = u"保存先フォルダが存在しません。";
-const Text kSameAsReference = u"保存先フォルダは参照フォルダと同じにしないで下さい。";
-
-const Text kReasonNotDrawing = u"Jw_cadの図面ではないか、対応していないバージョンです。";
-const Text kReasonCannotOpen = u"ファイルを開けませんでした。";
-const Text kReasonUnreadable = u"図面を最後まで読み込めませんでした。";
-const Text kReasonCannotWrite = u"保存先に書き込めませんでした。";
-const Text kReasonImages = u"図面に含まれる画像を作業フォルダに取り出せなかったため、変換しませんでした。";
-const Text kReasonSameName = u"同じ名前のファイルをこの変換で既に保存したため、変換しませんでした。";
-const Text kReasonNotAName = u"ファイル名が保存先フォルダの中の一つの名前になっていないため、変換しませんでした。";
-const Text kReasonNoBackup = u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。";
-
-Text UnsupportedExtensionText(const Text& name, const Text& ext) {
-  return u"このファイル拡張子（種類）の変換には対応していません。\r\nファイル名：" + name + u"\r\n　　拡張子：" + ext;
+Text UnsupportedExtensionText(const Text& name, const Text& ext, TLanguage language) {
+  return ProgramText(TTextId::UnsupportedExtension, language, {name, ext});
 }
 
-Text BackupClashText(const Text& bak) {
-  return u"この変換で作成した「" + FileNameOf(bak) + u"」を上書きすることになるため、変換しませんでした。";
+Text BackupClashText(const Text& bak, TLanguage language) {
+  return ProgramText(TTextId::ReasonBackupClash, language, {FileNameOf(bak)});
 }
 
 Text Utf8Text(const std::string& s) { return FromUtf8(s); }
 
 // Why the probe refused a file: it is not a drawing, or it could not even be opened (gone
 // since it was selected, not readable, or a folder), which the user fixes differently.
-Text ProbeFailureReason(const Text& source) {
+Text ProbeFailureReason(const Text& source, TLanguage language) {
   const platform::TOpenCheck check = platform::CheckReadable(source);
-  if (check.CanOpen) return kReasonNotDrawing;
-  return kReasonCannotOpen + u"（" + (!check.SystemError.empty() ? check.SystemError : Text(u"通常のファイルではありません")) + u"）";
+  if (check.CanOpen) return ProgramText(TTextId::ReasonNotDrawing, language);
+  return ProgramText(TTextId::ReasonCannotOpen, language,
+                     {!check.SystemError.empty() ? check.SystemError : ProgramText(TTextId::ReasonNotRegularFile, language)});
 }
 
 bool SameFolder(const Text& a, const Text& b) {
@@ -104,38 +91,40 @@ bool FitsCodePage932(std::u16string_view text) {
   return AnsiBytesToText(bytes) == text;
 }
 
-Text NameLabel(TNameKind kind, int index) {
+Text NameLabel(TNameKind kind, int index, TLanguage language) {
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   switch (kind) {
     case TNameKind::Group:
-      return Text(u"グループ ") + kHex[index & 15];
+      return ProgramText(TTextId::GroupLabel, language, {Text(1, kHex[index & 15])});
     case TNameKind::Layer:
-      return Text(u"レイヤ ") + kHex[(index >> 4) & 15] + u"-" + kHex[index & 15];
+      return ProgramText(TTextId::LayerLabel, language, {Text(1, kHex[(index >> 4) & 15]) + u"-" + kHex[index & 15]});
     case TNameKind::SxfColor:
-      return u"SXF色 " + IntToText(index);
+      return ProgramText(TTextId::SxfColorLabel, language, {IntToText(index)});
     case TNameKind::SxfLineType:
-      return u"SXF線種 " + IntToText(index);
+      return ProgramText(TTextId::SxfLineTypeLabel, language, {IntToText(index)});
   }
   return {};
 }
 
-Text ConvertedStatusText(int converted) { return IntToText(converted) + u"個のファイルを変換しました。"; }
+Text ConvertedStatusText(int converted, TLanguage language) {
+  return ProgramCountText(TTextId::ConvertedCount, converted, language);
+}
 
-Text FailureSummaryText(const TBatchReport& report) {
+Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
   const int failed = report.FailedCount();
   if (failed == 0) return {};
-  Text text = IntToText(failed) + u"個のファイルを変換できませんでした。";
+  Text text = ProgramCountText(TTextId::FailedCount, failed, language);
   for (const auto& f : report.Files) {
     if (f.Outcome != TFileOutcome::Failed) continue;
-    text += u"\r\nファイル名：" + f.Name + u"\r\n　　理由：" + f.Reason;
+    text += ProgramText(TTextId::FailureItem, language, {f.Name, f.Reason});
   }
   return text;
 }
 
 // ---------------------------------------------------------------- one file
 
-TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder)
-    : settings_(settings), jww_(std::make_unique<TJwwData>()), jwc_(std::make_unique<TJwcData>()) {
+TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language)
+    : settings_(settings), language_(language), jww_(std::make_unique<TJwwData>()), jwc_(std::make_unique<TJwcData>()) {
   jww_->BindImageFolder = workFolder.empty() ? Text() : IncludeTrailingSeparator(workFolder);
   jww_->BindImageExp = !workFolder.empty();
   jww_->BindImageExr = true;
@@ -160,13 +149,13 @@ void TFileConverter::ConvertFile(const Text& source, const Text& destination, co
     if (jwc_->FileCheck(source))
       ConvertJwcFile(source, destination, dryRun, report);
     else
-      report.Reason = ProbeFailureReason(source);
+      report.Reason = ProbeFailureReason(source, language_);
   } else if (ext == u".jww") {
     report.Format = u"JWW";
     if (jww_->FileCheck(source))
       ConvertJwwFile(source, destination, dryRun, report);
     else
-      report.Reason = ProbeFailureReason(source);
+      report.Reason = ProbeFailureReason(source, language_);
   }
 }
 
@@ -175,10 +164,10 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   const bool extract = jww.BindImageExp;
   if (dryRun) jww.BindImageExp = false;  // a dry run copies no image out
   if (!jww.FileIn(source)) {
-    report.Reason = kReasonUnreadable;
-    if (!jww.LastError().empty()) report.Reason += u"（" + Utf8Text(jww.LastError()) + u"）";
+    report.Reason = ProgramText(TTextId::ReasonUnreadable, language_);
+    if (!jww.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jww.LastError())});
   } else if (!dryRun && !ImagesCopiedOut(jww)) {
-    report.Reason = kReasonImages;
+    report.Reason = ProgramText(TTextId::ReasonImages, language_);
   } else {
     report.Version = jww.Enthd.jwVer;
     const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
@@ -197,8 +186,9 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
     }
     if (settings_.SxfLineTypeNamesOn != 0 && hasSxf) {
       for (int n = 17; n <= 32; ++n)
-        SetName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
-                settings_.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
+        if (!jww.WritesGenericLineTypeName(n))  // the file keeps "LType_n" for it: no change to report
+          SetName(report, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
+                  settings_.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);
     }
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
     if (dryRun) {
@@ -207,7 +197,7 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
       report.Outcome = TFileOutcome::Converted;
     } else {
       // The writer leaves an existing destination as it was: it still holds the old drawing.
-      report.Reason = kReasonCannotWrite;
+      report.Reason = ProgramText(TTextId::ReasonCannotWrite, language_);
     }
   }
   JwwDataFree(jww);
@@ -217,8 +207,8 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
 void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report) {
   TJwcData& jwc = *jwc_;
   if (!jwc.FileIn(source)) {
-    report.Reason = kReasonUnreadable;
-    if (!jwc.LastError().empty()) report.Reason += u"（" + Utf8Text(jwc.LastError()) + u"）";
+    report.Reason = ProgramText(TTextId::ReasonUnreadable, language_);
+    if (!jwc.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jwc.LastError())});
   } else {
     for (int g = 0; g < 16; ++g)
       SetName(report, TNameKind::Group, g, jwc.EntLgrp[g].name, ConfiguredName(settings_.GroupNames, g),
@@ -231,8 +221,8 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
     } else if (jwc.FileOut(destination)) {
       report.Outcome = TFileOutcome::Converted;
     } else {
-      report.Reason = kReasonCannotWrite;
-      if (!jwc.LastError().empty()) report.Reason += u"（" + Utf8Text(jwc.LastError()) + u"）";
+      report.Reason = ProgramText(TTextId::ReasonCannotWrite, language_);
+      if (!jwc.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jwc.LastError())});
     }
   }
   jwc.DataFree();
@@ -269,19 +259,20 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
                           const std::vector<Text>& referenceFolders, const Text& destFolder,
                           const std::vector<TBatchItem>& items, const TBatchOptions& options) {
   TBatchReport report;
+  const TLanguage language = options.Language;
   auto refuse = [&](const Text& message) {
     window.ShowMessage(message);
     window.FocusDestinationButton();
     report.Refused = true;
     return report;
   };
-  if (destFolder.empty()) return refuse(kNoDestination);
-  if (!IsFolder(destFolder)) return refuse(kMissingDestination);
+  if (destFolder.empty()) return refuse(ProgramText(TTextId::NoDestination, language));
+  if (!IsFolder(destFolder)) return refuse(ProgramText(TTextId::MissingDestination, language));
   for (const Text& ref : referenceFolders)
-    if (SameFolder(ref, destFolder)) return refuse(kSameAsReference);
+    if (SameFolder(ref, destFolder)) return refuse(ProgramText(TTextId::SameAsReference, language));
   for (const TBatchItem& item : items)
     if (SameFolder(FolderOf(item.Source).empty() ? Text(u".") : FolderOf(item.Source), destFolder))
-      return refuse(kSameAsReference);
+      return refuse(ProgramText(TTextId::SameAsReference, language));
 
   // Several workers are for the command line. Their messages about unsupported files come
   // first, in list order, so the report reads the same whatever the number of workers.
@@ -298,7 +289,7 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     file.Source = items[k].Source;
     file.Destination = JoinPath(destFolder, items[k].Name);
     if (!IsEntryName(items[k].Name)) {
-      plan[k].failReason = kReasonNotAName;
+      plan[k].failReason = ProgramText(TTextId::ReasonNotAName, language);
       continue;
     }
     Text ext;
@@ -309,19 +300,19 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     plan[k].ext = ext;
     if (ext != u".jww" && ext != u".jwc") {
       file.Outcome = TFileOutcome::Unsupported;
-      if (jobs > 1) window.ShowMessage(UnsupportedExtensionText(file.Name, ext));
+      if (jobs > 1) window.ShowMessage(UnsupportedExtensionText(file.Name, ext, language));
       continue;
     }
     // Two selected files of one name would write one destination: the second would
     // replace the first's result (and back it up over the real backup).
     if (!destinationsWritten.insert(TextToUpper(file.Destination)).second) {
-      plan[k].failReason = kReasonSameName;
+      plan[k].failReason = ProgramText(TTextId::ReasonSameName, language);
       continue;
     }
     if (!IsFile(file.Destination) || options.DryRun) continue;
     const Text bak = ChangeExtOf(file.Destination, u".BAK");
     if (!backupsMade.insert(TextToUpper(bak)).second) {
-      plan[k].failReason = BackupClashText(bak);
+      plan[k].failReason = BackupClashText(bak, language);
       continue;
     }
     plan[k].bak = bak;
@@ -333,7 +324,7 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     for (std::size_t k = next.fetch_add(1); k < items.size(); k = next.fetch_add(1)) {
       TFileReport& file = report.Files[k];
       if (file.Outcome == TFileOutcome::Unsupported) {
-        if (jobs == 1) serial.ShowMessage(UnsupportedExtensionText(file.Name, plan[k].ext));
+        if (jobs == 1) serial.ShowMessage(UnsupportedExtensionText(file.Name, plan[k].ext, language));
         continue;
       }
       if (!plan[k].failReason.empty()) {
@@ -341,10 +332,10 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
         continue;
       }
       serial.FileStarted(file.Source);
-      serial.SetStatusText(u"ファイル「" + file.Source + u"」→「" + file.Destination + u"」変換中です。");
+      serial.SetStatusText(ProgramText(TTextId::Converting, language, {file.Source, file.Destination}));
       if (!plan[k].bak.empty()) {
         if (!CopyFileKeepTimes(file.Destination, plan[k].bak)) {
-          file.Reason = kReasonNoBackup;
+          file.Reason = ProgramText(TTextId::ReasonNoBackup, language);
           serial.SetStatusText(u"");
           serial.FileFinished();
           continue;
@@ -358,7 +349,7 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
   };
 
   if (jobs == 1) {
-    TFileConverter converter(settings, workFolder);
+    TFileConverter converter(settings, workFolder, language);
     work(converter);
   } else {
     std::vector<std::thread> threads;
@@ -370,7 +361,7 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
     }
     for (int j = 0; j < jobs; ++j)
       threads.emplace_back([&, j] {
-        TFileConverter converter(settings, folders[j]);
+        TFileConverter converter(settings, folders[j], language);
         work(converter);
       });
     for (auto& t : threads) t.join();
@@ -380,8 +371,8 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
 
   for (const auto& f : report.Files)
     if (f.Outcome == TFileOutcome::Converted) ++report.Converted;
-  window.SetStatusText(ConvertedStatusText(report.Converted));
-  const Text failures = FailureSummaryText(report);
+  window.SetStatusText(ConvertedStatusText(report.Converted, language));
+  const Text failures = FailureSummaryText(report, language);
   if (!failures.empty()) window.ShowMessage(failures);
   return report;
 }

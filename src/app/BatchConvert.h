@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 #include "util/TextUtils.h"
 
@@ -95,12 +96,13 @@ struct TBatchItem {
 struct TBatchOptions {
   int Jobs = 1;
   bool DryRun = false;
+  TLanguage Language = TLanguage::Japanese;  // of the messages, status texts and reasons
 };
 
 // Converts files one at a time with its own two documents and its own work folder.
 class TFileConverter {
  public:
-  TFileConverter(const TConvertSettings& settings, Text workFolder);
+  TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language = TLanguage::Japanese);
   ~TFileConverter();
   TFileConverter(const TFileConverter&) = delete;
   TFileConverter& operator=(const TFileConverter&) = delete;
@@ -117,6 +119,7 @@ class TFileConverter {
 
  private:
   const TConvertSettings& settings_;
+  TLanguage language_;
   std::unique_ptr<TJwwData> jww_;
   std::unique_ptr<TJwcData> jwc_;
 };
@@ -133,9 +136,9 @@ TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings
                                   const Text& preFolder, const Text& destFolder, const std::vector<Text>& names);
 
 // The texts of the batch, for front ends that show a report their own way.
-Text ConvertedStatusText(int converted);              // "3個のファイルを変換しました。"
-Text FailureSummaryText(const TBatchReport& report);  // empty when nothing failed
-Text NameLabel(TNameKind kind, int index);            // "レイヤ 0-1" and the like
+Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"
+Text FailureSummaryText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);  // empty: none failed
+Text NameLabel(TNameKind kind, int index, TLanguage language = TLanguage::Japanese);  // "レイヤ 0-1" and the like
 
 // Names that code page 932 cannot hold unchanged.
 bool FitsCodePage932(std::u16string_view text);

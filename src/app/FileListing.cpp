@@ -12,12 +12,8 @@ namespace veltrano {
 
 const std::array<Text, kFileFilterCount>& FileFilterTexts() {
   static const std::array<Text, kFileFilterCount> texts{
-      u"ALL Files (*.*)",
-      u"Jw_cad ファイル (*.jw?)",
-      u"Jw_cad 図面ファイル (*.jww)",
-      u"Jw_cad 図形ファイル (*.jws)",
-      u"JW_CAD 図面ファイル (*.jwc)",
-      u"JW_CAD 図形ファイル (*.jwk)",
+      ProgramText(TTextId::FilterAll), ProgramText(TTextId::FilterJwAny), ProgramText(TTextId::FilterJww),
+      ProgramText(TTextId::FilterJws), ProgramText(TTextId::FilterJwc),   ProgramText(TTextId::FilterJwk),
   };
   return texts;
 }
@@ -29,9 +25,15 @@ Text FileFilterMask(int filterIndex) {
 }
 
 const std::array<Text, kFileColumnCount>& FileColumnCaptions() {
-  static const std::array<Text, kFileColumnCount> captions{u"ファイル名", u"種類", u"図面メモ",
-                                                           u"更新日時",   u"サイズ", u"Ver."};
+  static const std::array<Text, kFileColumnCount> captions{FileColumnCaption(ColName), FileColumnCaption(ColType),
+                                                           FileColumnCaption(ColMemo), FileColumnCaption(ColDateTime),
+                                                           FileColumnCaption(ColSize), FileColumnCaption(ColVersion)};
   return captions;
+}
+
+Text FileColumnCaption(int column, TLanguage language) {
+  if (column < 0 || column >= kFileColumnCount) return {};
+  return ProgramText(static_cast<TTextId>(static_cast<int>(TTextId::ColumnName) + column), language);
 }
 
 const Text& TFileRow::Column(int column) const {
@@ -138,7 +140,8 @@ std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filter
 
 namespace {
 
-char16_t FoldAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+// Folded to upper case, as ordinal case-insensitive comparison does: "_" then sorts after the letters.
+char16_t FoldAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
 int CompareTexts(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -170,10 +173,10 @@ void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
   });
 }
 
-Text SearchingStatusText() { return u"ファイル検索中です"; }
+Text SearchingStatusText() { return ProgramText(TTextId::Searching); }
 
 Text ListedStatusText(std::size_t count) {
-  return u"ファイル検索しました（ファイル数：" + FromUtf8(std::to_string(count)) + u"）";
+  return ProgramText(TTextId::Listed, TLanguage::Japanese, {FromUtf8(std::to_string(count))});
 }
 
 }  // namespace veltrano

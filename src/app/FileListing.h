@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/ProgramTexts.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
@@ -30,6 +31,7 @@ Text FileFilterMask(int filterIndex);
 
 // The column captions ("ファイル名", "種類", ...).
 const std::array<Text, kFileColumnCount>& FileColumnCaptions();
+Text FileColumnCaption(int column, TLanguage language = TLanguage::Japanese);
 
 struct TFileRow {
   Text Name;
@@ -76,7 +78,7 @@ bool IsJwwListExtension(const Text& lowerExt);
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe);
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex);
 
-// Compares two rows by a column: case-insensitive for a-z only, otherwise by code unit;
+// Compares two rows by a column: a-z folded to A-Z, otherwise by code unit;
 // sizes by value. Negative, zero or positive; `descending` swaps the rows.
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending);
 // Sorts stably by a column.

@@ -10,6 +10,29 @@
 
 namespace veltrano::cli {
 
+namespace {
+TLanguage gLanguage = TLanguage::English;
+
+std::vector<Text> ToTexts(std::initializer_list<std::string> args) {
+  std::vector<Text> texts;
+  for (const std::string& a : args) texts.push_back(FromUtf8(a));
+  return texts;
+}
+}  // namespace
+
+TLanguage CliLanguage() { return gLanguage; }
+void SetCliLanguage(TLanguage language) { gLanguage = language; }
+
+std::string Say(TTextId id, std::initializer_list<std::string> args) {
+  return ToUtf8(FillProgramText(ProgramTextTemplate(id, gLanguage), ToTexts(args)));
+}
+
+std::string SayCount(TTextId id, long long count, std::initializer_list<std::string> args) {
+  std::vector<Text> texts{FromUtf8(std::to_string(count))};
+  for (Text& t : ToTexts(args)) texts.push_back(std::move(t));
+  return ToUtf8(FillProgramText(ProgramTextTemplate(id, gLanguage, count == 1), texts));
+}
+
 std::string U8(std::u16string_view text) { return ToUtf8(text); }
 
 std::string Quoted(std::u16string_view text) {
@@ -20,25 +43,25 @@ std::string Quoted(std::u16string_view text) {
 }
 
 Text ArgPath(const std::string& arg) {
-  if (arg.empty()) throw TCliError("an empty path was given");
+  if (arg.empty()) throw TCliError(Say(TTextId::CliEmptyPath));
   const Text path = FromUtf8(arg);
-  if (ToUtf8(path) != arg) throw TCliError("the path '" + ToUtf8(path) + "' is not valid UTF-8; rename it first");
+  if (ToUtf8(path) != arg) throw TCliError(Say(TTextId::CliPathNotUtf8, {ToUtf8(path)}));
   return path;
 }
 
-void RequireFile(const Text& path, const std::string& what) {
-  if (IsFolder(path)) throw TCliError(what + " '" + U8(path) + "' is a folder, not a file");
-  if (!IsFile(path)) throw TCliError(what + " '" + U8(path) + "' does not exist");
+void RequireFile(const Text& path, TTextId what) {
+  if (IsFolder(path)) throw TCliError(Say(TTextId::CliIsFolderNotFile, {Say(what), U8(path)}));
+  if (!IsFile(path)) throw TCliError(Say(TTextId::CliDoesNotExist, {Say(what), U8(path)}));
 }
 
 Text DefaultSettingsPath() { return SettingsPath(); }
 
 void LoadSettingsOrThrow(const Text& path, bool mustExist, TWindowState& window, TConvertSettings& settings) {
-  if (path.empty()) throw TCliError("no settings file could be located; give one with -s");
-  if (IsFolder(path)) throw TCliError("settings file '" + U8(path) + "' is a folder");
-  if (mustExist && !IsFile(path)) throw TCliError("settings file '" + U8(path) + "' does not exist");
+  if (path.empty()) throw TCliError(Say(TTextId::CliNoSettingsLocation));
+  if (IsFolder(path)) throw TCliError(Say(TTextId::CliSettingsIsFolder, {U8(path)}));
+  if (mustExist && !IsFile(path)) throw TCliError(Say(TTextId::CliDoesNotExist, {Say(TTextId::CliWhatSettingsFile), U8(path)}));
   if (LoadSettingsFile(path, window, settings) == TSettingsLoad::ReadFailed)
-    throw TCliError("settings file '" + U8(path) + "' could not be read completely");
+    throw TCliError(Say(TTextId::CliSettingsUnreadable, {U8(path)}));
 }
 
 TDrawingKind ProbeDrawing(const Text& path) {
@@ -61,17 +84,16 @@ bool HasDrawingExtension(const Text& path) {
   return ext == u".jww" || ext == u".jwc" || ext == u".jws" || ext == u".jwk" || ext == u".bak" || ext == u".jw$";
 }
 
-namespace {
-
 std::string ErrorSuffix(const std::string& message, const std::string& detail) {
   if (message.empty()) return {};
-  return " (" + message + (detail.empty() ? "" : ", " + detail) + ")";
+  // The short message is the format's own error name, the same in every language; the
+  // detail (where in the file) is English only, so a Japanese run leaves it out.
+  const bool withDetail = !detail.empty() && CliLanguage() == TLanguage::English;
+  return Say(TTextId::Detail, {message + (withDetail ? Say(TTextId::CliListSeparator) + detail : "")});
 }
 
-}  // namespace
-
 TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
-  RequireFile(path, "drawing");
+  RequireFile(path, TTextId::CliWhatDrawing);
   TConvertSettings names;
   switch (ProbeDrawing(path)) {
     case TDrawingKind::Jww: {
@@ -80,7 +102,7 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
       jww->BindImageExr = false;
       // The names live in the header section; nothing else of the drawing is needed.
       if (!jww->FileHeaderIn(path) || jww->EntLgrp.size() < 16 || jww->EntLay.size() < 256)
-        throw TCliError("drawing '" + U8(path) + "' could not be read" + ErrorSuffix(jww->LastError(), jww->LastErrorDetail()),
+        throw TCliError(Say(TTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jww->LastError(), jww->LastErrorDetail()),
                         exitCode);
       for (int g = 0; g < kGroupCount; ++g) names.GroupNames[g] = jww->EntLgrp[g].aStrGLayName;
       for (int i = 0; i < kLayerCount; ++i) names.LayerNames[i] = jww->EntLay[i].aStrLayName;
@@ -90,7 +112,7 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
       auto jwc = std::make_unique<TJwcData>();
       // The names of a JWC drawing come last in the file: it is read whole.
       if (!jwc->FileIn(path) || jwc->EntLgrp.size() < 16 || jwc->EntLay.size() < 256)
-        throw TCliError("drawing '" + U8(path) + "' could not be read" + ErrorSuffix(jwc->LastError(), jwc->LastErrorDetail()),
+        throw TCliError(Say(TTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jwc->LastError(), jwc->LastErrorDetail()),
                         exitCode);
       for (int g = 0; g < kGroupCount; ++g) names.GroupNames[g] = jwc->EntLgrp[g].name;
       for (int i = 0; i < kLayerCount; ++i) names.LayerNames[i] = jwc->EntLay[i].name;
@@ -99,11 +121,16 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
     case TDrawingKind::None:
       break;
   }
-  throw TCliError("'" + U8(path) + "' is not a Jw_cad drawing (JWW of version 2.20 to 7.00, or JWC)", exitCode);
+  throw TCliError(Say(TTextId::CliNotADrawing, {U8(path)}), exitCode);
 }
 
-std::string Plural(long long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string NamesFileFault(const std::string& path, const TNamesCsvError& error) {
+  std::string fault;
+  if (CliLanguage() == TLanguage::English)
+    fault = error.ToString();
+  else
+    fault = error.Line > 0 ? Say(TTextId::CliCsvLineFault, {std::to_string(error.Line)}) : Say(TTextId::CliCsvFault);
+  return Say(TTextId::CliNamesFileFault, {path, fault});
 }
 
 int DisplayWidth(std::u16string_view text) {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
+#include "settings/NamesCsv.h"
 #include "util/TextUtils.h"
 
 namespace CLI {
@@ -39,6 +42,15 @@ void AddListCommand(CLI::App& app, TCommandRun& run);
 void AddInfoCommand(CLI::App& app, TCommandRun& run);
 void AddNamesCommand(CLI::App& app, TCommandRun& run);
 
+// The language of every message of this run, chosen once at start from the user's locale.
+TLanguage CliLanguage();
+void SetCliLanguage(TLanguage language);
+
+// A text of the program in this run's language, as UTF-8; the arguments are UTF-8 too.
+std::string Say(TTextId id, std::initializer_list<std::string> args = {});
+// The same for a text whose {1} is a count (English singular for 1).
+std::string SayCount(TTextId id, long long count, std::initializer_list<std::string> args = {});
+
 std::string U8(std::u16string_view text);  // for the terminal
 // Quotes a name for messages: "壁" or "" for an empty one.
 std::string Quoted(std::u16string_view text);
@@ -48,7 +60,8 @@ std::string Quoted(std::u16string_view text);
 Text ArgPath(const std::string& arg);
 
 // Checks that a file exists at the path; a clear error when it is missing or a folder.
-void RequireFile(const Text& path, const std::string& what);
+// `what` names the file in messages (CliWhatDrawing, ...).
+void RequireFile(const Text& path, TTextId what);
 
 // The settings file used when -s is not given: the desktop program's.
 Text DefaultSettingsPath();
@@ -71,8 +84,12 @@ bool HasDrawingExtension(const Text& path);
 // file is not a drawing or cannot be read.
 TConvertSettings ReadDrawingNames(const Text& path, int exitCode);
 
-// Names of an entity count line: "lines 3, arcs 1, ...".
-std::string Plural(long long n, const char* one, const char* many);
+// " (File I/O Error, tables)": a document's last error, to append to a message.
+std::string ErrorSuffix(const std::string& message, const std::string& detail);
+
+// "names file 'x.csv': line 3: ..." for a malformed names file. The fault's own wording
+// is English; a Japanese run names the line only.
+std::string NamesFileFault(const std::string& path, const TNamesCsvError& error);
 
 // Display width in terminal columns (full-width characters take two).
 int DisplayWidth(std::u16string_view text);

@@ -101,32 +101,20 @@ std::string KindLimitText(const TFileReport& file, TNameKind kind) {
 }
 
 void PrintWarnings(const TFileReport& file) {
+  const TLanguage language = CliLanguage();
   for (const TNameWarning& w : file.Warnings) {
-    std::cout << "  warning: " << U8(NameLabel(w.Name, w.Index)) << ": ";
+    const std::string label = U8(NameLabel(w.Name, w.Index, language));
+    std::string what;
     if (w.Kind == TNameWarningKind::Cut) {
-      std::cout << "cut to the format's limit of " << KindLimitText(file, w.Name) << " half-width units: "
-                << Quoted(w.Configured) << " -> " << Quoted(w.Written) << "\n";
+      what = Say(TTextId::CliWarnCut, {KindLimitText(file, w.Name), Quoted(w.Configured), Quoted(w.Written)});
     } else {
       // What code page 932 makes of the name: every character it cannot hold becomes "?".
       const Text stored = AnsiBytesToText(TextToAnsiBytes(w.Written));
-      std::cout << "characters outside code page 932 become \"?\": " << Quoted(w.Written) << " -> " << Quoted(stored)
-                << (file.Format == u"JWC" ? " (JWC has no Unicode form)" : " (--unicode keeps them)") << "\n";
+      what = Say(TTextId::CliWarnCodePage, {Quoted(w.Written), Quoted(stored)}) +
+             Say(file.Format == u"JWC" ? TTextId::CliWarnJwcNoUnicode : TTextId::CliWarnUnicodeKeeps);
     }
+    std::cout << Say(TTextId::CliWarning, {label, what}) << "\n";
   }
-}
-
-const char* KindName(TNameKind kind) {
-  switch (kind) {
-    case TNameKind::Group:
-      return "group";
-    case TNameKind::Layer:
-      return "layer";
-    case TNameKind::SxfColor:
-      return "SXF colour";
-    case TNameKind::SxfLineType:
-      return "SXF line type";
-  }
-  return "";
 }
 
 std::string FormatText(const TFileReport& file) {
@@ -139,26 +127,28 @@ std::string FormatText(const TFileReport& file) {
 void PrintReport(const TBatchReport& report, bool dryRun) {
   for (const TFileReport& file : report.Files) {
     const std::string format = FormatText(file);
+    const auto changes = static_cast<long long>(file.Changes.size());
     switch (file.Outcome) {
       case TFileOutcome::Converted:
-        std::cout << "converted  " << U8(file.Source) << " -> " << U8(file.Destination) << " (" << format << ", "
-                  << Plural(static_cast<long long>(file.Changes.size()), "name changed", "names changed");
-        if (file.BackedUp) std::cout << "; the file it replaced is kept as " << U8(FileNameOf(ChangeExtOf(file.Destination, u".BAK")));
-        std::cout << ")\n";
+        std::cout << Say(TTextId::CliConverted,
+                         {U8(file.Source), U8(file.Destination), format, SayCount(TTextId::CliNamesChanged, changes),
+                          file.BackedUp ? Say(TTextId::CliKeptAsBak, {U8(FileNameOf(ChangeExtOf(file.Destination, u".BAK")))})
+                                        : std::string()})
+                  << "\n";
         break;
       case TFileOutcome::Checked:
-        std::cout << "would convert  " << U8(file.Source) << " -> " << U8(file.Destination) << " (" << format << ", "
-                  << Plural(static_cast<long long>(file.Changes.size()), "name would change", "names would change")
-                  << ")\n";
+        std::cout << Say(TTextId::CliWouldConvert, {U8(file.Source), U8(file.Destination), format,
+                                                    SayCount(TTextId::CliNamesWouldChange, changes)})
+                  << "\n";
         for (const TNameChange& c : file.Changes)
-          std::cout << "  " << U8(NameLabel(c.Kind, c.Index)) << " (" << KindName(c.Kind) << "): " << Quoted(c.Old)
-                    << " -> " << Quoted(c.New) << "\n";
+          std::cout << Say(TTextId::CliChange, {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), Quoted(c.New)})
+                    << "\n";
         break;
       case TFileOutcome::Unsupported:
-        std::cout << "skipped    " << U8(file.Source) << ": only .jww and .jwc files are converted\n";
+        std::cout << Say(TTextId::CliSkipped, {U8(file.Source)}) << "\n";
         break;
       case TFileOutcome::Failed:
-        std::cout << "failed     " << U8(file.Source) << ": " << U8(file.Reason) << "\n";
+        std::cout << Say(TTextId::CliFailed, {U8(file.Source), U8(file.Reason)}) << "\n";
         break;
     }
     PrintWarnings(file);
@@ -167,13 +157,13 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
     int checked = 0;
     for (const auto& f : report.Files)
       if (f.Outcome == TFileOutcome::Checked) ++checked;
-    std::cout << "Dry run: " << Plural(checked, "file", "files") << " checked, nothing written.\n";
+    std::cout << SayCount(TTextId::CliDryRunSummary, checked) << "\n";
   }
 }
 
 int RunConvert(const TConvertArgs& args) {
   const Text dest = ArgPath(args.Dest);
-  if (!IsFolder(dest)) throw TCliError("destination folder '" + args.Dest + "' does not exist");
+  if (!IsFolder(dest)) throw TCliError(Say(TTextId::CliDestMissing, {args.Dest}));
 
   // The names: the settings file, then a names file or a drawing over them.
   TWindowState window;
@@ -184,10 +174,10 @@ int RunConvert(const TConvertArgs& args) {
   const bool namesGiven = !args.Names.empty() || !args.NamesFrom.empty();
   if (!args.Names.empty()) {
     const Text csv = ArgPath(args.Names);
-    RequireFile(csv, "names file");
+    RequireFile(csv, TTextId::CliWhatNamesFile);
     TNamesCsv names;
     TNamesCsvError error;
-    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError("names file '" + args.Names + "': " + error.ToString(), kExitSomeFailed);
+    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error), kExitSomeFailed);
     ApplyNamesCsv(names, settings);
   } else if (!args.NamesFrom.empty()) {
     const TConvertSettings drawing = ReadDrawingNames(ArgPath(args.NamesFrom), kExitSomeFailed);
@@ -211,29 +201,28 @@ int RunConvert(const TConvertArgs& args) {
   for (const std::string& arg : args.Files) {
     const Text source = ArgPath(arg);
     if (IsFolder(source))
-      throw TCliError("'" + arg + "' is a folder; give the drawings in it (for example " + arg + "/*.jww)");
-    if (!IsFile(source)) throw TCliError("file '" + arg + "' does not exist");
+      throw TCliError(Say(TTextId::CliArgIsFolder, {arg}));
+    if (!IsFile(source)) throw TCliError(Say(TTextId::CliDoesNotExist, {Say(TTextId::CliWhatFile), arg}));
     const Text name = FileNameOf(source);
     if (!destinations.insert(TextToUpper(name)).second)
-      throw TCliError("two of the files are named '" + U8(name) + "'; each would be written to " +
-                      U8(JoinPath(dest, name)));
+      throw TCliError(Say(TTextId::CliSameNameTwice, {U8(name), U8(JoinPath(dest, name))}));
     const Text folder = FolderOf(source).empty() ? Text(u".") : FolderOf(source);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     items.push_back({source, name});
   }
 
   if (!namesGiven && !IsFile(settingsPath))
-    std::cerr << "veltrano-cli: note: no settings file at '" << U8(settingsPath)
-              << "'; every group and layer name will be empty (give names with --names or --names-from)\n";
+    std::cerr << "veltrano-cli: " << Say(TTextId::CliNote, {Say(TTextId::CliNoSettingsFile, {U8(settingsPath)})}) << "\n";
 
   TWorkFolder work;
   TTerminalWindow terminal(items.size());
   TBatchOptions options;
   options.Jobs = args.Jobs;
   options.DryRun = args.DryRun;
+  options.Language = CliLanguage();
   const TBatchReport report = ConvertBatch(terminal, settings, work.Path, folders, dest, items, options);
   terminal.ClearLine();
-  if (report.Refused) throw TCliError("nothing was converted");
+  if (report.Refused) throw TCliError(Say(TTextId::CliNothingConverted));
   PrintReport(report, args.DryRun);
   if (!args.DryRun && !terminal.Final.empty()) std::cout << U8(terminal.Final) << "\n";
 

@@ -5,7 +5,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/BatchConvert.h"
 #include "cli/CliCommon.h"
+#include "figures/JwkUnit.h"
+#include "figures/JwsUnit.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
@@ -22,21 +25,36 @@ struct TInfoArgs {
 
 std::string Hex(int n) { return std::string(1, "0123456789ABCDEF"[n & 15]); }
 
-// The facts of one drawing, gathered the same way for both formats.
+struct TEntityCount {
+  std::string Key;  // the JSON name, "lines"
+  TTextId Label;    // the word in the report
+  long long Count = 0;
+};
+
+// The facts of one drawing, gathered the same way for both formats. A figure file (JWS,
+// JWK) fills only what its header probe reads.
 struct TDrawingInfo {
-  std::string Format;   // "JWW" or "JWC"
+  std::string Format;   // "JWW", "JWC", "JWS" or "JWK"
   std::string Version;  // "700" or "DOS"
+  bool Figure = false;
+  bool HasMemo = true;  // a JWS header holds none
   Text Memo;
   std::vector<Text> Groups, Layers;
   std::vector<std::pair<int, Text>> SxfColors, SxfLineTypes;  // the named entries
-  std::vector<std::pair<std::string, long long>> Entities;    // kind, count
+  std::vector<TEntityCount> Entities;
   long long BlockDefs = -1, UsedBlockDefs = -1;               // -1: the format has none
   std::vector<Text> Images;
 };
 
 std::string LoadError(const std::string& message, const std::string& detail) {
-  if (message.empty()) return "it could not be read";
-  return "it could not be read (" + message + (detail.empty() ? "" : ", " + detail) + ")";
+  return Say(TTextId::CliCouldNotRead) + ErrorSuffix(message, detail);
+}
+
+std::vector<TEntityCount> FourCounts(long long lines, long long arcs, long long points, long long texts) {
+  return {{"lines", TTextId::CliLines, lines},
+          {"arcs", TTextId::CliArcs, arcs},
+          {"points", TTextId::CliPoints, points},
+          {"texts", TTextId::CliTexts, texts}};
 }
 
 TDrawingInfo ReadJww(const Text& path) {
@@ -54,9 +72,10 @@ TDrawingInfo ReadJww(const Text& path) {
     if (!jww->EntColS[n].astrUDColorName.empty()) info.SxfColors.emplace_back(static_cast<int>(n), jww->EntColS[n].astrUDColorName);
   for (std::size_t n = 0; n < jww->EntLtpS.size(); ++n)
     if (!jww->EntLtpS[n].astrUDLTypeName.empty()) info.SxfLineTypes.emplace_back(static_cast<int>(n), jww->EntLtpS[n].astrUDLTypeName);
-  info.Entities = {{"lines", jww->EntLineN},   {"arcs", jww->EntEnkoN},   {"points", jww->EntTenN},
-                   {"texts", jww->EntMojiN},   {"dimensions", jww->EntSunpoN}, {"solids", jww->EntSolidN},
-                   {"block inserts", jww->EntBlockN}};
+  info.Entities = FourCounts(jww->EntLineN, jww->EntEnkoN, jww->EntTenN, jww->EntMojiN);
+  info.Entities.push_back({"dimensions", TTextId::CliDimensions, jww->EntSunpoN});
+  info.Entities.push_back({"solids", TTextId::CliSolids, jww->EntSolidN});
+  info.Entities.push_back({"block inserts", TTextId::CliBlockInserts, jww->EntBlockN});
   info.BlockDefs = jww->EntBlockDefN;
   info.UsedBlockDefs = jww->EntBlockNum;
   for (int i = 0; i < jww->BindImageN && i < static_cast<int>(jww->BindImage.size()); ++i)
@@ -74,16 +93,68 @@ TDrawingInfo ReadJwc(const Text& path) {
   if (!jwc->Enthd.comment2.empty()) info.Memo += u"\r\n" + jwc->Enthd.comment2;
   for (const auto& g : jwc->EntLgrp) info.Groups.push_back(g.name);
   for (const auto& l : jwc->EntLay) info.Layers.push_back(l.name);
-  info.Entities = {{"lines", jwc->lineN}, {"arcs", jwc->arcN}, {"points", jwc->tenN}, {"texts", jwc->mojiN}};
+  info.Entities = FourCounts(jwc->lineN, jwc->arcN, jwc->tenN, jwc->mojiN);
   return info;
+}
+
+TDrawingInfo ReadJws(const Text& path) {
+  auto jws = std::make_unique<TJwsData>();
+  if (!jws->FileHeaderIn(path)) throw std::runtime_error(LoadError(jws->LastError(), {}));
+  TDrawingInfo info;
+  info.Format = "JWS";
+  info.Version = std::to_string(jws->Enthd.jwVer);
+  info.Figure = true;
+  info.HasMemo = false;
+  return info;
+}
+
+TDrawingInfo ReadJwk(const Text& path) {
+  auto jwk = std::make_unique<TJwkData>();
+  if (!jwk->FileHeaderIn(path)) throw std::runtime_error(LoadError(jwk->LastError(), {}));
+  TDrawingInfo info;
+  info.Format = "JWK";
+  info.Version = "DOS";
+  info.Figure = true;
+  info.Memo = jwk->Enthd.comment1;
+  if (!jwk->Enthd.comment2.empty()) info.Memo += u"\r\n" + jwk->Enthd.comment2;
+  // The header states the counts; the figure itself is not read.
+  info.Entities = FourCounts(jwk->Enthd.lineCount, jwk->Enthd.arcCount, jwk->Enthd.tenCount, jwk->Enthd.mojiCount);
+  return info;
+}
+
+// A file that is neither drawing may still be a figure file, which only its header tells.
+TDrawingInfo ReadFigure(const Text& path) {
+  {
+    TJwsData jws;
+    if (jws.FileCheck(path)) return ReadJws(path);
+  }
+  TJwkData jwk;
+  if (jwk.FileCheck(path)) return ReadJwk(path);
+  throw std::runtime_error(Say(TTextId::CliNotDrawingOrFigure));
+}
+
+TJson EntitiesJson(const TDrawingInfo& info) {
+  TJson entities;
+  long long total = 0;
+  for (const TEntityCount& e : info.Entities) {
+    entities[e.Key] = e.Count;
+    total += e.Count;
+  }
+  entities["total"] = total;
+  return entities;
 }
 
 TJson ToJson(const Text& path, const TDrawingInfo& info) {
   TJson out;
   out["file"] = U8(path);
+  out["kind"] = info.Figure ? "figure" : "drawing";
   out["format"] = info.Format;
   out["version"] = info.Version;
-  out["memo"] = U8(info.Memo);
+  if (info.HasMemo) out["memo"] = U8(info.Memo);
+  if (info.Figure) {
+    if (!info.Entities.empty()) out["entities"] = EntitiesJson(info);
+    return out;
+  }
   TJson groups = TJson::array();
   for (std::size_t g = 0; g < info.Groups.size(); ++g) {
     TJson layers = TJson::array();
@@ -98,14 +169,7 @@ TJson ToJson(const Text& path, const TDrawingInfo& info) {
     out["sxfColorNames"] = colors;
     out["sxfLineTypeNames"] = lineTypes;
   }
-  TJson entities;
-  long long total = 0;
-  for (const auto& [kind, count] : info.Entities) {
-    entities[kind] = count;
-    total += count;
-  }
-  entities["total"] = total;
-  out["entities"] = entities;
+  out["entities"] = EntitiesJson(info);
   if (info.BlockDefs >= 0) {
     out["blockDefinitions"] = info.BlockDefs;
     out["usedBlockDefinitions"] = info.UsedBlockDefs;
@@ -117,35 +181,51 @@ TJson ToJson(const Text& path, const TDrawingInfo& info) {
 }
 
 void PrintText(const Text& path, const TDrawingInfo& info) {
-  std::cout << U8(path) << ": " << info.Format << " drawing, version " << info.Version << "\n";
-  Text memo = info.Memo;
-  for (std::size_t p = 0; (p = memo.find(u"\r\n", p)) != Text::npos;) memo.replace(p, 2, u" / ");
-  std::cout << "  memo: " << Quoted(memo) << "\n";
+  const TLanguage language = CliLanguage();
+  const auto labelled = [](const std::string& label, const std::string& value) {
+    return Say(TTextId::CliLabelled, {label, value});
+  };
+  std::cout << Say(info.Figure ? TTextId::CliFigureHeading : TTextId::CliDrawingHeading,
+                   {U8(path), info.Format, info.Version})
+            << "\n";
+  if (info.HasMemo) {
+    Text memo = info.Memo;
+    for (std::size_t p = 0; (p = memo.find(u"\r\n", p)) != Text::npos;) memo.replace(p, 2, u" / ");
+    std::cout << Say(TTextId::CliMemo, {Quoted(memo)}) << "\n";
+  }
+  if (info.Entities.empty()) return;
   long long total = 0;
   std::string parts;
-  for (const auto& [kind, count] : info.Entities) {
-    total += count;
-    parts += (parts.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  for (const TEntityCount& e : info.Entities) {
+    total += e.Count;
+    parts += (parts.empty() ? "" : Say(TTextId::CliListSeparator)) + Say(e.Label) + " " + std::to_string(e.Count);
   }
-  std::cout << "  entities: " << total << " (" << parts << ")\n";
+  std::cout << Say(TTextId::CliEntities, {std::to_string(total), parts}) << "\n";
+  if (info.Figure) return;  // its header holds no names
   if (info.BlockDefs >= 0) {
-    std::cout << "  block definitions: " << info.BlockDefs << " (" << info.UsedBlockDefs << " used)\n";
-    std::cout << "  bound images: " << info.Images.size();
-    for (std::size_t i = 0; i < info.Images.size(); ++i) std::cout << (i ? ", " : " (") << U8(info.Images[i]);
-    std::cout << (info.Images.empty() ? "" : ")") << "\n";
+    std::cout << Say(TTextId::CliBlockDefinitions, {std::to_string(info.BlockDefs), std::to_string(info.UsedBlockDefs)})
+              << "\n";
+    std::string images;
+    for (const Text& name : info.Images) images += (images.empty() ? "" : Say(TTextId::CliListSeparator)) + U8(name);
+    std::cout << Say(TTextId::CliBoundImages, {std::to_string(info.Images.size())})
+              << (images.empty() ? "" : Say(TTextId::Detail, {images})) << "\n";
   }
-  std::cout << "  layer groups and layers:\n";
+  std::cout << Say(TTextId::CliGroupsAndLayers) << "\n";
   for (std::size_t g = 0; g < info.Groups.size(); ++g) {
-    std::cout << "    group " << Hex(static_cast<int>(g)) << ": " << Quoted(info.Groups[g]) << "\n";
-    for (std::size_t l = 0; l < 16 && g * 16 + l < info.Layers.size(); ++l)
-      std::cout << "      layer " << Hex(static_cast<int>(g)) << "-" << Hex(static_cast<int>(l)) << ": "
-                << Quoted(info.Layers[g * 16 + l]) << "\n";
+    const int group = static_cast<int>(g);
+    std::cout << "    " << labelled(U8(NameLabel(TNameKind::Group, group, language)), Quoted(info.Groups[g])) << "\n";
+    for (std::size_t l = 0; l < 16 && g * 16 + l < info.Layers.size(); ++l) {
+      const int layer = static_cast<int>(g * 16 + l);
+      std::cout << "      " << labelled(U8(NameLabel(TNameKind::Layer, layer, language)), Quoted(info.Layers[layer]))
+                << "\n";
+    }
   }
   if (info.Format == "JWW") {
-    std::cout << "  SXF colour names: " << (info.SxfColors.empty() ? "none" : "") << "\n";
-    for (const auto& [n, name] : info.SxfColors) std::cout << "    " << n << ": " << Quoted(name) << "\n";
-    std::cout << "  SXF line-type names: " << (info.SxfLineTypes.empty() ? "none" : "") << "\n";
-    for (const auto& [n, name] : info.SxfLineTypes) std::cout << "    " << n << ": " << Quoted(name) << "\n";
+    std::cout << Say(TTextId::CliSxfColorNames) << (info.SxfColors.empty() ? Say(TTextId::CliNone) : "") << "\n";
+    for (const auto& [n, name] : info.SxfColors) std::cout << "    " << labelled(std::to_string(n), Quoted(name)) << "\n";
+    std::cout << Say(TTextId::CliSxfLineTypeNames) << (info.SxfLineTypes.empty() ? Say(TTextId::CliNone) : "") << "\n";
+    for (const auto& [n, name] : info.SxfLineTypes)
+      std::cout << "    " << labelled(std::to_string(n), Quoted(name)) << "\n";
   }
 }
 
@@ -156,8 +236,8 @@ int RunInfo(const TInfoArgs& args) {
   TJson all = TJson::array();
   for (const Text& path : paths) {
     try {
-      if (IsFolder(path)) throw std::runtime_error("it is a folder");
-      if (!IsFile(path)) throw std::runtime_error("no such file");
+      if (IsFolder(path)) throw std::runtime_error(Say(TTextId::CliIsAFolder));
+      if (!IsFile(path)) throw std::runtime_error(Say(TTextId::CliNoSuchFile));
       TDrawingInfo info;
       switch (ProbeDrawing(path)) {
         case TDrawingKind::Jww:
@@ -167,14 +247,15 @@ int RunInfo(const TInfoArgs& args) {
           info = ReadJwc(path);
           break;
         case TDrawingKind::None:
-          throw std::runtime_error("not a Jw_cad drawing (JWW of version 2.20 to 7.00, or JWC)");
+          info = ReadFigure(path);
+          break;
       }
       if (args.Json)
         all.push_back(ToJson(path, info));
       else
         PrintText(path, info);
     } catch (const std::exception& e) {
-      std::cerr << "veltrano-cli: " << U8(path) << ": " << e.what() << "\n";
+      std::cerr << "veltrano-cli: " << Say(TTextId::CliLabelled, {U8(path), e.what()}) << "\n";
       status = kExitSomeFailed;
     }
   }
@@ -186,13 +267,14 @@ int RunInfo(const TInfoArgs& args) {
 
 void AddInfoCommand(CLI::App& app, TCommandRun& run) {
   auto args = std::make_shared<TInfoArgs>();
-  CLI::App* cmd = app.add_subcommand("info", "Show the version, memo, names and contents of drawings");
+  CLI::App* cmd = app.add_subcommand("info", "Show the version, memo, names and contents of drawings and figure files");
   cmd->footer(
       "Show what each drawing holds: format and version, memo, the 16 layer-group names and 256 layer\n"
       "names, the named SXF user colours and line types (JWW), how many entities of each kind, and the\n"
-      "block definitions (JWW). Files that are not drawings are reported on stderr (exit status 1).");
-  cmd->add_flag("--json", args->Json, "Print a JSON array with one object per drawing");
-  cmd->add_option("FILE", args->Files, "JWW or JWC drawings")->required()->type_name("");
+      "block definitions (JWW). For a figure file (JWS, JWK), what its header holds: version, and for\n"
+      "JWK the memo and counts. Other files are reported on stderr (exit status 1).");
+  cmd->add_flag("--json", args->Json, "Print a JSON array with one object per file");
+  cmd->add_option("FILE", args->Files, "JWW or JWC drawings, JWS or JWK figure files")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunInfo(*args); }; });
 }
 

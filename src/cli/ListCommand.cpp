@@ -42,7 +42,8 @@ std::string Pad(const Text& text, int width, bool right) {
 }
 
 void PrintTable(const std::vector<TFileRow>& rows) {
-  const std::array<Text, kFileColumnCount> headers{u"NAME", u"TYPE", u"MEMO", u"MODIFIED", u"SIZE", u"VER"};
+  std::array<Text, kFileColumnCount> headers;
+  for (int c = 0; c < kFileColumnCount; ++c) headers[c] = FileColumnCaption(c, CliLanguage());
   std::array<int, kFileColumnCount> widths{};
   for (int c = 0; c < kFileColumnCount; ++c) {
     widths[c] = DisplayWidth(headers[c]);
@@ -75,9 +76,9 @@ void PrintJson(const std::vector<TFileRow>& rows) {
 
 int RunList(const TListArgs& args) {
   const Text folder = ArgPath(args.Folder);
-  if (!IsFolder(folder)) throw TCliError("folder '" + args.Folder + "' does not exist");
+  if (!IsFolder(folder)) throw TCliError(Say(TTextId::CliFolderMissing, {args.Folder}));
   auto rows = ListFileRows(folder, FilterIndexes().at(args.Filter));
-  if (!rows) throw TCliError("folder '" + args.Folder + "' does not exist");
+  if (!rows) throw TCliError(Say(TTextId::CliFolderMissing, {args.Folder}));
   SortRows(*rows, SortColumns().at(args.Sort), args.Desc);
   if (args.Json)
     PrintJson(*rows);

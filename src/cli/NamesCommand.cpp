@@ -52,14 +52,13 @@ std::size_t NamedCount(const TConvertSettings& settings) {
 
 int RunExport(const TExportArgs& args) {
   const Text source = args.Source.empty() ? DefaultSettingsPath() : ArgPath(args.Source);
-  RequireFile(source, args.Source.empty() ? "settings file" : "file");
+  RequireFile(source, args.Source.empty() ? TTextId::CliWhatSettingsFile : TTextId::CliWhatFile);
   TConvertSettings names;
   if (HasDrawingExtension(source) || ProbeDrawing(source) != TDrawingKind::None) {
     names = ReadDrawingNames(source, kExitSomeFailed);
   } else {
     if (!LooksLikeSettingsFile(source))
-      throw TCliError("'" + U8(source) + "' is neither a Jw_cad drawing (JWW, JWC) nor a settings file",
-                      kExitSomeFailed);
+      throw TCliError(Say(TTextId::CliNeitherDrawingNorSettings, {U8(source)}), kExitSomeFailed);
     TWindowState window;
     LoadSettingsOrThrow(source, true, window, names);
   }
@@ -68,36 +67,35 @@ int RunExport(const TExportArgs& args) {
     return kExitOk;
   }
   const Text output = ArgPath(args.Output);
-  if (IsFolder(output)) throw TCliError("output '" + args.Output + "' is a folder");
+  if (IsFolder(output)) throw TCliError(Say(TTextId::CliOutputIsFolder, {args.Output}));
   if (!WriteNamesCsvFile(output, names))
-    throw TCliError("could not write '" + args.Output + "'", kExitSomeFailed);
-  std::cerr << "Wrote the names of " << U8(source) << " to " << args.Output << " (" << NamedCount(names)
-            << " of 272 names set).\n";
+    throw TCliError(Say(TTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
+  std::cerr << Say(TTextId::CliWroteNames, {U8(source), args.Output, std::to_string(NamedCount(names))}) << "\n";
   return kExitOk;
 }
 
 int RunImport(const TImportArgs& args) {
   const Text csv = ArgPath(args.Csv);
-  RequireFile(csv, "names file");
+  RequireFile(csv, TTextId::CliWhatNamesFile);
   TNamesCsv names;
   TNamesCsvError error;
   if (!ReadNamesCsvFile(csv, names, error))
-    throw TCliError("names file '" + args.Csv + "': " + error.ToString(), kExitSomeFailed);
+    throw TCliError(NamesFileFault(args.Csv, error), kExitSomeFailed);
 
   const Text settingsPath = args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings);
   TWindowState window;
   TConvertSettings settings;
   const bool existed = IsFile(settingsPath);
   if (existed && !LooksLikeSettingsFile(settingsPath))
-    throw TCliError("'" + U8(settingsPath) + "' is not a settings file; it was left as it is",
-                    kExitSomeFailed);
+    throw TCliError(Say(TTextId::CliNotSettingsFile, {U8(settingsPath)}), kExitSomeFailed);
   LoadSettingsOrThrow(settingsPath, false, window, settings);
   // Everything but the names is written back as it was read: window state, SXF settings, Unicode choice.
   ApplyNamesCsv(names, settings);
   if (!WriteSettingsFile(settingsPath, window, settings))
-    throw TCliError("could not write the settings file '" + U8(settingsPath) + "'", kExitSomeFailed);
-  std::cout << (existed ? "Updated " : "Created ") << U8(settingsPath) << ": " << NamedCount(settings)
-            << " of 272 names set from " << args.Csv << ".\n";
+    throw TCliError(Say(TTextId::CliCannotWriteSettings, {U8(settingsPath)}), kExitSomeFailed);
+  std::cout << Say(existed ? TTextId::CliUpdatedSettings : TTextId::CliCreatedSettings,
+                   {U8(settingsPath), std::to_string(NamedCount(settings)), args.Csv})
+            << "\n";
   return kExitOk;
 }
 

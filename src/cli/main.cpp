@@ -2,12 +2,60 @@
 // terminal, for scripts and servers.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
+#include <sstream>
 
 #include "cli/CliCommon.h"
 #include "util/Platform.h"
+#include "util/UserLocale.h"
 
 using namespace veltrano::cli;
+using veltrano::TLanguage;
+using veltrano::TTextId;
+
+namespace {
+
+// The options and arguments that the library's message names ("--dest", "FILE"), or for
+// arguments too many, the arguments themselves.
+std::string NamedParts(const CLI::ParseError& e) {
+  std::string message = e.what();
+  const bool extras = dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr;
+  if (extras && message.rfind(": ") != std::string::npos) message = message.substr(message.rfind(": ") + 2);
+  std::vector<std::string> names;
+  std::istringstream words(message);
+  for (std::string w; words >> w;) {
+    while (!w.empty() && (w.back() == ':' || w.back() == ',' || w.back() == '.')) w.pop_back();
+    const bool option = w.size() > 1 && w[0] == '-';
+    const bool argument = w.size() > 1 && std::all_of(w.begin(), w.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; });
+    if ((extras || option || argument) && std::find(names.begin(), names.end(), w) == names.end()) names.push_back(w);
+  }
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : Say(TTextId::CliListSeparator)) + n;
+  return joined;
+}
+
+// The library's own wording is English; a Japanese run says what kind of fault it is and
+// which options or arguments it concerns.
+std::string ParseFault(const CLI::ParseError& e) {
+  if (CliLanguage() == TLanguage::English) return e.what();
+  TTextId kind = TTextId::CliBadCommandLine;
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && std::string(e.what()).find("subcommand") != std::string::npos)
+    kind = TTextId::CliNoCommand;
+  else if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr || dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
+    kind = TTextId::CliMissingArgument;
+  else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr)
+    kind = TTextId::CliExtraArgument;
+  else if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr || dynamic_cast<const CLI::ConversionError*>(&e) != nullptr)
+    kind = TTextId::CliBadValue;
+  else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr)
+    kind = TTextId::CliExcludedOptions;
+  const std::string parts = NamedParts(e);
+  return Say(kind) + (parts.empty() ? "" : Say(TTextId::Detail, {parts}));
+}
+
+}  // namespace
 
 int main(int systemArgc, char** systemArgv) {
   // The arguments as UTF-8 on every system (Windows hands main() the user's code page).
@@ -18,6 +66,7 @@ int main(int systemArgc, char** systemArgv) {
   const int argc = static_cast<int>(args.size());
   char** argv = argPointers.data();
 
+  SetCliLanguage(veltrano::UserPrefersJapanese() ? TLanguage::Japanese : TLanguage::English);
   CLI::App app{
       "Sets the layer-group and layer names of Jw_cad drawings (JWW, JWC) in bulk, lists\n"
       "Jw_cad files with their memo and version, and shows what a drawing holds.\n"
@@ -44,8 +93,8 @@ int main(int systemArgc, char** systemArgv) {
     }
   };
   if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-    std::cerr << "veltrano-cli: unknown command '" << argv[1] << "' (commands: convert, list, info, names)\n"
-              << "Run 'veltrano-cli --help' for usage.\n";
+    std::cerr << "veltrano-cli: " << Say(TTextId::CliUnknownCommand, {argv[1]}) << "\n"
+              << Say(TTextId::CliUsageHint, {"veltrano-cli"}) << "\n";
     return kExitUsage;
   }
   try {
@@ -68,8 +117,7 @@ int main(int systemArgc, char** systemArgv) {
       sub = selected.empty() ? nullptr : selected.front();
       if (sub != nullptr) command += " " + sub->get_name();
     }
-    std::cerr << "veltrano-cli: " << e.what() << "\n"
-              << "Run '" << command << " --help' for usage.\n";
+    std::cerr << "veltrano-cli: " << ParseFault(e) << "\n" << Say(TTextId::CliUsageHint, {command}) << "\n";
     return kExitUsage;
   }
 
@@ -79,7 +127,7 @@ int main(int systemArgc, char** systemArgv) {
     std::cerr << "veltrano-cli: " << e.what() << "\n";
     return e.ExitCode;
   } catch (const std::exception& e) {
-    std::cerr << "veltrano-cli: unexpected error: " << e.what() << "\n";
+    std::cerr << "veltrano-cli: " << Say(TTextId::CliUnexpectedError, {e.what()}) << "\n";
     return kExitSomeFailed;
   }
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace veltrano {
@@ -56,7 +57,15 @@ void SplitCommaItems(std::u16string_view text, int count, std::vector<Text>& par
 
 std::int32_t HeaderItemToInt(std::u16string_view item) { return TextToInt(item); }
 
-float HeaderItemToFloat(std::u16string_view item) { return static_cast<float>(TextToDouble(item)); }
+// The nearest float to the number the item writes. Beyond the float range that is the
+// largest float of its sign, not an infinity, which no header form can hold.
+float HeaderItemToFloat(std::u16string_view item) {
+  const double value = TextToDouble(item);
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::max();
+  if (value < -kMax) return -std::numeric_limits<float>::max();
+  return static_cast<float>(value);
+}
 
 namespace {
 
@@ -100,8 +109,14 @@ std::int32_t HeaderItemToAddress(std::u16string_view item) {
 
 // The shortest text that reads back to the same float, with a point whatever the
 // locale. The 15-digit form of the double would turn 0.1 into 0.100000001490116, and
-// a block of such items outgrows its 199 bytes.
-Text FloatToHeaderItem(float value) { return FloatToShortText(value); }
+// a block of such items outgrows its 199 bytes. A value that no item can hold is
+// written as what the reader makes of it: an infinity as the largest float of its
+// sign, NaN as 0 (the value of any item that is not a number).
+Text FloatToHeaderItem(float value) {
+  if (std::isnan(value)) return u"0";
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
+  return FloatToShortText(value);
+}
 
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset) {
   return HexText(segment) + u":" + HexText(offset);

@@ -34,13 +34,14 @@ void SplitCommaItems(std::u16string_view text, int count, std::vector<Text>& par
 // Item conversions. A NUL character ends a number; anything else unexpected,
 // trailing spaces included, gives 0.
 std::int32_t HeaderItemToInt(std::u16string_view item);
+// The nearest float: a number beyond the float range gives the largest float of its sign.
 float HeaderItemToFloat(std::u16string_view item);
 // "ssss:oooo": characters 0-3 and 5-8 as hexadecimal, 16 * segment + offset.
 std::int32_t HeaderItemToAddress(std::u16string_view item);
 
-// Writer forms: a float through its double value in the general number form,
-// always with a point as decimal separator; an address as upper-case
-// hexadecimal segment ":" offset.
+// Writer forms: a float in its shortest form that reads back to it (FloatToShortText),
+// always with a point as decimal separator, never "INF" or "NAN"; an address as
+// upper-case hexadecimal segment ":" offset.
 Text FloatToHeaderItem(float value);
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset);
 

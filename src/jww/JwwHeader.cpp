@@ -283,6 +283,15 @@ bool IsIrregularLineType(std::size_t i, const TEntJwwLineTypeExNo& e) {
   return !(s == 2 || s == 4 || s == 6 || s == 8);
 }
 
+}  // namespace
+
+bool TJwwData::WritesGenericLineTypeName(int i) const {
+  return i >= 0 && static_cast<std::size_t>(i) < EntLtpS.size() &&
+         IsIrregularLineType(static_cast<std::size_t>(i), EntLtpS[static_cast<std::size_t>(i)]);
+}
+
+namespace {
+
 // A name that holds nothing visible is stored under its generic name.
 Text NameOrGeneric(const Text& name, std::u16string_view generic, std::size_t i) {
   Text cleaned = StripLineMarks(name);

@@ -96,24 +96,34 @@ int TJwwData::ReferencedImage(std::u16string_view text) const {
   return -1;
 }
 
-void TJwwData::ReadImageSection(TBinaryReader& in) {
+bool TJwwData::ReadImageSection(TBinaryReader& in) {
   BindImageInit();
-  if (!BindImageExp && !BindImageExr) return;
+  if (!BindImageExp && !BindImageExr) return false;
+  // A section cut short is a damaged drawing: written back, it would hold fewer images
+  // or fewer bytes of one than its source, and the conversion would pass for complete.
+  const auto damaged = [&](const std::string& what) {
+    SetLastError("File I/O Error", "image section at byte " + std::to_string(in.Position()) + ": " + what);
+    throw EInOutError("File I/O Error");
+  };
   std::int32_t count = 0;
-  in.ReadI32(count);
-  if (count <= 0) return;
+  if (!in.ReadI32(count)) damaged("no image count");
+  if (count <= 0) return true;
   // Every entry takes at least a name byte and a size; room is made only for what the
-  // bytes left could hold, and an entry list cut short by the end of the data ends there.
+  // bytes left could hold.
   BindImage.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, in.BytesLeft() / 5 + 1)));
   std::array<std::uint8_t, kCopyBlock> block;
-  for (std::int32_t k = 0; k < count && !in.AtEnd(); ++k) {
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (in.AtEnd()) damaged("the data ends after " + std::to_string(k) + " of " + std::to_string(count) + " images");
     TBindImageType image;
-    image.Fname = ReadArchiveStringClean(in);
-    in.ReadI32(image.Fsize);
+    bool complete = false;
+    image.Fname = ReadArchiveStringClean(in, complete);
+    if (!complete || !in.ReadI32(image.Fsize)) damaged("the data ends inside an image entry");
     BindImage.push_back(image);
     BindImageN = static_cast<std::int32_t>(BindImage.size());
     if (image.Fsize <= 0) continue;
     const std::uint64_t size = static_cast<std::uint64_t>(image.Fsize);
+    if (size > in.BytesLeft())
+      damaged("image of " + std::to_string(size) + " bytes, " + std::to_string(in.BytesLeft()) + " left");
     platform::TNewFile file;
     if (!BindImageExp || !IsPlainFileName(image.Fname) || BindImageFolder.empty() ||
         !file.Create(BindImageFolder + image.Fname)) {
@@ -139,6 +149,7 @@ void TJwwData::ReadImageSection(TBinaryReader& in) {
       in.Skip(size - done);
     }
   }
+  return true;
 }
 
 void TJwwData::WriteImageSection(TBinaryWriter& out) {

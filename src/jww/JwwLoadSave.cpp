@@ -20,7 +20,15 @@ bool TJwwData::FileIn(std::u16string_view FName) {
     TJwwArchiveState state;
     if (ReadEntityList(in, state) && ReadBlockDefs(in, state)) {
       position = in.Position();
-      if (Enthd.jwVer >= 700) ReadImageSection(in);
+      const bool lastSectionRead = Enthd.jwVer < 700 || ReadImageSection(in);
+      // Jw_cad writes nothing behind the last section. Bytes left there mean the sections
+      // were not read as they were written (a damaged header can make a drawing read as
+      // empty), and a conversion would silently drop them: the drawing is damaged.
+      if (lastSectionRead && !in.AtEnd()) {
+        SetLastError("File I/O Error", std::to_string(in.BytesLeft()) + " bytes left unread after the last section at byte " +
+                                           std::to_string(in.Position()));
+        throw EInOutError("File I/O Error");
+      }
       result = true;
     }
   } catch (const EInOutError& e) {

@@ -98,6 +98,9 @@ class TJwwData {
   // ---- header section and tables (JwwHeader.cpp)
   bool ReadHeaderSection(TBinaryReader& in);
   void WriteHeaderSection(TBinaryWriter& out, std::int32_t version);
+  // True when extended line type i is one Jw_cad cannot draw: it is written as a plain
+  // dashed line named "LType_i", whatever name it holds.
+  bool WritesGenericLineTypeName(int i) const;
 
   // ---- attributes, entities, block definitions (JwwAttr.cpp, JwwEntities.cpp, JwwBlocks.cpp)
   // The load reads: header, ReadEntityList, ReadBlockDefs, [images], then MakeBlockTree; the
@@ -126,7 +129,9 @@ class TJwwData {
   static bool IsPlainFileName(std::u16string_view name);
   // The image a text shows ("^@BM%temp%" + name + "," ...), or -1.
   int ReferencedImage(std::u16string_view text) const;
-  void ReadImageSection(TBinaryReader& in);
+  // False when the section is not read (neither BindImageExp nor BindImageExr is set).
+  // Throws EInOutError when the section ends before its entries and their bytes do.
+  bool ReadImageSection(TBinaryReader& in);
   // Writes the images still referenced and present in the work folder. Throws
   // EInOutError when one of them cannot be read in full.
   void WriteImageSection(TBinaryWriter& out);

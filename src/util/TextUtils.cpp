@@ -219,25 +219,40 @@ Text StripLineMarks(std::u16string_view text) {
 
 bool IsHalfWidthChar(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
 
+namespace {
+
+// Code units of the character at i: 2 for a surrogate pair, which is one character
+// outside the basic plane and must never be split, else 1.
+int CharLength(std::u16string_view text, std::size_t i) {
+  return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                 text[i + 1] <= 0xDFFF
+             ? 2
+             : 1;
+}
+
+}  // namespace
+
+// A character outside the basic plane counts as one double-width character.
 TCutResult CutToHalfWidth(std::u16string_view text, int start, int limit) {
   TCutResult result;
-  int i = std::max(start, 0);
+  std::size_t i = static_cast<std::size_t>(std::max(start, 0));
   int sum = 0;
-  const int length = static_cast<int>(text.size());
-  while (i < length) {
+  while (i < text.size()) {
+    const int length = CharLength(text, i);
     const int units = IsHalfWidthChar(text[i]) ? 1 : 2;
     if (sum + units > limit) break;
-    result.text.push_back(text[i]);
+    result.text.append(text.substr(i, static_cast<std::size_t>(length)));
     sum += units;
-    ++i;
+    i += static_cast<std::size_t>(length);
   }
-  result.next = i;
+  result.next = static_cast<int>(std::min(i, text.size()));
   return result;
 }
 
 int HalfWidthLength(std::u16string_view text) {
   int units = 0;
-  for (char16_t c : text) units += IsHalfWidthChar(c) ? 1 : 2;
+  for (std::size_t i = 0; i < text.size(); i += static_cast<std::size_t>(CharLength(text, i)))
+    units += IsHalfWidthChar(text[i]) ? 1 : 2;
   return units;
 }
 
@@ -355,46 +370,67 @@ double TextToDouble(std::u16string_view text) {
 
 namespace {
 
-// Lays out significant digits in the general format: plain when the exponent lies in
-// -4..14, else mantissa, "E", a minus only for a negative exponent, no leading zeros.
-Text GeneralFormat(const char* scientific, std::size_t length) {
+// The significant digits of a number in to_chars' scientific form, without trailing zeros.
+struct TDecimalDigits {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;  // of the first digit
+};
+
+TDecimalDigits SplitScientific(const char* scientific, std::size_t length) {
   const std::string s(scientific, length);
   const auto ePos = s.find('e');
-  const int exponent = std::stoi(s.substr(ePos + 1));
+  TDecimalDigits d;
+  d.exponent = std::stoi(s.substr(ePos + 1));
   std::string mantissa = s.substr(0, ePos);
-  const bool negative = mantissa[0] == '-';
-  if (negative) mantissa.erase(0, 1);
-  std::string digitsOnly;
+  d.negative = mantissa[0] == '-';
+  if (d.negative) mantissa.erase(0, 1);
   for (char c : mantissa)
-    if (c != '.') digitsOnly.push_back(c);
-  while (digitsOnly.size() > 1 && digitsOnly.back() == '0') digitsOnly.pop_back();
+    if (c != '.') d.digits.push_back(c);
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
 
-  std::string out = negative ? "-" : "";
-  if (exponent < -4 || exponent >= 15) {
-    out += digitsOnly[0];
-    if (digitsOnly.size() > 1) {
-      out += '.';
-      out += digitsOnly.substr(1);
-    }
-    out += 'E';
-    if (exponent < 0) out += '-';
-    out += std::to_string(std::abs(exponent));
-  } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digitsOnly;
-  } else {
-    const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digitsOnly.size() <= intDigits) {
-      out += digitsOnly;
-      out.append(intDigits - digitsOnly.size(), '0');
-    } else {
-      out += digitsOnly.substr(0, intDigits);
-      out += '.';
-      out += digitsOnly.substr(intDigits);
-    }
+// Mantissa, "E", a minus only for a negative exponent, no leading zeros.
+std::string ExponentForm(const TDecimalDigits& d) {
+  std::string out = d.negative ? "-" : "";
+  out += d.digits[0];
+  if (d.digits.size() > 1) {
+    out += '.';
+    out += d.digits.substr(1);
   }
-  return Text(out.begin(), out.end());
+  out += 'E';
+  if (d.exponent < 0) out += '-';
+  out += std::to_string(std::abs(d.exponent));
+  return out;
+}
+
+std::string PlainForm(const TDecimalDigits& d) {
+  std::string out = d.negative ? "-" : "";
+  if (d.exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    out += d.digits;
+    return out;
+  }
+  const std::size_t intDigits = static_cast<std::size_t>(d.exponent) + 1;
+  if (d.digits.size() <= intDigits) {
+    out += d.digits;
+    out.append(intDigits - d.digits.size(), '0');
+  } else {
+    out += d.digits.substr(0, intDigits);
+    out += '.';
+    out += d.digits.substr(intDigits);
+  }
+  return out;
+}
+
+Text AsciiText(const std::string& s) { return Text(s.begin(), s.end()); }
+
+// The general format: plain when the exponent lies in -4..14, else the exponent form.
+Text GeneralFormat(const char* scientific, std::size_t length) {
+  const TDecimalDigits d = SplitScientific(scientific, length);
+  return AsciiText(d.exponent < -4 || d.exponent >= 15 ? ExponentForm(d) : PlainForm(d));
 }
 
 }  // namespace
@@ -416,7 +452,10 @@ Text FloatToShortText(float value) {
   if (value == 0) return u"0";
   char buf[64];
   const auto done = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  return GeneralFormat(buf, static_cast<std::size_t>(done.ptr - buf));
+  const TDecimalDigits d = SplitScientific(buf, static_cast<std::size_t>(done.ptr - buf));
+  // Whichever form is shorter, the plain one on a tie: 1e14 is "1E14", not 15 digits.
+  const std::string plain = PlainForm(d), exponent = ExponentForm(d);
+  return AsciiText(exponent.size() < plain.size() ? exponent : plain);
 }
 
 bool TextToBool(std::u16string_view text) {

@@ -62,8 +62,9 @@ std::int32_t TextToInt(std::u16string_view text);
 Text IntToText(std::int32_t value);
 double TextToDouble(std::u16string_view text);
 Text DoubleToText(double value);
-// The general format with the fewest digits that read back to the same float: 0.1f
-// gives "0.1" where DoubleToText gives "0.100000001490116".
+// The fewest digits that read back to the same float, in the plain or the exponent form,
+// whichever is shorter (the plain one on a tie): 0.1f gives "0.1" where DoubleToText
+// gives "0.100000001490116", 1e14f gives "1E14", 100f gives "100".
 Text FloatToShortText(float value);
 bool TextToBool(std::u16string_view text);
 Text BoolToText(bool value);

@@ -438,3 +438,75 @@ TEST_F(Batch, ADrawingWhoseImagesCannotBeCopiedOutIsNotConverted) {
   EXPECT_EQ(noWork.Files[0].Outcome, TFileOutcome::Failed);
   EXPECT_TRUE(other.Entries().empty());
 }
+
+// The report lists what the file will hold: a line type Jw_cad cannot draw keeps the
+// name "LType_n" whatever the settings say, so its name is no change.
+TEST_F(Batch, ReportListsOnlyLineTypeNamesTheFileWillHold) {
+  THeaderSample header = MakeHeaderSample(700);
+  header.lineTypesEx[20].anUDLTypeSegment = 3;
+  header.lineTypesEx[21].anUDLTypeSegment = 0;
+  TBytes drawing = BuildHeader(header).bytes;
+  const TBytes plain = SmallDrawing(700);
+  drawing.insert(drawing.end(), plain.begin() + static_cast<long>(BuildHeader(MakeHeaderSample(700)).end), plain.end());
+  Source("a.jww", drawing);
+  settings.SxfLineTypeNamesOn = 1;
+  settings.SxfLineTypeNamePrefix = u"L";
+  auto lineTypeChanges = [](const TFileReport& file) {
+    std::vector<int> indexes;
+    for (const auto& c : file.Changes)
+      if (c.Kind == TNameKind::SxfLineType) indexes.push_back(c.Index);
+    return indexes;
+  };
+  std::vector<int> expected;
+  for (int n = 17; n <= 32; ++n)
+    if (n != 20 && n != 21) expected.push_back(n);
+  for (bool dryRun : {true, false}) {
+    const TBatchReport report = Run({u"a.jww"}, {}, {1, dryRun});
+    ASSERT_EQ(report.Files.size(), 1u);
+    EXPECT_EQ(lineTypeChanges(report.Files[0]), expected) << dryRun;
+  }
+  TJwwData jww;
+  ASSERT_TRUE(jww.FileIn(FromUtf8(Dest("a.jww"))));
+  EXPECT_EQ(jww.EntLtpS[20].astrUDLTypeName, u"LType_20");
+  EXPECT_EQ(jww.EntLtpS[21].astrUDLTypeName, u"LType_21");
+  EXPECT_EQ(jww.EntLtpS[22].astrUDLTypeName, u"L22");
+
+  VELTRANO_REQUIRE_CORPUS();
+  Source("sample.jww", ReadFileBytes(CorpusFile("sample.jww")));
+  const TBatchReport real = Run({u"sample.jww"}, {}, {1, true});
+  TJwwData sample;
+  ASSERT_TRUE(sample.FileIn(FromUtf8(Ref("sample.jww"))));
+  std::vector<int> drawable;
+  for (int n = 17; n <= 32; ++n)
+    if (!sample.WritesGenericLineTypeName(n)) drawable.push_back(n);
+  EXPECT_EQ(lineTypeChanges(real.Files[0]), drawable);
+}
+
+// A character outside the basic plane is one double-width character: a cut keeps it
+// whole or drops it whole, in the file and in the dry run's warnings alike.
+TEST_F(Batch, CutsNeverSplitACharacterOutsideTheBasicPlane) {
+  settings.UseUnicode = true;
+  const Text emoji = u"\U0001F3E0";
+  settings.GroupNames[0] = RepeatText(u"\u6f22", 126) + emoji;  // 254 units: fits
+  settings.GroupNames[1] = RepeatText(u"\u6f22", 127) + emoji;  // 256 units: the emoji goes
+  settings.LayerNames[0] = u"ABCDEF" + emoji;                  // 8 units: fits a JWC layer name
+  Source("a.jww", SmallDrawing(700));
+  Source("c.jwc", SmallJwc().Build());
+  for (bool dryRun : {true, false}) {
+    const TBatchReport report = Run({u"a.jww", u"c.jwc"}, {}, {1, dryRun});
+    ASSERT_EQ(report.Files.size(), 2u);
+    std::vector<std::pair<int, Text>> cuts;
+    for (const auto& w : report.Files[0].Warnings)
+      if (w.Kind == TNameWarningKind::Cut) cuts.push_back({w.Index, w.Written});
+    EXPECT_EQ(cuts, (std::vector<std::pair<int, Text>>{{1, RepeatText(u"\u6f22", 127)}})) << dryRun;
+    for (const auto& w : report.Files[1].Warnings)
+      EXPECT_FALSE(w.Kind == TNameWarningKind::Cut && w.Name == TNameKind::Layer && w.Index == 0) << ToUtf8(w.Written);
+  }
+  TJwwData jww;
+  ASSERT_TRUE(jww.FileIn(FromUtf8(Dest("a.jww"))));
+  EXPECT_EQ(jww.EntLgrp[0].aStrGLayName, settings.GroupNames[0]);
+  EXPECT_EQ(jww.EntLgrp[1].aStrGLayName, RepeatText(u"\u6f22", 127));
+  TJwcData jwc;
+  ASSERT_TRUE(jwc.FileIn(FromUtf8(Dest("c.jwc"))));
+  EXPECT_EQ(jwc.EntLay[0].name, u"ABCDEF?");  // one "?" in code page 932
+}

@@ -204,8 +204,11 @@ TEST(FileListing, TextsCompareIgnoringCaseOfAsciiLettersOnly) {
   EXPECT_LT(CompareRows(row(u"ab"), row(u"abc"), ColName, false), 0);
   // Full-width letters are not folded: they compare by code unit.
   EXPECT_NE(CompareRows(row(u"\uFF21"), row(u"\uFF41"), ColName, false), 0);
-  // "_" (0x5F) lies between the upper- and lower-case letters; folding to lower case puts it first.
-  EXPECT_LT(CompareRows(row(u"_"), row(u"A"), ColName, false), 0);
+  // "_" (0x5F) lies between the upper- and lower-case letters; letters fold to upper case,
+  // so it sorts after them whatever their case.
+  EXPECT_GT(CompareRows(row(u"_"), row(u"A"), ColName, false), 0);
+  EXPECT_GT(CompareRows(row(u"_"), row(u"a"), ColName, false), 0);
+  EXPECT_LT(CompareRows(row(u"aab"), row(u"a_b"), ColName, false), 0);
 }
 
 TEST(FileListing, StatusTexts) {

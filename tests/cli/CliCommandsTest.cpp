@@ -73,7 +73,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {{"convert", "-d", dest, a, dir.NativeFile("sub/x/a.jwc")}, "two of the files are named 'a.jwc'"},
       {{"convert", "-d", dest, "-s", dir.NativeFile("none.dat"), a}, "settings file"},
       {{"convert", "-d", dest, "--names", dir.NativeFile("none.csv"), a}, "names file"},
-      {{"convert", "-d", dir.Native(), a}, "保存先フォルダは参照フォルダと同じにしないで下さい。"},
+      {{"convert", "-d", dir.Native(), a}, "The destination folder must not be the folder of the files to convert."},
       {{"list", dir.NativeFile("missing")}, "does not exist"},
       {{"list", "--filter", "dwg", dir.Native()}, "--filter"},
       {{"list", "--sort", "colour", dir.Native()}, "--sort"},
@@ -295,4 +295,52 @@ TEST(CliInfo, ShowsNamesAndCountsAndReportsFilesThatAreNotDrawings) {
   EXPECT_TRUE(Contains(text.Out, "entities: 7 (lines 4, arcs 1, points 1, texts 1)"));
   EXPECT_TRUE(Contains(text.Err, "note.txt: not a Jw_cad drawing")) << text.Err;
   EXPECT_TRUE(Contains(text.Err, "gone.jww: no such file")) << text.Err;
+}
+
+TEST(CliInfo, FigureFilesShowWhatTheirHeaderHolds) {
+  TTempDir dir;
+  WriteFileBytes(dir.NativeFile("part.jws"), JwsBytes(600));
+  WriteFileBytes(dir.NativeFile("sym.jwk"), JwkBytes("DOOR", "W900", "3,1,2,4,0,0,1,0,1"));
+  WriteFileBytes(dir.NativeFile("short.jws"), JwsBytes(600, 300));  // signature and version, header cut short
+  WriteFileBytes(dir.NativeFile("old.jws"), JwsBytes(229));
+
+  const TRun text = Cli({"info", dir.NativeFile("part.jws"), dir.NativeFile("sym.jwk")});
+  EXPECT_EQ(text.Status, 0) << text.Err;
+  EXPECT_TRUE(Contains(text.Out, "part.jws: JWS figure file, version 600\n")) << text.Out;
+  EXPECT_TRUE(Contains(text.Out, "sym.jwk: JWK figure file, version DOS\n  memo: \"DOOR / W900\"\n")) << text.Out;
+  EXPECT_TRUE(Contains(text.Out, "entities: 10 (lines 3, arcs 1, points 2, texts 4)")) << text.Out;
+  EXPECT_FALSE(Contains(text.Out, "group 0")) << "a figure file's header holds no names";
+  EXPECT_EQ(text.Err, "");
+
+  const TRun json = Cli({"info", "--json", dir.NativeFile("part.jws"), dir.NativeFile("sym.jwk")});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  const auto all = nlohmann::json::parse(json.Out);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]["kind"], "figure");
+  EXPECT_EQ(all[0]["format"], "JWS");
+  EXPECT_EQ(all[0]["version"], "600");
+  EXPECT_FALSE(all[0].contains("memo"));
+  EXPECT_EQ(all[1]["format"], "JWK");
+  EXPECT_EQ(all[1]["version"], "DOS");
+  EXPECT_EQ(all[1]["memo"], "DOOR\r\nW900");
+  EXPECT_EQ(all[1]["entities"]["points"], 2);
+
+  // A figure file the probe cannot read whole, or of a version it does not know, is still a failure.
+  const TRun bad = Cli({"info", dir.NativeFile("short.jws"), dir.NativeFile("old.jws")});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_TRUE(Contains(bad.Err, "short.jws: it could not be read")) << bad.Err;
+  EXPECT_TRUE(Contains(bad.Err, "old.jws: not a Jw_cad drawing")) << bad.Err;
+  EXPECT_EQ(bad.Out, "");
+}
+
+TEST(CliInfo, RealFigureFilesShowTheirVersion) {
+  VELTRANO_REQUIRE_CORPUS();
+  const TRun run = Cli({"info", "--json", veltrano::testkit::CorpusFile("jdo.jws"),
+                        veltrano::testkit::CorpusFile("S12.jws")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto all = nlohmann::json::parse(run.Out);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]["format"], "JWS");
+  EXPECT_EQ(all[0]["version"], "351");
+  EXPECT_EQ(all[1]["version"], "700");
 }

@@ -76,9 +76,9 @@ TEST(CliConvert, JwcGetsTheNamesAndTheSourceStaysUntouched) {
   EXPECT_TRUE(Contains(run.Out, "converted  " + f.src + "/plan.jwc -> " + f.out + "/plan.jwc (JWC, 5 names changed;"))
       << run.Out;
   EXPECT_TRUE(Contains(run.Out, "kept as plan.BAK")) << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "warning: レイヤ 0-2: cut to the format's limit of 8 half-width units: \"ハッチング\" -> \"ハッチン\""))
+  EXPECT_TRUE(Contains(run.Out, "warning: layer 0-2: cut to the format's limit of 8 half-width units: \"ハッチング\" -> \"ハッチン\""))
       << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "1個のファイルを変換しました。")) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "\n1 file converted.\n")) << run.Out;
   EXPECT_EQ(run.Err, "");
 }
 
@@ -98,14 +98,14 @@ TEST(CliConvert, DryRunWritesNothingAndListsTheChanges) {
 
   EXPECT_TRUE(Contains(run.Out, "would convert  " + f.src + "/plan.jwc")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "2 names would change")) << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "レイヤ 0-1 (layer): \"walls\" -> \"壁\"")) << run.Out;
-  EXPECT_FALSE(Contains(run.Out, "グループ 0 (group)")) << "an unchanged name is no change";
+  EXPECT_TRUE(Contains(run.Out, "  layer 0-1: \"walls\" -> \"壁\"\n")) << run.Out;
+  EXPECT_FALSE(Contains(run.Out, "group 0:")) << "an unchanged name is no change";
   // 𠮷野家の線 is 10 units: cut to 8 (𠮷野家の), and 𠮷 is not in code page 932.
-  EXPECT_TRUE(Contains(run.Out, "warning: レイヤ 0-2: cut to the format's limit of 8")) << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "warning: レイヤ 0-2: characters outside code page 932 become \"?\"")) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "warning: layer 0-2: cut to the format's limit of 8")) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "warning: layer 0-2: characters outside code page 932 become \"?\"")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "(JWC has no Unicode form)")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "Dry run: 1 file checked, nothing written.")) << run.Out;
-  EXPECT_FALSE(Contains(run.Out, "個のファイルを変換しました")) << run.Out;
+  EXPECT_FALSE(Contains(run.Out, "converted.")) << run.Out;
 }
 
 TEST(CliConvert, ParallelRunGivesTheSameFilesAndReport) {
@@ -125,14 +125,15 @@ TEST(CliConvert, ParallelRunGivesTheSameFilesAndReport) {
 
   std::vector<std::string> serialArgs{"--names", csv, "-j", "1"};
   serialArgs.insert(serialArgs.end(), files.begin(), files.end());
-  const TRun serial = Cli(f.Convert(serialArgs));
+  // In Japanese, so that the batch's own messages are those of the desktop program.
+  const TRun serial = CliJa(f.Convert(serialArgs));
   std::vector<TBytes> serialOutputs;
   for (int i = 0; i < 6; ++i) serialOutputs.push_back(ReadFileBytes(f.out + "/p" + std::to_string(i) + ".jwc"));
   for (const auto& field : ListFolder(FromUtf8(f.out), u"*")) ASSERT_TRUE(RemoveFile(FromUtf8(f.out + "/") + field.name));
 
   std::vector<std::string> parallelArgs{"--names", csv, "-j", "3"};
   parallelArgs.insert(parallelArgs.end(), files.begin(), files.end());
-  const TRun parallel = Cli(f.Convert(parallelArgs));
+  const TRun parallel = CliJa(f.Convert(parallelArgs));
 
   EXPECT_EQ(serial.Status, 1);  // the unsupported and the broken file were not done
   EXPECT_EQ(parallel.Status, 1);
@@ -144,8 +145,8 @@ TEST(CliConvert, ParallelRunGivesTheSameFilesAndReport) {
   EXPECT_FALSE(IsFile(f.Out("note.txt")));
 
   // The report follows the order given.
-  const std::size_t p1 = serial.Out.find("/p1.jwc"), note = serial.Out.find("skipped    " + f.src + "/note.txt");
-  const std::size_t broken = serial.Out.find("failed     " + f.src + "/broken.jwc");
+  const std::size_t p1 = serial.Out.find("/p1.jwc"), note = serial.Out.find("対象外  " + f.src + "/note.txt");
+  const std::size_t broken = serial.Out.find("失敗  " + f.src + "/broken.jwc");
   ASSERT_NE(note, std::string::npos) << serial.Out;
   ASSERT_NE(broken, std::string::npos) << serial.Out;
   EXPECT_LT(p1, note);

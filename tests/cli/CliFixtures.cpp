@@ -53,6 +53,25 @@ void WriteCsv(const std::string& nativePath, const std::vector<std::string>& row
   veltrano::testkit::WriteFileBytes(nativePath, TBytes(text.begin(), text.end()));
 }
 
+TBytes JwsBytes(std::int32_t version, std::size_t size) {
+  TBytes bytes(size, 0);
+  const std::string id = "JwsData";
+  std::copy(id.begin(), id.end(), bytes.begin());
+  for (int i = 0; i < 4 && 200 + i < static_cast<int>(size); ++i)
+    bytes[200 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(version) >> (8 * i));
+  return bytes;
+}
+
+TBytes JwkBytes(const std::string& comment1, const std::string& comment2, const std::string& items) {
+  TBytes bytes(400, 0);
+  auto put = [&](std::size_t at, const std::string& s) { std::copy(s.begin(), s.end(), bytes.begin() + at); };
+  put(0, "jw_cad(c)sym........");
+  put(40, comment1);
+  put(72, comment2);
+  put(200, items);
+  return bytes;
+}
+
 TConvertSettings ReadSettingsNames(const Text& path) {
   TWindowState window;
   TConvertSettings settings;

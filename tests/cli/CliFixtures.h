@@ -1,6 +1,7 @@
 // Drawings and names files for the command-line tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ bool ReadJwc(const Text& path, TJwcNames& names);
 
 // A names CSV (UTF-8) with the header and the given rows ("0,,壁" ...).
 void WriteCsv(const std::string& nativePath, const std::vector<std::string>& rows);
+
+// A JWS figure file: the signature, the version at offset 200, zeros up to `size` bytes
+// (452 is the whole header the probe reads).
+TBytes JwsBytes(std::int32_t version, std::size_t size = 452);
+
+// A JWK figure file: identification and two memo lines (ASCII) in header block 1, the
+// comma-separated counts and scales in block 2.
+TBytes JwkBytes(const std::string& comment1, const std::string& comment2, const std::string& items);
 
 // The 272 names of a settings file as the program reads them.
 TConvertSettings ReadSettingsNames(const Text& path);

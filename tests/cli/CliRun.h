@@ -23,10 +23,12 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-// Runs `program` with `args`; stdin is empty, stdout and stderr are captured.
-inline TRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+// Runs `program` with `args` in the locale `lang` (LC_ALL and LC_MESSAGES unset, so LANG
+// decides); stdin is empty, stdout and stderr are captured.
+inline TRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& lang = "C") {
   veltrano::testkit::TTempDir capture;
-  std::string command = ShellQuote(program);
+  std::string command = "env -u LC_ALL -u LC_MESSAGES LANG=" + ShellQuote(lang) + " " + ShellQuote(program);
   for (const auto& a : args) command += " " + ShellQuote(a);
   command += " </dev/null >" + ShellQuote(capture.NativeFile("out")) + " 2>" + ShellQuote(capture.NativeFile("err"));
   const int raw = std::system(command.c_str());
@@ -39,7 +41,9 @@ inline TRun RunProgram(const std::string& program, const std::vector<std::string
   return run;
 }
 
+// The command line as an English-speaking user meets it, and as a Japanese-speaking one.
 inline TRun Cli(const std::vector<std::string>& args) { return RunProgram(VELTRANO_CLI_PATH, args); }
+inline TRun CliJa(const std::vector<std::string>& args) { return RunProgram(VELTRANO_CLI_PATH, args, "ja_JP.UTF-8"); }
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "JwcFileBuilder.h"
@@ -22,14 +23,50 @@ TEST(JwcHeaderText, FloatItemsInTheShortestGeneralForm) {
       {0.1f, u"0.1"},
       {-1234.5f, u"-1234.5"},
       {0.00005f, u"5E-5"},
-      {0.0001220703125f, u"0.00012207031"},
+      {0.0001220703125f, u"1.2207031E-4"},  // shorter than 0.00012207031
       {1e20f, u"1E20"},
+      {1e14f, u"1E14"},  // not 15 digits
+      {1e15f, u"1E15"},
+      {100000.0f, u"1E5"},
+      {1000.0f, u"1E3"},
+      {100.0f, u"100"},  // a tie keeps the plain form
+      {0.001f, u"1E-3"},
+      {0.01f, u"0.01"},
       {123456792.0f, u"123456790"},
+      {3e9f, u"3E9"},
       {-1.23456791e-20f, u"-1.2345679E-20"},
       {0.0f, u"0"},
       {-0.0f, u"0"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(FloatToHeaderItem(value), text) << value;
+}
+
+// Beyond the float range an item holds the nearest float, the largest of its sign, and
+// the writer never puts a text that no reader takes for a number.
+TEST(JwcHeaderText, NumbersBeyondTheFloatRange) {
+  const float max = std::numeric_limits<float>::max();
+  const std::pair<Text, float> read[] = {
+      {u"1e39", max},
+      {u"-1E39", -max},
+      {u"1e400", max},  // beyond the double range too
+      {Text(250, u'9'), max},
+      {u"3.4028235E38", max},
+      {u"1e-50", 0.0f},
+  };
+  for (const auto& [item, value] : read) EXPECT_EQ(HeaderItemToFloat(item), value) << ToUtf8(item);
+
+  const std::pair<float, const char16_t*> written[] = {
+      {max, u"3.4028235E38"},
+      {std::numeric_limits<float>::infinity(), u"3.4028235E38"},
+      {-std::numeric_limits<float>::infinity(), u"-3.4028235E38"},
+      {std::numeric_limits<float>::quiet_NaN(), u"0"},
+      {-std::numeric_limits<float>::quiet_NaN(), u"0"},
+  };
+  for (const auto& [value, text] : written) {
+    EXPECT_EQ(FloatToHeaderItem(value), text) << value;
+    const float back = HeaderItemToFloat(FloatToHeaderItem(value));
+    EXPECT_EQ(FloatToHeaderItem(back), text) << value;
+  }
 }
 
 TEST(JwcHeaderText, FloatItemsReadBackToTheSameFloat) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
@@ -306,6 +307,55 @@ TEST_F(JwcWriter, HeaderBlockTooLongForItsFieldFailsTheSave) {
   EXPECT_FALSE(jwc.FileOut(dir.File(u"long.jwc")));
   EXPECT_NE(jwc.LastError().find("header block"), std::string::npos) << jwc.LastError();
   EXPECT_FALSE(testkit::NativeExists(dir.NativeFile("long.jwc")));
+}
+
+// Whole numbers of 15 digits and more take the exponent form, which keeps a block of
+// such values within its 199 bytes.
+TEST_F(JwcWriter, LargeWholeNumbersKeepTheBlockWithinItsField) {
+  ASSERT_TRUE(jwc.FileIn(Save(JwcFileBuilder().Build())));
+  auto& h = jwc.Enthd;
+  for (float* f : {&h.mvDist, &h.mtDist, &h.arLen, &h.arAng, &h.sOfsetXL, &h.sOfsetXM, &h.sOfsetXR, &h.sOfsetYD,
+                   &h.sOfsetYM, &h.sOfsetYT, &h.dlinDistB, &h.svScrnOX, &h.svScrnOY, &h.svScrnScl})
+    *f = 1e14f;
+  ASSERT_TRUE(jwc.FileOut(dir.File(u"out.jwc"))) << jwc.LastError();
+  EXPECT_EQ(BytesAt(testkit::ReadFileBytes(dir.NativeFile("out.jwc")), 400, 15), "1E14,1E14,1E14,");
+  TJwcData again;
+  ASSERT_TRUE(again.FileHeaderIn(dir.File(u"out.jwc")));
+  EXPECT_EQ(again.Enthd.svScrnScl, 1e14f);
+  EXPECT_EQ(again.Enthd.sOfsetYT, 1e14f);
+}
+
+// A header number beyond the float range loads as the largest float of its sign, which
+// the writer can write and the reader read back: a second save gives the same bytes.
+TEST_F(JwcWriter, HeaderNumbersBeyondTheFloatRangeRoundTrip) {
+  const std::string found = testkit::CorpusDir() + "/../found/jwc-header-overflow.jwc";
+  if (!testkit::NativeExists(found))
+    GTEST_SKIP() << "regression drawing not found at " << found << " (expected ../shared/corpus/found)";
+  ASSERT_TRUE(jwc.FileIn(Save(testkit::ReadFileBytes(found)))) << jwc.LastError();
+  ASSERT_TRUE(jwc.FileOut(dir.File(u"out1.jwc"))) << jwc.LastError();
+  const TBytes first = testkit::ReadFileBytes(dir.NativeFile("out1.jwc"));
+  const std::string header(first.begin(), first.begin() + 800);
+  EXPECT_EQ(header.find("INF"), std::string::npos);
+  EXPECT_EQ(header.find("NAN"), std::string::npos);
+  EXPECT_NE(header.find("3.4028235E38"), std::string::npos);
+
+  TJwcData again;
+  ASSERT_TRUE(again.FileIn(dir.File(u"out1.jwc"))) << again.LastError();
+  ASSERT_TRUE(again.FileOut(dir.File(u"out2.jwc"))) << again.LastError();
+  EXPECT_SAME_BYTES(testkit::ReadFileBytes(dir.NativeFile("out2.jwc")), first);
+}
+
+TEST_F(JwcWriter, NonFiniteHeaderValuesAreWrittenAsTheReaderTakesThem) {
+  ASSERT_TRUE(jwc.FileIn(Save(JwcFileBuilder().Build())));
+  jwc.Enthd.gridX = std::numeric_limits<float>::infinity();
+  jwc.Enthd.gridY = -std::numeric_limits<float>::infinity();
+  jwc.Enthd.gridScale = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_TRUE(jwc.FileOut(dir.File(u"out.jwc"))) << jwc.LastError();
+  TJwcData again;
+  ASSERT_TRUE(again.FileHeaderIn(dir.File(u"out.jwc")));
+  EXPECT_EQ(again.Enthd.gridX, std::numeric_limits<float>::max());
+  EXPECT_EQ(again.Enthd.gridY, -std::numeric_limits<float>::max());
+  EXPECT_EQ(again.Enthd.gridScale, 0.0f);
 }
 
 TEST_F(JwcWriter, WordGroupScalesRoundHalvesToEven) {

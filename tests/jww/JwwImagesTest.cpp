@@ -229,21 +229,53 @@ TEST_F(BoundImages, WithoutExtractionNothingIsCopiedAndTheSectionIsKeptEmpty) {
   EXPECT_EQ(TBytes(saved.end() - 4, saved.end()), (TBytes{0, 0, 0, 0}));
 }
 
-TEST_F(BoundImages, ShortOrHostileSectionsEndTheListWithoutHarm) {
+// A section cut short is a damaged drawing, whatever the image's name: written back,
+// it would say less than its source. Nothing is allocated for what the file cannot hold,
+// and no partial image is left in the work folder.
+TEST_F(BoundImages, ShortOrHostileSectionsFailTheLoadWithoutHarm) {
   TDrawing d;
   d.texts = {"^@BM%temp%a.png,1"};
   TBytes drawing = BuildDrawing(d);
-  // Announce two billion images and a huge first image, then end the file.
-  drawing.resize(drawing.size() - 4);
-  TByteBuilder tail;
-  tail.I32(0x7FFFFFF0);
-  AnsiStr(tail, "a.png");
-  tail.I32(0x7FFFFFFF).Bytes(ImageData(100, 1));
-  drawing.insert(drawing.end(), tail.Get().begin(), tail.Get().end());
-  WriteFileBytes(files.NativeFile("in.jww"), drawing);
-  ASSERT_TRUE(doc.FileIn(files.File(u"in.jww")));
-  EXPECT_EQ(doc.BindImageN, 1);
-  EXPECT_EQ(ReadFileBytes(work.NativeFile("a.png")), ImageData(100, 1));  // as far as the data went
+  drawing.resize(drawing.size() - 4);  // the image count
+  struct Case {
+    const char* what;
+    TBytes section;
+  };
+  const auto section = [](std::int32_t count, const std::string& name, std::int32_t size, std::size_t data) {
+    TByteBuilder b;
+    b.I32(count);
+    AnsiStr(b, name);
+    b.I32(size).Bytes(ImageData(data, 1));
+    return b.Get();
+  };
+  const Case cases[] = {
+      {"two billion images, one there", section(0x7FFFFFF0, "a.png", 100, 100)},
+      {"plain name, size past the end", section(1, "a.png", 0x7FFFFFFF, 100)},
+      {"name that is not plain, size past the end", section(1, "dir\\a.png", 101, 100)},
+      {"empty name, size past the end", section(1, "", 5000, 100)},
+      {"entry cut inside its size", TBytes{1, 0, 0, 0, 5, 'a', '.', 'p', 'n', 'g', 100, 0}},
+      {"entry cut inside its name", TBytes{1, 0, 0, 0, 5, 'a', '.'}},
+      {"count cut short", TBytes{0, 0}},
+      {"no count", TBytes{}},
+  };
+  for (const Case& c : cases) {
+    TBytes bytes = drawing;
+    bytes.insert(bytes.end(), c.section.begin(), c.section.end());
+    WriteFileBytes(files.NativeFile("in.jww"), bytes);
+    EXPECT_FALSE(doc.FileIn(files.File(u"in.jww"))) << c.what;
+    EXPECT_EQ(doc.LastError(), "File I/O Error") << c.what;
+    EXPECT_NE(doc.LastErrorDetail().find("image section"), std::string::npos) << c.what << ": " << doc.LastErrorDetail();
+    doc.BindImageDeleteGzFile();
+    doc.BindImageDeleteNonGzFile();
+    EXPECT_TRUE(work.Entries().empty()) << c.what;
+  }
+  // The same entry whole loads.
+  TBytes bytes = drawing;
+  const TBytes whole = section(1, "a.png", 100, 100);
+  bytes.insert(bytes.end(), whole.begin(), whole.end());
+  WriteFileBytes(files.NativeFile("in.jww"), bytes);
+  ASSERT_TRUE(doc.FileIn(files.File(u"in.jww"))) << doc.LastErrorDetail();
+  EXPECT_EQ(ReadFileBytes(work.NativeFile("a.png")), ImageData(100, 1));
 }
 
 TEST_F(BoundImages, AnImageThatCannotBeReadFailsTheSave) {

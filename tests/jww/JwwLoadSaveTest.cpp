@@ -187,6 +187,7 @@ TEST(JwwLoadSave, CutSampleFilesNeverCrashAndKeepWhatWasRead) {
   const TBytes src = ReadFileBytes(CorpusFile("sample.jww"));
   TTempDir tmp;
   TJwwData doc;
+  doc.BindImageExr = true;  // read the image section too
   int entitiesBefore = -1;
   // Every 97th offset, and each section boundary's neighbours.
   std::vector<std::size_t> cuts;
@@ -195,12 +196,10 @@ TEST(JwwLoadSave, CutSampleFilesNeverCrashAndKeepWhatWasRead) {
                          src.size() - 4, src.size() - 1})
     cuts.push_back(at);
   std::sort(cuts.begin(), cuts.end());
-  const std::size_t imageSection = src.size() - 4;
   for (std::size_t cut : cuts) {
     WriteFileBytes(tmp.NativeFile("cut.jww"), TBytes(src.begin(), src.begin() + static_cast<long>(cut)));
     const bool ok = doc.FileIn(tmp.File(u"cut.jww"));
-    // The image section may end early without harm; anything before it may not.
-    EXPECT_EQ(ok, cut >= imageSection) << cut;
+    EXPECT_FALSE(ok) << cut;  // the image count included
     const int entities = doc.EntLineN + doc.EntEnkoN + doc.EntTenN + doc.EntMojiN + doc.EntBlockN;
     if (cut > kSampleHeaderEnd && cut <= 144617) {
       // Later cuts keep at least as many entities as earlier ones.
@@ -209,5 +208,55 @@ TEST(JwwLoadSave, CutSampleFilesNeverCrashAndKeepWhatWasRead) {
     }
     EXPECT_LE(entities, 2539);
     EXPECT_EQ(doc.LastError().empty(), ok) << cut;
+  }
+}
+
+// A drawing is read whole or not at all: bytes left behind the last section mean the
+// sections were not read as written, and the conversion would drop them unseen.
+TEST(JwwLoadSave, DataLeftUnreadFailsTheLoad) {
+  TTempDir tmp;
+  for (std::int32_t v : {230, 600, 699, 700}) {
+    SCOPED_TRACE(v);
+    TBytes drawing = SmallDrawing(v);
+    WriteFileBytes(tmp.NativeFile("whole.jww"), drawing);
+    TJwwData doc;
+    doc.BindImageExr = true;
+    EXPECT_TRUE(doc.FileIn(tmp.File(u"whole.jww"))) << doc.LastErrorDetail();
+    for (const TBytes& tail : {TBytes{0}, TBytes(100000, 0x5A)}) {
+      TBytes longer = drawing;
+      longer.insert(longer.end(), tail.begin(), tail.end());
+      WriteFileBytes(tmp.NativeFile("longer.jww"), longer);
+      EXPECT_FALSE(doc.FileIn(tmp.File(u"longer.jww"))) << tail.size();
+      EXPECT_EQ(doc.LastError(), "File I/O Error");
+      EXPECT_NE(doc.LastErrorDetail().find(std::to_string(tail.size()) + " bytes left unread"), std::string::npos)
+          << doc.LastErrorDetail();
+    }
+  }
+  // Without reading the images (neither flag set) the image section is not read, so
+  // what follows the block definitions is not examined.
+  TBytes drawing = SmallDrawing(700);
+  drawing.insert(drawing.end(), {1, 2, 3});
+  WriteFileBytes(tmp.NativeFile("images.jww"), drawing);
+  TJwwData doc;
+  EXPECT_TRUE(doc.FileIn(tmp.File(u"images.jww"))) << doc.LastErrorDetail();
+}
+
+// Header bytes flipped in a real drawing: a memo length, a string length or a count read
+// wrongly makes the rest of the header, entity list and definitions read as something
+// else, and before, the drawing read as empty and converted into an empty one.
+TEST(JwwLoadSave, DamagedSampleHeadersFailTheLoad) {
+  VELTRANO_REQUIRE_CORPUS();
+  const TBytes src = ReadFileBytes(CorpusFile("sample.jww"));
+  TTempDir tmp;
+  const std::pair<std::size_t, std::uint8_t> flips[] = {
+      {12, 0xFF}, {6030, 0x80}, {6138, 0x01}, {11594, 0xFF}, {11991, 0x01}, {13920, 0x80}};
+  for (const auto& [at, mask] : flips) {
+    TBytes damaged = src;
+    damaged[at] ^= mask;
+    WriteFileBytes(tmp.NativeFile("damaged.jww"), damaged);
+    TJwwData doc;
+    doc.BindImageExr = true;
+    EXPECT_FALSE(doc.FileIn(tmp.File(u"damaged.jww"))) << at << " now " << doc.EntNo.size() << " entities";
+    EXPECT_EQ(doc.LastError(), "File I/O Error") << at;
   }
 }

@@ -140,13 +140,25 @@ TEST(HalfWidth, CountsAndCuts) {
       {u"AB\u3042", 1, 10, u"B\u3042", 3},
       {u"A\tB", 0, 2, u"A", 1},  // a control character counts 2
       {u"\uFF71\uFF72\uFF73", 0, 2, u"\uFF71\uFF72", 2},
+      // A character outside the basic plane is one double-width character, never split.
+      {u"\u3042\U0001F3E0B", 0, 4, u"\u3042\U0001F3E0", 3},
+      {u"\u3042\U0001F3E0B", 0, 5, u"\u3042\U0001F3E0B", 4},
+      {u"\u3042\U0001F3E0B", 0, 3, u"\u3042", 1},
+      {u"A\U0001F3E0", 0, 2, u"A", 1},
+      {u"\U0001F3E0\U0001F3E0", 2, 2, u"\U0001F3E0", 4},
+      {RepeatText(u"\u6F22", 126) + u"\U0001F3E0", 0, 254, RepeatText(u"\u6F22", 126) + u"\U0001F3E0", 128},
+      {RepeatText(u"\u6F22", 127) + u"\U0001F3E0", 0, 254, RepeatText(u"\u6F22", 127), 127},
+      {u"A\xD800" u"B", 0, 3, u"A\xD800", 2},  // a lone surrogate counts as itself
   };
   for (const auto& c : cases) {
     const auto r = CutToHalfWidth(c.text, c.start, c.limit);
-    EXPECT_EQ(r.text, c.cut);
-    EXPECT_EQ(r.next, c.next);
+    EXPECT_EQ(r.text, c.cut) << ToUtf8(c.text) << " " << c.limit;
+    EXPECT_EQ(r.next, c.next) << ToUtf8(c.text) << " " << c.limit;
   }
   EXPECT_EQ(HalfWidthLength(u"A\u3042\uFF71"), 4);
+  EXPECT_EQ(HalfWidthLength(u"A\U0001F3E0"), 3);
+  // In code page 932 such a character is one "?".
+  EXPECT_EQ(TextToAnsiBytes(u"A\U0001F3E0B"), (TBytes{'A', '?', 'B'}));
 }
 
 TEST(CaseAndSubText, MapAndClamp) {

@@ -23,8 +23,10 @@ if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold= plain=; fi
 step() { printf '\n%s== %s%s\n' "$bold" "$*" "$plain"; }
 run() { printf '$ %s\n' "veltrano-cli ${*//$work/\$DEMO}"; "$cli" "$@"; }
 # The facts of a drawing with its group names and the layers of group 0 (the full
-# listing has all 256 layer names).
-brief() { run info "$1" | grep -E '^[^ ]|memo:|entities:|block definitions:|bound images:|layer groups|group [0-9A-F]:|layer 0-'; }
+# listing has all 256 layer names), in the language the command line speaks here.
+brief() {
+  run info "$1" | grep -E '^[^ ]|memo:|entities:|block definitions:|bound images:|layer groups|group [0-9A-F]:|layer 0-|メモ：|要素：|ブロック定義：|同梱画像：|レイヤグループ|グループ [0-9A-F]：|レイヤ 0-'
+}
 
 step "Example drawings written by veltrano-demo-gen into \$DEMO=$work/drawings"
 "$gen" "$work/drawings"

@@ -1,0 +1,17 @@
+#include "util/UserLocale.h"
+
+#include <cstdlib>
+
+namespace veltrano {
+
+bool IsJapaneseLocaleName(std::string_view name) { return name.substr(0, 2) == "ja"; }
+
+bool UserPrefersJapanese() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return IsJapaneseLocaleName(value);
+  }
+  return false;
+}
+
+}  // namespace veltrano
