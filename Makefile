@@ -116,7 +116,7 @@ windows: deps
 # would wait for a new one. The user's locale is Japanese, as on the systems Jw_cad serves.
 test-windows: windows
 	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
-	$(WINE_ENV) wineserver -p
+	$(WINE_ENV) wineserver -p || true  # one may be running already
 	$(WINE_ENV) LANG=ja_JP.UTF-8 ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
 	  status=$$?; $(WINE_ENV) wineserver -k || true; exit $$status
 
