@@ -120,6 +120,9 @@ Text EnvironmentValue(const char* name);
 // ---------------------------------------------------------------- the terminal and the desktop
 
 bool StandardErrorIsTerminal();
+// True when the system's own setting for the user's language is Japanese. POSIX has no such
+// setting beside the locale variables, so there it is always false.
+bool SystemLanguageIsJapanese();
 // Asks the desktop to open the path with the program registered for it; does not wait.
 void ShellOpen(std::u16string_view path);
 // The command-line arguments as UTF-8, whatever the system handed to main().

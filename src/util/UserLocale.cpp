@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "util/Platform.h"
+
 namespace veltrano {
 
 bool IsJapaneseLocaleName(std::string_view name) { return name.substr(0, 2) == "ja"; }
@@ -11,7 +13,8 @@ bool UserPrefersJapanese() {
     const char* value = std::getenv(variable);
     if (value != nullptr && *value != '\0') return IsJapaneseLocaleName(value);
   }
-  return false;
+  // Windows keeps the user's language in its own setting; the variables are rarely set there.
+  return platform::SystemLanguageIsJapanese();
 }
 
 }  // namespace veltrano

@@ -9,7 +9,8 @@ namespace veltrano {
 bool IsJapaneseLocaleName(std::string_view name);
 
 // True when the user's locale is Japanese: the first of LC_ALL, LC_MESSAGES and LANG that
-// is set and not empty decides, as it does for the messages of the C library.
+// is set and not empty decides, as it does for the messages of the C library; with none of
+// them set, the system's language setting (Windows) decides.
 bool UserPrefersJapanese();
 
 }  // namespace veltrano

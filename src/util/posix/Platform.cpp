@@ -294,6 +294,8 @@ Text EnvironmentValue(const char* name) { return PathFromNative(EnvNative(name))
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
+bool SystemLanguageIsJapanese() { return false; }
+
 // The desktop's opener (xdg-open) gets the path as one argument: no shell is involved, so
 // no file name can run a command.
 void ShellOpen(std::u16string_view path) {

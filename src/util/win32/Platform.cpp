@@ -310,6 +310,8 @@ Text EnvironmentValue(const char* name) {
 
 // ---------------------------------------------------------------- the terminal and the desktop
 
+bool SystemLanguageIsJapanese() { return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
 bool StandardErrorIsTerminal() {
   const HANDLE h = ::GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
