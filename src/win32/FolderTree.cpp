@@ -128,9 +128,20 @@ Text TFolderTree::SelectFolder() const {
   return path ? *path : Text();
 }
 
+Text TFolderTree::Normalized(const Text& folder) {
+  // Either separator, and doubled ones, name the same folder.
+  Text path;
+  for (char16_t c : folder) {
+    if (c == u'/') c = u'\\';
+    if (c == u'\\' && path.size() > 1 && path.back() == u'\\') continue;
+    path += c;
+  }
+  return path;
+}
+
 void TFolderTree::SetSelectFolder(const Text& folder) {
   if (folder.empty()) return;
-  const Text wanted = TextToUpper(WithSlash(folder));
+  const Text wanted = TextToUpper(WithSlash(Normalized(folder)));
   // Walks down from the roots through the item whose path begins the wanted one.
   HTREEITEM level = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_ROOT, 0));
   HTREEITEM best = nullptr;

@@ -22,6 +22,8 @@ class TFolderTree {
   void SetSelectFolder(const Text& folder);
   // The parent forwards the tree's notifications here.
   void Notify(NMHDR* header);
+  // `folder` with backslashes only, none doubled after the first two.
+  static Text Normalized(const Text& folder);
 
  private:
   HTREEITEM AddItem(HTREEITEM parent, const Text& label, const Text& path);

@@ -344,8 +344,8 @@ void TForm1::ShowErrorBeep(const Text& message) {
 }
 
 void TForm1::SetStatusText(const Text& text) {
-  SendMessageW(Control(IDC_STATUS), SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(W(text)));
-  SendMessageW(Control(IDC_STATUS), SB_SIMPLE, TRUE, 0);
+  // The bar's one part holds the one text.
+  SendMessageW(Control(IDC_STATUS), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(W(text)));
 }
 
 void TForm1::SetReferenceLabel(const Text& text) { SetText(Control(IDC_LABEL1), text); }

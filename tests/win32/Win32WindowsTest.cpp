@@ -130,7 +130,7 @@ class Win32Test : public ::testing::Test {
   }
   Text Status() const {
     wchar_t buffer[512] = {};
-    SendMessageW(form->Control(IDC_STATUS), SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(buffer));
+    SendMessageW(form->Control(IDC_STATUS), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(buffer));
     return reinterpret_cast<const char16_t*>(buffer);
   }
   // Waits for the listing started by the last action.
@@ -192,9 +192,9 @@ TEST_F(Win32Test, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {
   // The tree's selection is followed: the folder is listed once the timer sees it.
   int before = listings;
   form->Tree().SetSelectFolder(Folder("ref"));
-  ASSERT_EQ(form->Tree().SelectFolder(), Folder("ref"));
+  ASSERT_EQ(form->Tree().SelectFolder(), TFolderTree::Normalized(Folder("ref")));
   WaitListing(before);
-  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：" + Folder("ref"));
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：" + TFolderTree::Normalized(Folder("ref")));
 
   struct Case {
     int filter;
@@ -251,6 +251,7 @@ TEST_F(Win32Test, ConvertFromButtonTWithItsMessages) {
   Open();
   int before = listings;
   form->Tree().SetSelectFolder(Folder("ref"));
+  ASSERT_EQ(form->Tree().SelectFolder(), TFolderTree::Normalized(Folder("ref")));
   WaitListing(before);
   HWND list = form->Control(IDC_LIST);
   const auto selectAll = [&] {
