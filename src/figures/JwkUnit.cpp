@@ -17,9 +17,9 @@ bool TJwkData::FileCheck(std::u16string_view FName) const {
   return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 64);
-    std::uint8_t id[21] = {};
-    in.Read(id, 20);
-    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)sym........") throw EInOutError(TFailureKind::NotJwk);
+    std::uint8_t id[SignatureBytes + 1] = {};
+    in.Read(id, SignatureBytes);
+    if (AnsiBytesToText(id, sizeof id) != Signature) throw EInOutError(TFailureKind::NotJwk);
     return true;
   });
 }

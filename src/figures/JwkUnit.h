@@ -33,6 +33,10 @@ class TJwkData : public TLastError {
   TJwkData(const TJwkData&) = delete;
   TJwkData& operator=(const TJwkData&) = delete;
 
+  // The first 20 bytes of every JWK file.
+  static constexpr char16_t Signature[] = u"jw_cad(c)sym........";
+  static constexpr int SignatureBytes = 20;
+
   TEntJwkHeader Enthd;
 
   void DataInit();

@@ -9,7 +9,7 @@ namespace {
 // inside the seven bytes decodes to something shorter than "JwsData".
 Text ReadSignature(TBinaryReader& in) {
   std::uint8_t id[200] = {};
-  in.Read(id, 7);
+  in.Read(id, TJwsData::SignatureBytes);
   return AnsiBytesToText(id, sizeof id);
 }
 
@@ -44,8 +44,8 @@ bool TJwsData::FileCheck(std::u16string_view FName) const {
   return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 256);
-    if (ReadSignature(in) != u"JwsData") throw EInOutError(TFailureKind::JwsHeader);
-    in.Skip(193);
+    if (ReadSignature(in) != TJwsData::Signature) throw EInOutError(TFailureKind::JwsHeader);
+    in.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
     std::int32_t version = 0;
     if (!in.ReadI32(version) || !IsAcceptedVersion(version)) throw EInOutError(TFailureKind::JwsVersion);
     return true;
@@ -56,26 +56,27 @@ bool TJwsData::ReadHeaderFields(TBinaryReader& in) {
   return Guard([&] {
     EntLgrp.resize(16);
     Enthd.jwID = ReadSignature(in);
-    if (Enthd.jwID != u"JwsData") throw EInOutError(TFailureKind::JwsHeader);
-    in.Skip(193);
-    in.ReadI32(Enthd.jwVer);
+    if (Enthd.jwID != TJwsData::Signature) throw EInOutError(TFailureKind::JwsHeader);
+    // The fields behind the signature are not checked one by one: a file ending among
+    // them leaves zeros and fails at the last one.
+    TUncheckedReads fields(in);
+    fields.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
+    fields.ReadValue(Enthd.jwVer);
     if (!IsAcceptedVersion(Enthd.jwVer)) throw EInOutError(TFailureKind::JwsVersion);
-    // The fields behind the version are not checked one by one: a file ending
-    // among them leaves zeros and fails at the last one.
-    in.ReadDouble(Enthd.BasePoint_x);
-    in.ReadDouble(Enthd.BasePoint_y);
+    fields.ReadValue(Enthd.BasePoint_x);
+    fields.ReadValue(Enthd.BasePoint_y);
     for (auto& group : EntLgrp) {
-      in.ReadDouble(group.adScale);
+      fields.ReadValue(group.adScale);
       group.anGLay = 2;
       group.anWriteLay = 0;
       group.anGLayProtect = 0;
       group.aStrGLayName.clear();
     }
     for (auto* field : {&Enthd.dmy01, &Enthd.dmy02, &Enthd.dmy03, &Enthd.dmy04, &Enthd.dmy05, &Enthd.dmy06})
-      in.ReadI32(*field);
+      fields.ReadValue(*field);
     for (auto* field : {&Enthd.dmy11, &Enthd.dmy12, &Enthd.dmy13, &Enthd.dmy14, &Enthd.dmy15, &Enthd.dmy16,
                         &Enthd.Mx1, &Enthd.My1, &Enthd.Mx2})
-      in.ReadDouble(*field);
+      fields.ReadValue(*field);
     if (in.Read(&Enthd.My2, sizeof Enthd.My2) == 0) throw EInOutError(TFailureKind::FileIO);
     return true;
   });

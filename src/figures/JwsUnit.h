@@ -24,6 +24,10 @@ struct TEntJwsHeader {
 
 class TJwsData : public TLastError {
  public:
+  // The format's facts: signature, where the version follows it, the versions probed.
+  static constexpr char16_t Signature[] = u"JwsData";
+  static constexpr int SignatureBytes = 7;
+  static constexpr int VersionOffset = 200;
   static constexpr std::int32_t MinVersion = 230;
   static constexpr std::int32_t MaxVersion = 700;
 

@@ -6,9 +6,6 @@
 
 namespace veltrano {
 
-inline constexpr int kJwcBlock2Items = 32;
-inline constexpr int kJwcBlock3Items = 28;
-inline constexpr int kJwcBlock4Items = 22;
 
 template <class H, class V>
 void VisitJwcBlock2(H& h, V& v) {

@@ -5,6 +5,7 @@
 
 #include "jwc/JwcHeaderItems.h"
 #include "jwc/JwcHeaderText.h"
+#include "jwc/JwcRecords.h"
 #include "jwc/JwcUnit.h"
 
 namespace veltrano {
@@ -35,12 +36,12 @@ void TJwcData::SplitCommaList(std::u16string_view text, int count) { SplitCommaI
 void TJwcData::ReadHeaderBlocksOrThrow(TBinaryReader& in) {
   const auto block1 = ReadHeaderBlock(in);
   DecodeIdBlock(block1, Enthd.jwID, Enthd.comment1, Enthd.comment2);
-  Enthd.scaleF = Enthd.jwID.size() > 22 && Enthd.jwID[22] == u'f';
+  Enthd.scaleF = Enthd.jwID.size() > kJwcScaleFlagIndex && Enthd.jwID[kJwcScaleFlagIndex] == u'f';
 
   SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), kJwcBlock2Items);
   TItemReader items2{Enthd.para};
   VisitJwcBlock2(Enthd, items2);
-  if (Enthd.drawWidth == 0) Enthd.drawWidth = 518;
+  if (Enthd.drawWidth == 0) Enthd.drawWidth = kJwcDefaultDrawWidth;
   Enthd.para.clear();
 
   SplitCommaList(DecodeItemBlockText(ReadHeaderBlock(in)), kJwcBlock3Items);
@@ -117,12 +118,13 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   // Tables. Their reads are not checked one by one: a file ending among them
   // fails at the latest at the name fields.
   where = "tables";
+  TUncheckedReads tables(in);
   {
     float xs[kJwcVtenCount] = {}, ys[kJwcVtenCount] = {};
     std::uint8_t lays[kJwcVtenCount] = {};
-    in.Read(xs, sizeof xs);
-    in.Read(ys, sizeof ys);
-    in.Read(lays, sizeof lays);
+    tables.Read(xs, sizeof xs);
+    tables.Read(ys, sizeof ys);
+    tables.Read(lays, sizeof lays);
     for (int i = 0; i < kJwcVtenCount; ++i) {
       EntVten[i].x = xs[i] * unit;
       EntVten[i].y = ys[i] * unit;
@@ -131,7 +133,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   }
   {
     std::uint16_t runs[4][kJwcMojiTypeCount] = {};
-    in.Read(runs, sizeof runs);
+    tables.Read(runs, sizeof runs);
     for (int i = 0; i < kJwcMojiTypeCount; ++i) {
       EntMjtp[i].penNo = runs[0][i];
       EntMjtp[i].width = runs[1][i];
@@ -141,22 +143,22 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   }
   if (Enthd.scaleF) {
     float scales[kJwcGroupCount] = {};
-    in.Read(scales, sizeof scales);
+    tables.Read(scales, sizeof scales);
     for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = scales[i];
   } else {
     std::uint16_t scales[kJwcGroupCount] = {};
-    in.Read(scales, sizeof scales);
+    tables.Read(scales, sizeof scales);
     for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = static_cast<float>(scales[i]);
   }
   {
     std::uint8_t groupSrch[kJwcGroupCount] = {}, laySrch[kJwcLayerCount] = {};
     std::uint8_t groupDisp[kJwcGroupCount] = {}, layDisp[kJwcLayerCount] = {};
     std::uint8_t groupWlay[kJwcGroupCount] = {};
-    in.Read(groupSrch, sizeof groupSrch);
-    in.Read(laySrch, sizeof laySrch);
-    in.Read(groupDisp, sizeof groupDisp);
-    in.Read(layDisp, sizeof layDisp);
-    in.Read(groupWlay, sizeof groupWlay);
+    tables.Read(groupSrch, sizeof groupSrch);
+    tables.Read(laySrch, sizeof laySrch);
+    tables.Read(groupDisp, sizeof groupDisp);
+    tables.Read(layDisp, sizeof layDisp);
+    tables.Read(groupWlay, sizeof groupWlay);
     for (int i = 0; i < kJwcGroupCount; ++i) {
       EntLgrp[i].srchF = groupSrch[i];
       EntLgrp[i].dispF = groupDisp[i];
@@ -172,16 +174,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   for (auto& line : EntLine) {
     TJwcLineRecord rec{};
     ReadField(in, &rec, sizeof rec);
-    line.x1 = rec.x1 * unit;
-    line.y1 = rec.y1 * unit;
-    line.x2 = rec.x2 * unit;
-    line.y2 = rec.y2 * unit;
-    line.typ = rec.typ;
-    line.col = rec.col;
-    line.lay = rec.lay;
-    line.flg1 = rec.flg1;
-    line.flg2 = rec.flg2;
-    line.flg3 = rec.flg3;
+    line = JwcLineFromFile(rec, unit);
     ++lineN;
   }
 
@@ -189,19 +182,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   for (auto& arc : EntArc) {
     TJwcArcRecord rec{};
     ReadField(in, &rec, sizeof rec);
-    arc.x = rec.x * unit;
-    arc.y = rec.y * unit;
-    arc.r = rec.r * unit;
-    arc.h = static_cast<float>(rec.h) / 10000.0f;
-    arc.st = static_cast<float>(rec.st) / 65536.0f;
-    arc.et = static_cast<float>(rec.et) / 65536.0f;
-    arc.tt = static_cast<float>(rec.tt) / 65536.0f;
-    arc.typ = rec.typ;
-    arc.col = rec.col;
-    arc.lay = rec.lay;
-    arc.flg1 = rec.flg1;
-    arc.flg2 = rec.flg2;
-    arc.flg3 = rec.flg3;
+    arc = JwcArcFromFile(rec, unit);
     ++arcN;
   }
 
@@ -209,15 +190,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   for (auto& moji : EntMoji) {
     TJwcMojiRecord rec{};
     ReadField(in, &rec, sizeof rec);
-    moji.x1 = rec.x1 * unit;
-    moji.y1 = rec.y1 * unit;
-    moji.x2 = rec.x2 * unit;
-    moji.y2 = rec.y2 * unit;
-    moji.p = 16 * static_cast<std::int32_t>(rec.segment) + rec.offset;
-    moji.no = rec.no;
-    moji.lay = rec.lay;
-    moji.flg1 = rec.flg1;
-    moji.flg2 = rec.flg2;
+    JwcMojiFromFile(rec, unit, moji);
     ++mojiN;
   }
 
@@ -239,9 +212,9 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
 
   where = "point records";
   for (auto& ten : EntTen) {
-    ReadField(in, &ten, sizeof ten);
-    ten.x *= unit;
-    ten.y *= unit;
+    TEntJwcTen rec{};
+    ReadField(in, &rec, sizeof rec);
+    ten = JwcTenFromFile(rec, unit);
     ++tenN;
   }
 

@@ -35,9 +35,9 @@ bool TJwcData::FileCheck(std::u16string_view FName) const {
   return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 64);
-    std::uint8_t id[21] = {};
-    in.Read(id, 20);
-    if (AnsiBytesToText(id, sizeof id) != u"jw_cad(c)data.......") throw EInOutError(TFailureKind::NotJwc);
+    std::uint8_t id[kJwcSignatureBytes + 1] = {};
+    in.Read(id, kJwcSignatureBytes);
+    if (AnsiBytesToText(id, sizeof id) != kJwcSignature) throw EInOutError(TFailureKind::NotJwc);
     return true;
   });
 }

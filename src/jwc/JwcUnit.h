@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jwc/JwcRecords.h"
 #include "jwc/jwctype.h"
 #include "util/BinaryStream.h"
 
@@ -88,8 +89,8 @@ class TJwcData : public TLastError {
   std::vector<TEntJwcTen> EntTen;
 
   // What the writer puts for a colour or line type it cannot store.
-  static constexpr std::uint8_t DefaultColor = 1;
-  static constexpr std::uint8_t DefaultLineType = 1;
+  static constexpr std::uint8_t DefaultColor = kJwcDefaultColor;
+  static constexpr std::uint8_t DefaultLineType = kJwcDefaultLineType;
 
   void DataInit();
   void DataFree();

@@ -6,6 +6,7 @@
 
 #include "jwc/JwcHeaderItems.h"
 #include "jwc/JwcHeaderText.h"
+#include "jwc/JwcRecords.h"
 #include "jwc/JwcUnit.h"
 
 namespace veltrano {
@@ -20,23 +21,6 @@ Text CleanText(std::u16string_view s) {
   return clean;
 }
 
-std::uint8_t WrittenColor(std::uint8_t col) { return (col >= 1 && col <= 6) ? col : TJwcData::DefaultColor; }
-
-std::uint8_t WrittenLineType(std::uint8_t typ) {
-  return (typ >= 1 && typ <= 18 && typ != 10) ? typ : TJwcData::DefaultLineType;
-}
-
-// The low 32 bits of the value rounded to the nearest integer (halves to even),
-// as the file's integer fields keep them. Values that are not numbers give 0.
-std::uint32_t RoundedLowBits(float value) {
-  if (!std::isfinite(value)) return 0;
-  const double rounded = std::nearbyint(static_cast<double>(value));
-  // Within the 64-bit range the integer's own low bits are the remainder sought.
-  if (std::fabs(rounded) < 9.2e18) return static_cast<std::uint32_t>(static_cast<std::int64_t>(rounded));
-  double m = std::fmod(rounded, 4294967296.0);
-  if (m < 0) m += 4294967296.0;
-  return static_cast<std::uint32_t>(m);
-}
 
 struct TItemWriter {
   std::int64_t segment;
@@ -141,7 +125,7 @@ void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textB
     std::uint16_t runs[4][kJwcMojiTypeCount];
     for (int i = 0; i < kJwcMojiTypeCount; ++i) {
       const auto pen = EntMjtp[i].penNo;
-      runs[0][i] = (pen >= 1 && pen <= 6) ? pen : DefaultColor;
+      runs[0][i] = (pen >= 1 && pen <= 6) ? pen : kJwcDefaultColor;
       runs[1][i] = EntMjtp[i].width;
       runs[2][i] = EntMjtp[i].height;
       runs[3][i] = EntMjtp[i].dist;
@@ -152,7 +136,7 @@ void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textB
     if (Enthd.scaleF)
       out.WriteValue<float>(EntLgrp[i].scale);
     else
-      out.WriteU16(static_cast<std::uint16_t>(RoundedLowBits(EntLgrp[i].scale)));
+      out.WriteU16(static_cast<std::uint16_t>(JwcRoundedLowBits(EntLgrp[i].scale)));
   }
   for (int i = 0; i < kJwcGroupCount; ++i) out.WriteU8(EntLgrp[i].srchF);
   for (int i = 0; i < kJwcLayerCount; ++i) out.WriteU8(EntLay[i].srchF);
@@ -160,57 +144,14 @@ void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textB
   for (int i = 0; i < kJwcLayerCount; ++i) out.WriteU8(EntLay[i].dispF);
   for (int i = 0; i < kJwcGroupCount; ++i) out.WriteU8(EntLgrp[i].w_lay);
 
-  for (std::int32_t i = 0; i < lineN; ++i) {
-    const TEntJwcLine& line = EntLine[i];
-    TJwcLineRecord rec;
-    rec.x1 = line.x1 / unit;
-    rec.y1 = line.y1 / unit;
-    rec.x2 = line.x2 / unit;
-    rec.y2 = line.y2 / unit;
-    rec.typ = WrittenLineType(line.typ);
-    rec.col = WrittenColor(line.col);
-    rec.lay = line.lay;
-    rec.flg1 = line.flg1;
-    rec.flg2 = line.flg2;
-    rec.flg3 = line.flg3;
-    out.WriteValue(rec);
-  }
-
-  for (std::int32_t i = 0; i < arcN; ++i) {
-    const TEntJwcArc2& arc = EntArc[i];
-    TJwcArcRecord rec;
-    rec.x = arc.x / unit;
-    rec.y = arc.y / unit;
-    rec.r = arc.r / unit;
-    rec.h = static_cast<std::uint16_t>(RoundedLowBits(arc.h * 10000.0f));
-    rec.st = static_cast<std::int32_t>(RoundedLowBits(arc.st * 65536.0f));
-    rec.et = static_cast<std::int32_t>(RoundedLowBits(arc.et * 65536.0f));
-    rec.tt = static_cast<std::int32_t>(RoundedLowBits(arc.tt * 65536.0f));
-    rec.typ = WrittenLineType(arc.typ);
-    rec.col = WrittenColor(arc.col);
-    rec.lay = arc.lay;
-    rec.flg1 = arc.flg1;
-    rec.flg2 = arc.flg2;
-    rec.flg3 = arc.flg3;
-    out.WriteValue(rec);
-  }
+  for (std::int32_t i = 0; i < lineN; ++i) out.WriteValue(JwcLineToFile(EntLine[i], unit));
+  for (std::int32_t i = 0; i < arcN; ++i) out.WriteValue(JwcArcToFile(EntArc[i], unit));
 
   std::int64_t offset = firstOffset;
   for (std::int32_t i = 0; i < mojiN; ++i) {
     TEntJwcMoji2& moji = EntMoji[i];
     moji.s = CleanText(moji.s);
-    TJwcMojiRecord rec;
-    rec.x1 = moji.x1 / unit;
-    rec.y1 = moji.y1 / unit;
-    rec.x2 = moji.x2 / unit;
-    rec.y2 = moji.y2 / unit;
-    rec.offset = static_cast<std::uint16_t>(offset);
-    rec.segment = static_cast<std::uint16_t>(segment);
-    rec.no = moji.no;
-    rec.lay = moji.lay;
-    rec.flg1 = moji.flg1;
-    rec.flg2 = moji.flg2;
-    out.WriteValue(rec);
+    out.WriteValue(JwcMojiToFile(moji, unit, static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(segment)));
     offset += static_cast<std::int64_t>(textBytes[i].size()) + 1;
   }
 
@@ -221,13 +162,7 @@ void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textB
     }
   }
 
-  for (std::int32_t i = 0; i < tenN; ++i) {
-    TEntJwcTen rec = EntTen[i];
-    rec.x /= unit;
-    rec.y /= unit;
-    rec.col = WrittenColor(rec.col);
-    out.WriteValue(rec);
-  }
+  for (std::int32_t i = 0; i < tenN; ++i) out.WriteValue(JwcTenToFile(EntTen[i], unit));
 
   for (int i = 0; i < kJwcLayerCount; ++i) {
     EntLay[i].name = StripControlChars(EntLay[i].name);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "jwc/JwcFormat.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
@@ -89,13 +90,5 @@ struct TJwcMojiRecord {
 static_assert(sizeof(TJwcMojiRecord) == 24);
 #pragma pack(pop)
 
-// Fixed table sizes of every JWC file.
-inline constexpr int kJwcVtenCount = 101;
-inline constexpr int kJwcMojiTypeCount = 11;
-inline constexpr int kJwcGroupCount = 16;
-inline constexpr int kJwcLayerCount = 256;
-inline constexpr int kJwcLayerNameBytes = 8;
-inline constexpr int kJwcGroupNameBytes = 16;
-inline constexpr int kJwcHeaderBlockBytes = 200;
 
 }  // namespace veltrano

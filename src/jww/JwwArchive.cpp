@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 
 namespace veltrano {
@@ -300,12 +301,12 @@ bool TJwwData::FileCheck(std::u16string_view FName) const {
   return Guard([&] {
     TFileSource file(FName);
     TBinaryReader in(file, 64);
-    std::uint8_t signature[8];
+    std::uint8_t signature[jwwformat::kSignatureBytes];
     if (in.Read(signature, sizeof signature) != sizeof signature ||
-        AnsiBytesToText(signature, sizeof signature) != u"JwwData.")
+        AnsiBytesToText(signature, sizeof signature) != jwwformat::kSignatureText)
       throw EInOutError(TFailureKind::JwwHeader);
     std::int32_t version = 0;
-    if (!in.ReadI32(version) || version < 220 || version > 700) throw EInOutError(TFailureKind::JwwVersion);
+    if (!in.ReadI32(version) || !jwwformat::IsReadableVersion(version)) throw EInOutError(TFailureKind::JwwVersion);
     return true;
   });
 }

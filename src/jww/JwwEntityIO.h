@@ -9,15 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 
 namespace veltrano::jwwio {
 
-// Files of version 351 and later store the attribute with nPenWidth (15 bytes), older ones
-// without it (13 bytes).
-constexpr std::int32_t kFirstWidthVersion = 351;
-// From this version the extended colours and line types exist and dimensions carry their parts.
-constexpr std::int32_t kFirstSxfVersion = 420;
+using jwwformat::kFirstSxfVersion;
+using jwwformat::kFirstWidthVersion;
 
 inline std::size_t AttrSizeOnDisk(std::int32_t version) { return version >= kFirstWidthVersion ? 15 : 13; }
 inline std::size_t FixedSizeOnDisk(std::int32_t version, std::size_t fixedSize) {
@@ -37,42 +35,42 @@ void WriteEntityFixed(TBinaryWriter& out, std::int32_t version, std::int32_t kin
 template <class R> struct TRecordForm;
 template <> struct TRecordForm<TEntJwwLine> {
   static constexpr std::int32_t Kind = kJwwKindLine;
-  static constexpr const char* ClassName = "CDataSen";
+  static constexpr const char* ClassName = jwwformat::kClassLine;
   static constexpr std::size_t FixedSize = sizeof(TEntJwwLine);
 };
 template <> struct TRecordForm<TEntJwwEnko> {
   static constexpr std::int32_t Kind = kJwwKindEnko;
-  static constexpr const char* ClassName = "CDataEnko";
+  static constexpr const char* ClassName = jwwformat::kClassArc;
   static constexpr std::size_t FixedSize = sizeof(TEntJwwEnko);
 };
 template <> struct TRecordForm<TEntJwwTen> {
   static constexpr std::int32_t Kind = kJwwKindTen;
-  static constexpr const char* ClassName = "CDataTen";
+  static constexpr const char* ClassName = jwwformat::kClassPoint;
   static constexpr std::size_t FixedSize = 35;
 };
 template <> struct TRecordForm<TEntJwwMoji> {
   static constexpr std::int32_t Kind = kJwwKindMoji;
-  static constexpr const char* ClassName = "CDataMoji";
+  static constexpr const char* ClassName = jwwformat::kClassText;
   static constexpr std::size_t FixedSize = sizeof(TEntJwwMojiFixed);
 };
 template <> struct TRecordForm<TEntJwwSunpo> {
   static constexpr std::int32_t Kind = kJwwKindSunpo;
-  static constexpr const char* ClassName = "CDataSunpou";
+  static constexpr const char* ClassName = jwwformat::kClassDimension;
   static constexpr std::size_t FixedSize = 0;  // composite, see ReadRecord/WriteRecord
 };
 template <> struct TRecordForm<TEntJwwSolid> {
   static constexpr std::int32_t Kind = kJwwKindSolid;
-  static constexpr const char* ClassName = "CDataSolid";
+  static constexpr const char* ClassName = jwwformat::kClassSolid;
   static constexpr std::size_t FixedSize = 79;
 };
 template <> struct TRecordForm<TEntJwwBlock> {
   static constexpr std::int32_t Kind = kJwwKindBlock;
-  static constexpr const char* ClassName = "CDataBlock";
+  static constexpr const char* ClassName = jwwformat::kClassBlock;
   static constexpr std::size_t FixedSize = sizeof(TEntJwwBlock);
 };
 template <> struct TRecordForm<TEntJwwBlockDef> {
   static constexpr std::int32_t Kind = kJwwKindBlockDef;
-  static constexpr const char* ClassName = "CDataList";
+  static constexpr const char* ClassName = jwwformat::kClassBlockDef;
   static constexpr std::size_t FixedSize = sizeof(TEntJwwBlockDefFixed);
 };
 

@@ -9,28 +9,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 
 namespace veltrano {
 
 namespace {
 
-constexpr std::size_t kGroupCount = 16;
-constexpr std::size_t kLayersPerGroup = 16;
-constexpr std::size_t kLayerCount = kGroupCount * kLayersPerGroup;
-constexpr std::size_t kPenColorCount = 10;
-constexpr std::size_t kLineTypeCount = 8;
-constexpr std::size_t kRandomLineCount = 5;
-constexpr std::size_t kLineType3Count = 4;
-constexpr std::size_t kColorExCount = 257;
-constexpr std::size_t kLineTypeExCount = 33;
-constexpr std::size_t kMojiTypeCount = 10;
-constexpr std::size_t kFirstUserColor = 17;
-constexpr std::size_t kFirstUserLineType = 17;
-
-constexpr char kSignature[] = "JwwData.";
-constexpr std::int32_t kMinVersion = 220;
-constexpr std::int32_t kMaxVersion = 700;
+using namespace jwwformat;
 
 // ---------------------------------------------------------------- reading and writing values
 
@@ -128,7 +114,7 @@ void ViewRows(Io& io, H& h, std::int32_t version) {
   io.Num(h.dKageIdo);
   io.Num(h.nKage9_15JiFlg);
   io.Num(h.dKabeKageLevel);
-  if (version >= 300) {
+  if (version >= kFirstPrintSettingsVersion) {
     io.Num(h.dTenkuuZuLevel);
     io.Num(h.dTenkuuZuEnkoR);
   }
@@ -222,7 +208,7 @@ void EyeAndSolidRows(Io& io, H& h, std::int32_t version) {
     io.Num(h.dBoxSunpouY);
     io.Num(h.dEnHankeiSnpou);
   }
-  if (version >= 230) {
+  if (version >= kFirstLayerProtectVersion) {
     io.Num(h.nSolidNinniColor);
     io.Num(h.SolidColor);
   }
@@ -329,7 +315,7 @@ bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
     std::uint8_t signature[8] = {};
     const std::size_t got = in.Read(signature, sizeof signature);
     h.jwID = AnsiBytesToText(signature, got);
-    if (h.jwID != u"JwwData.") throw EInOutError(TFailureKind::JwwHeader);
+    if (h.jwID != kSignatureText) throw EInOutError(TFailureKind::JwwHeader);
     io.Num(h.jwVer);
     if (h.jwVer < kMinVersion || h.jwVer > kMaxVersion) throw EInOutError(TFailureKind::JwwVersion);
     const std::int32_t v = h.jwVer;
@@ -364,7 +350,7 @@ bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
     h.nPrtDispOnlyNonDraw = printWord % 10;
     EyeAndSolidRows(io, h, v);
 
-    if (v >= 420) {
+    if (v >= kFirstSxfVersion) {
       for (auto& c : EntColS) {
         io.Num(c.aPenColor);
         io.Num(c.anPenWidth);
@@ -433,7 +419,7 @@ bool TJwwData::FileHeaderIn(std::u16string_view FName) {
 void TJwwData::WriteHeaderSection(TBinaryWriter& out, std::int32_t version) {
   if (version < kMinVersion || version > kMaxVersion) throw EInOutError(TFailureKind::JwwVersion);
   const std::int32_t v = version;
-  Enthd.jwID = u"JwwData.";
+  Enthd.jwID = kSignatureText;
   const TEntJwwHeader& h = Enthd;
   TRowWriter io(out);
 
@@ -447,14 +433,14 @@ void TJwwData::WriteHeaderSection(TBinaryWriter& out, std::int32_t version) {
   const auto lineTypesEx = Padded(EntLtpS, kLineTypeExCount);
   const auto mojiTypes = Padded(EntMoj, kMojiTypeCount);
 
-  out.Write(kSignature, 8);
+  out.Write(kSignature, kSignatureBytes);
   io.Num(v);
   WriteArchiveString(out, h.strMemo);
   LayerStateRows(io, h, groups, layers);
   out.WriteFill(0x20, 56);
   DimensionRow(io, h);
   out.WriteFill(0x00, 4);
-  io.Num((v <= 420 && h.nMaxDrawWid < -101) ? std::int32_t{-101} : h.nMaxDrawWid);
+  io.Num((v <= kFirstSxfVersion && h.nMaxDrawWid < -101) ? std::int32_t{-101} : h.nMaxDrawWid);
   PrintAndScaleRows(io, h);
   for (const auto& layer : layers) WriteArchiveString(out, StripLineMarks(layer.aStrLayName));
   for (const auto& group : groups) WriteArchiveString(out, StripLineMarks(group.aStrGLayName));
@@ -475,7 +461,7 @@ void TJwwData::WriteHeaderSection(TBinaryWriter& out, std::int32_t version) {
   LineTypeTables(io, lineTypes, randomLines, lineTypes3);
 
   DrawFlagRow(io, h);
-  if (v >= 600) {
+  if (v >= kFirstPrintWordVersion) {
     const std::int64_t dpi = h.nPrtDpi > 0 ? h.nPrtDpi : 1;
     io.Num(static_cast<std::int32_t>(static_cast<std::uint32_t>(h.nPrtDispOnlyNonDraw + 10 * dpi)));
   } else {
@@ -483,7 +469,7 @@ void TJwwData::WriteHeaderSection(TBinaryWriter& out, std::int32_t version) {
   }
   EyeAndSolidRows(io, h, v);
 
-  if (v >= 420) {
+  if (v >= kFirstSxfVersion) {
     for (const auto& c : colorsEx) {
       io.Num(c.aPenColor);
       io.Num(c.anPenWidth);

@@ -1,6 +1,7 @@
 // Loading and saving a whole drawing: the sections in file order over one stream.
 #include <string>
 
+#include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
 
@@ -19,7 +20,7 @@ bool TJwwData::FileIn(std::u16string_view FName) {
     if (!ReadEntityList(in, state) || !ReadBlockDefs(in, state)) return false;
     where = "after byte " + std::to_string(in.Position());
     {
-      const bool lastSectionRead = Enthd.jwVer < 700 || ReadImageSection(in);
+      const bool lastSectionRead = Enthd.jwVer < jwwformat::kFirstImageVersion || ReadImageSection(in);
       // Jw_cad writes nothing behind the last section. Bytes left there mean the sections
       // were not read as they were written (a damaged header can make a drawing read as
       // empty), and a conversion would silently drop them: the drawing is damaged.
@@ -47,7 +48,7 @@ bool TJwwData::FileIn(std::u16string_view FName) {
 bool TJwwData::FileOut(std::u16string_view FName, std::int32_t version) {
   std::string section = "opening the file";
   return Guard([&] {
-    if (version < 220 || version > 700) {
+    if (!jwwformat::IsReadableVersion(version)) {
       SetLastError(TFailureKind::JwwVersion, "no such format version to write: " + std::to_string(version));
       return false;
     }
@@ -62,7 +63,7 @@ bool TJwwData::FileOut(std::u16string_view FName, std::int32_t version) {
     WriteEntityList(out, version, state);
     section = "writing: block definitions";
     WriteBlockDefs(out, version, state);
-    if (version >= 700) {
+    if (version >= jwwformat::kFirstImageVersion) {
       section = "writing: image section";
       WriteImageSection(out);
     }

@@ -132,6 +132,39 @@ class TBinaryReader {
   std::uint64_t size_ = 0;
 };
 
+// Reads whose result is deliberately not checked where they happen, as some sections of
+// the formats are read: a short read fills what it obtained and leaves the rest of its
+// destination as it was. The cursor remembers where the first read fell short, so that an
+// unchecked read is a visible choice and the failure is still there to ask about.
+class TUncheckedReads {
+ public:
+  explicit TUncheckedReads(TBinaryReader& in) : in_(in) {}
+  void Read(void* dst, std::size_t n) {
+    if (in_.Read(dst, n) != n) NoteShort();
+  }
+  template <class T>
+  void ReadValue(T& value) {
+    if (!in_.ReadValue(value)) NoteShort();
+  }
+  void Skip(std::uint64_t n) {
+    if (in_.Skip(n) != n) NoteShort();
+  }
+  bool FellShort() const { return fellShort_; }
+  // The position at which the first short read ended.
+  std::uint64_t FirstShortAt() const { return firstShortAt_; }
+
+ private:
+  void NoteShort() {
+    if (fellShort_) return;
+    fellShort_ = true;
+    firstShortAt_ = in_.Position();
+  }
+
+  TBinaryReader& in_;
+  bool fellShort_ = false;
+  std::uint64_t firstShortAt_ = 0;
+};
+
 // ---------------------------------------------------------------- writing
 
 class TByteSink {

@@ -165,3 +165,34 @@ TEST(BinaryReader, PipesAndDevicesAreRefusedWithoutWaiting) {
   EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"pipe.jww"), tmp.File(u"pipe.BAK")));
   EXPECT_FALSE(testkit::NativeExists(tmp.NativeFile("pipe.BAK")));
 }
+
+// Unchecked reads fill what they obtain, keep the rest of their destination, and the
+// first one that fell short is remembered while later ones change nothing.
+TEST(UncheckedReads, RememberTheFirstShortRead) {
+  const TBytes bytes{1, 2, 3, 4, 5, 6};
+  TBinaryReader in(bytes);
+  TUncheckedReads reads(in);
+  std::uint16_t word = 0;
+  reads.ReadValue(word);
+  EXPECT_FALSE(reads.FellShort());
+  EXPECT_EQ(word, 0x0201);
+  std::uint8_t four[4] = {9, 9, 9, 9};
+  reads.Read(four, sizeof four);
+  EXPECT_EQ(four[3], 6);
+  EXPECT_FALSE(reads.FellShort());
+  std::uint32_t value = 0xAABBCCDD;
+  reads.ReadValue(value);
+  EXPECT_TRUE(reads.FellShort());
+  EXPECT_EQ(reads.FirstShortAt(), 6u);
+  EXPECT_EQ(value, 0xAABBCCDDu);  // nothing obtained, nothing changed
+  reads.Skip(10);
+  EXPECT_EQ(reads.FirstShortAt(), 6u);
+
+  TBinaryReader cut(bytes);
+  TUncheckedReads partial(cut);
+  partial.Skip(4);
+  std::uint32_t half = 0xAABBCCDD;
+  partial.ReadValue(half);
+  EXPECT_TRUE(partial.FellShort());
+  EXPECT_EQ(half, 0xAABB0605u);  // the two bytes obtained, the rest as it was
+}
