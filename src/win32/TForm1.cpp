@@ -162,8 +162,8 @@ void TForm1::Layout() {
   // Panel3: filter, destination, settings, notes, convert and close.
   const int buttonTWidth = 80, button2Width = 100;
   const int colT = right - 4 - buttonTWidth, col2 = colT - 6 - button2Width;
-  place(IDC_LABEL2, x0 + 4, bodyTop + 7, 96, 16);
-  place(IDC_COMBO1, x0 + 100, bodyTop + 4, std::max(col2 - 6 - (x0 + 100), 60), 200);
+  place(IDC_LABEL2, x0 + 4, bodyTop + 7, 112, 16);
+  place(IDC_COMBO1, x0 + 118, bodyTop + 4, std::max(col2 - 6 - (x0 + 118), 60), 200);
   place(IDC_BUTTON1, x0 + 4, bodyTop + 29, 110, 22);
   place(IDC_EDIT1, x0 + 4, bodyTop + 54, col2 - 6 - (x0 + 4), 22);
   place(IDC_BUTTON2, col2, bodyTop + 4, button2Width, 22);
