@@ -112,18 +112,22 @@ windows: deps
 	  -DVELTRANO_WINDOWS_DEPS=$(WIN_BUILD_ABS)/deps $(CMAKE_FLAGS)
 	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
 
+# The windows' tests need an X server: a virtual one when there is no display.
+WIN_DISPLAY = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+
 # The Wine server is started once and kept for the whole run: without it each test program
 # would wait for a new one. The user's locale is Japanese, as on the systems Jw_cad serves.
 test-windows: windows
 	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
 	$(WINE_ENV) wineserver -p || true  # one may be running already
-	$(WINE_ENV) LANG=ja_JP.UTF-8 ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
+	$(WINE_ENV) LANG=ja_JP.UTF-8 $(WIN_DISPLAY) ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
 	  status=$$?; $(WINE_ENV) wineserver -k || true; exit $$status
 
 windows-dist: windows
 	rm -rf $(WIN_BUILD)/dist $(WIN_DIST)
 	mkdir -p $(WIN_BUILD)/dist/veltrano
 	x86_64-w64-mingw32-strip -o $(WIN_BUILD)/dist/veltrano/veltrano-cli.exe $(WIN_BUILD)/veltrano-cli.exe
+	x86_64-w64-mingw32-strip -o $(WIN_BUILD)/dist/veltrano/veltrano.exe $(WIN_BUILD)/veltrano.exe
 	cp README.md examples/layer-names.csv $(WIN_BUILD)/dist/veltrano/
 	cd $(WIN_BUILD)/dist && zip -qr ../veltrano-windows.zip veltrano
 	@echo "$(WIN_DIST)"

@@ -18,3 +18,13 @@ if [ ! -f "$prefix/system.reg" ]; then
   # Waits until the new prefix has settled and its server has gone.
   wineserver -w
 fi
+# The desktop program's tests: a Japanese-capable face in place of the windows' fonts, and
+# windows the X server does not manage, which close at once instead of after about 2 s.
+"$here/../install-deps.sh" fonts-noto-cjk xvfb xauth
+if ! grep -q '"Managed"="N"' "$prefix/user.reg" 2>/dev/null; then
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'Noto Sans CJK JP' /f >/dev/null 2>&1 || true
+  done
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  wineserver -w
+fi

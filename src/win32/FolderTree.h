@@ -1,0 +1,37 @@
+// The folder tree: the drives and the user's folder at the top, each branch filled when
+// it first opens. SelectFolder is the selected folder's path, or empty.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "util/TextUtils.h"
+
+namespace veltrano::win32 {
+
+class TFolderTree {
+ public:
+  // Creates the TreeView as a child of `parent` with the control number `id`.
+  TFolderTree(HWND parent, int id);
+  HWND Handle() const { return hwnd_; }
+  Text SelectFolder() const;
+  // Opens the branches down to `folder` and selects it; a folder not in the tree selects nothing.
+  void SetSelectFolder(const Text& folder);
+  // The parent forwards the tree's notifications here.
+  void Notify(NMHDR* header);
+  // `folder` with backslashes only, none doubled after the first two.
+  static Text Normalized(const Text& folder);
+
+ private:
+  HTREEITEM AddItem(HTREEITEM parent, const Text& label, const Text& path);
+  void Fill(HTREEITEM item);
+  const Text* PathOf(HTREEITEM item) const;
+  HWND hwnd_;
+  std::vector<std::unique_ptr<Text>> paths_;  // the items' paths, by their lParam
+  std::vector<bool> filled_;
+};
+
+}  // namespace veltrano::win32

@@ -1,0 +1,447 @@
+#include "win32/TForm1.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "app/ProgramTexts.h"
+#include "win32/Win32Ids.h"
+#include "win32/Win32Text.h"
+
+namespace veltrano::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"VeltranoForm1";
+constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT kTimerInterval = 200;
+constexpr int kLabel1Height = 16;
+constexpr int kPanel3Height = 80;
+constexpr int kSplitterWidth = 4;
+
+HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
+  HWND hwnd = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), FALSE);
+  return hwnd;
+}
+
+int CALLBACK PickerStart(HWND hwnd, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED && data) SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, data);
+  return 0;
+}
+
+}  // namespace
+
+HFONT WindowFont() {
+  static HFONT font = [] {
+    HFONT tahoma = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    // Where Tahoma is not there at all, the system's message font serves.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, tahoma);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (lstrcmpiW(face, L"Tahoma") == 0) return tahoma;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return tahoma;
+    DeleteObject(tahoma);
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  }();
+  return font;
+}
+
+void RegisterWindowClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES |
+                                            ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = TForm1::WindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(IDI_VELTRANO));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);
+}
+
+TForm1::TForm1(TAppSession& session) : session_(session) {
+  RegisterWindowClasses();
+  if (!session_.Documents) session_.CreateDocuments();
+  model_ = std::make_unique<TForm1Model>(*this, *session_.ProbeDocuments, *session_.Documents, session_.WorkFolder);
+  const TWindowState& state = session_.Window;
+  // A saved place on no screen any more comes back onto the nearest one.
+  RECT wanted{state.Left, state.Top, state.Left + std::max(state.Width, 200), state.Top + std::max(state.Height, 200)};
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
+  RECT work = info.rcWork;
+  int width = std::min<int>(wanted.right - wanted.left, work.right - work.left);
+  int height = std::min<int>(wanted.bottom - wanted.top, work.bottom - work.top);
+  int left = std::clamp<int>(wanted.left, work.left, std::max<int>(work.left, work.right - width));
+  int top = std::clamp<int>(wanted.top, work.top, std::max<int>(work.top, work.bottom - height));
+  panelWidth_ = std::max(state.PanelWidth, 20);
+  dialog_ = {state.DialogLeft, state.DialogTop};
+  hwnd_ = CreateWindowExW(0, kClassName, L"Veltrano Ver.1.10", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
+                          width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+
+  for (int c = 0; c < kFileColumnCount; ++c)
+    SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
+                 std::max(state.ColumnWidths[static_cast<std::size_t>(c)], 8));
+  SetText(Control(IDC_EDIT1), state.DestFolder);
+  SendMessageW(Control(IDC_COMBO1), CB_SETCURSEL,
+               state.FilterIndex >= 0 && state.FilterIndex < kFileFilterCount ? state.FilterIndex : -1, 0);
+  tree_->SetSelectFolder(state.preFolder);
+  model_->FormShow(state);
+  SetTimer(hwnd_, kTimer1, kTimerInterval, nullptr);
+}
+
+TForm1::~TForm1() {
+  if (!closed_) model_->Shutdown();
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void TForm1::CreateControls() {
+  Child(hwnd_, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, IDC_LABEL1);
+  tree_ = std::make_unique<TFolderTree>(hwnd_, IDC_TREE);
+  SendMessageW(tree_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), FALSE);
+  Child(hwnd_, WC_STATICW, L"ファイルの種類：", SS_LEFT, IDC_LABEL2);
+  HWND combo = Child(hwnd_, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, IDC_COMBO1);
+  for (const Text& entry : FileFilterTexts()) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(entry)));
+  Child(hwnd_, WC_BUTTONW, L"保存先フォルダ", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON1);
+  Child(hwnd_, WC_EDITW, L"", ES_READONLY | ES_AUTOHSCROLL, IDC_EDIT1, WS_EX_CLIENTEDGE);
+  Child(hwnd_, WC_BUTTONW, L"変換設定(&S)", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON2);
+  Child(hwnd_, WC_STATICW, L"※変換対象は", SS_LEFT, IDC_LABEL3);
+  Child(hwnd_, WC_STATICW, L"JWW/JWCのみ", SS_LEFT, IDC_LABEL4);
+  Child(hwnd_, WC_BUTTONW, L"変換 (&T)", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTONT);
+  Child(hwnd_, WC_BUTTONW, L"終了 (&X)", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTONX);
+  HWND list = Child(hwnd_, WC_LISTVIEWW, L"", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP, IDC_LIST,
+                    WS_EX_CLIENTEDGE);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  for (int c = 0; c < kFileColumnCount; ++c) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+    column.fmt = c == 4 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.cx = 80;
+    column.pszText = const_cast<wchar_t*>(W(FileColumnCaptions()[static_cast<std::size_t>(c)]));
+    column.iSubItem = c;
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  Child(hwnd_, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, IDC_STATUS);
+  HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
+  SetParent(progress, Control(IDC_STATUS));
+  ShowWindow(progress, SW_HIDE);
+  HWND cancel = Child(hwnd_, WC_BUTTONW, L"中止", BS_PUSHBUTTON, IDC_CANCEL);
+  ShowWindow(cancel, SW_HIDE);
+}
+
+void TForm1::Layout() {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int w = client.right, h = client.bottom;
+  HWND status = Control(IDC_STATUS);
+  SendMessageW(status, WM_SIZE, 0, 0);
+  RECT sr;
+  GetWindowRect(status, &sr);
+  const int statusHeight = sr.bottom - sr.top;
+  const int panel = std::clamp(panelWidth_, 20, std::max(20, w - 120));
+  auto place = [this](int id, int x, int y, int cx, int cy) { MoveWindow(Control(id), x, y, std::max(cx, 0), std::max(cy, 0), TRUE); };
+  place(IDC_LABEL1, 0, 0, w, kLabel1Height);
+  const int bodyTop = kLabel1Height, bodyHeight = h - kLabel1Height - statusHeight;
+  place(IDC_TREE, 0, bodyTop, panel, bodyHeight);
+  const int x0 = panel + kSplitterWidth, right = w;
+  // Panel3: filter, destination, settings, notes, convert and close.
+  const int buttonTWidth = 80, button2Width = 100;
+  const int colT = right - 4 - buttonTWidth, col2 = colT - 6 - button2Width;
+  place(IDC_LABEL2, x0 + 4, bodyTop + 7, 112, 16);
+  place(IDC_COMBO1, x0 + 118, bodyTop + 4, std::max(col2 - 6 - (x0 + 118), 60), 200);
+  place(IDC_BUTTON1, x0 + 4, bodyTop + 29, 110, 22);
+  place(IDC_EDIT1, x0 + 4, bodyTop + 54, col2 - 6 - (x0 + 4), 22);
+  place(IDC_BUTTON2, col2, bodyTop + 4, button2Width, 22);
+  place(IDC_LABEL3, col2 + 4, bodyTop + 34, button2Width - 4, 16);
+  place(IDC_LABEL4, col2 + 4, bodyTop + 52, button2Width - 4, 16);
+  place(IDC_BUTTONT, colT, bodyTop + 4, buttonTWidth, 46);
+  place(IDC_BUTTONX, colT, bodyTop + 54, buttonTWidth, 22);
+  place(IDC_LIST, x0, bodyTop + kPanel3Height, right - x0, bodyHeight - kPanel3Height);
+  // Progress and Cancel sit at the right of the status bar while a batch runs.
+  RECT inner;
+  GetClientRect(status, &inner);
+  MoveWindow(GetDlgItem(status, IDC_PROGRESS), inner.right - 260, 2, 160, inner.bottom - 4, TRUE);
+  place(IDC_CANCEL, w - 96, h - statusHeight + 1, 70, statusHeight - 2);
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  TForm1* self;
+  if (message == WM_NCCREATE) {
+    self = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  } else {
+    self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  }
+  return self ? self->Handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      CreateControls();
+      return 0;
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == Control(IDC_LABEL1)) {
+        // Label1 on white.
+        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+      }
+      break;
+    case WM_SETCURSOR: {
+      POINT p;
+      GetCursorPos(&p);
+      ScreenToClient(hwnd_, &p);
+      if (reinterpret_cast<HWND>(wParam) == hwnd_ && p.x >= panelWidth_ && p.x < panelWidth_ + kSplitterWidth) {
+        SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN: {
+      const int x = static_cast<short>(LOWORD(lParam));
+      if (x >= panelWidth_ && x < panelWidth_ + kSplitterWidth) {
+        dragging_ = true;
+        SetCapture(hwnd_);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (dragging_) {
+        panelWidth_ = std::max(20, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+        Layout();
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (dragging_) {
+        dragging_ = false;
+        ReleaseCapture();
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimer1 && !closed_ && !model_->BatchRunning()) model_->Timer1Timer(tree_->SelectFolder());
+      return 0;
+    case WM_NOTIFY:
+      Notify(reinterpret_cast<NMHDR*>(lParam));
+      return 0;
+    case WM_COMMAND:
+      Command(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case kRunCall: {
+      std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+      if (!closed_) (*call)();
+      return 0;
+    }
+    case WM_CLOSE:
+      Close();
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY: {
+      KillTimer(hwnd_, kTimer1);
+      // Calls still queued for this window are dropped with it.
+      MSG msg;
+      while (PeekMessageW(&msg, hwnd_, kRunCall, kRunCall, PM_REMOVE))
+        delete reinterpret_cast<std::function<void()>*>(msg.lParam);
+      hwnd_ = nullptr;
+      if (QuitOnDestroy) PostQuitMessage(0);
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void TForm1::Notify(NMHDR* header) {
+  if (header->idFrom == IDC_TREE) return tree_->Notify(header);
+  if (header->idFrom != IDC_LIST) return;
+  switch (header->code) {
+    case LVN_GETDISPINFOW: {
+      auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+      const auto row = static_cast<std::size_t>(info->item.iItem);
+      if ((info->item.mask & LVIF_TEXT) && row < model_->Rows.size() && info->item.cchTextMax > 0) {
+        const Text& text = model_->Rows[row].Column(info->item.iSubItem);
+        lstrcpynW(info->item.pszText, W(text), info->item.cchTextMax);
+      }
+      break;
+    }
+    case LVN_COLUMNCLICK:
+      model_->ListView1ColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+      break;
+    case NM_DBLCLK:
+      model_->ListView1DblClick(Selection());
+      break;
+  }
+}
+
+void TForm1::Command(int id, int code) {
+  if (code != BN_CLICKED && !(id == IDC_COMBO1 && code == CBN_SELCHANGE)) return;
+  switch (id) {
+    case IDC_COMBO1:
+      model_->ComboBox1Select(static_cast<int>(SendMessageW(Control(IDC_COMBO1), CB_GETCURSEL, 0, 0)));
+      break;
+    case IDC_BUTTON1: Button1Click(); break;
+    case IDC_BUTTON2: Button2Click(); break;
+    case IDC_BUTTONT: model_->ButtonTClick(Selection(), session_.Settings); break;
+    case IDC_BUTTONX: SendMessageW(hwnd_, WM_CLOSE, 0, 0); break;
+    case IDC_CANCEL:
+      model_->CancelBatch();
+      EnableWindow(Control(IDC_CANCEL), FALSE);
+      break;
+  }
+}
+
+void TForm1::Button1Click() {
+  const Text caption = u"変換後のファイルを保存するフォルダを指定して下さい";
+  Text chosen;
+  if (FolderPickerHook) {
+    chosen = FolderPickerHook(caption, model_->Edit1);
+  } else {
+    BROWSEINFOW info{};
+    info.hwndOwner = hwnd_;
+    info.lpszTitle = W(caption);
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = PickerStart;
+    info.lParam = reinterpret_cast<LPARAM>(W(model_->Edit1));
+    if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
+      wchar_t path[MAX_PATH];
+      if (SHGetPathFromIDListW(item, path)) chosen = reinterpret_cast<const char16_t*>(path);
+      CoTaskMemFree(item);
+    }
+  }
+  if (chosen.empty()) return;
+  model_->BrowseForFolder1Accept(chosen);
+  SetText(Control(IDC_EDIT1), model_->Edit1);
+}
+
+void TForm1::Button2Click() {
+  KillTimer(hwnd_, kTimer1);
+  if (form2_.Execute(hwnd_, session_.Settings, dialog_)) session_.SettingsChanged();
+  if (!closed_ && hwnd_) SetTimer(hwnd_, kTimer1, kTimerInterval, nullptr);
+}
+
+void TForm1::ShowMessage(const Text& message) { MessageBoxW(hwnd_, W(message), L"Veltrano", MB_OK); }
+
+void TForm1::ShowErrorBeep(const Text& message) {
+  MessageBeep(MB_ICONERROR);
+  MessageBoxW(hwnd_, W(message), L"Veltrano", MB_OK | MB_ICONERROR);
+}
+
+void TForm1::SetStatusText(const Text& text) {
+  // The bar's one part holds the one text.
+  SendMessageW(Control(IDC_STATUS), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(W(text)));
+}
+
+void TForm1::SetReferenceLabel(const Text& text) { SetText(Control(IDC_LABEL1), text); }
+
+void TForm1::OpenFile(const Text& path) {
+  if (OpenFileHook) return OpenFileHook(path);
+  ShellExecuteW(hwnd_, L"open", W(path), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TForm1::FocusDestinationButton() { SetFocus(Control(IDC_BUTTON1)); }
+
+void TForm1::RowsReset() {
+  SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), 0);
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED;
+  SendMessageW(Control(IDC_LIST), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  InvalidateRect(Control(IDC_LIST), nullptr, TRUE);
+}
+
+void TForm1::RowsAppended(std::size_t, std::size_t) {
+  SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+void TForm1::ListingFinished() {
+  if (OnListingFinished) OnListingFinished();
+}
+
+void TForm1::SetBatchControls(bool running) {
+  for (int id : {IDC_TREE, IDC_COMBO1, IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTONT}) EnableWindow(Control(id), !running);
+  HWND progress = GetDlgItem(Control(IDC_STATUS), IDC_PROGRESS);
+  ShowWindow(progress, running ? SW_SHOW : SW_HIDE);
+  ShowWindow(Control(IDC_CANCEL), running ? SW_SHOW : SW_HIDE);
+  EnableWindow(Control(IDC_CANCEL), running);
+  if (running) SetWindowPos(Control(IDC_CANCEL), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm1::BatchStarted(int files) {
+  HWND progress = GetDlgItem(Control(IDC_STATUS), IDC_PROGRESS);
+  SendMessageW(progress, PBM_SETRANGE32, 0, std::max(files, 1));
+  SendMessageW(progress, PBM_SETPOS, 0, 0);
+  SetBatchControls(true);
+}
+
+void TForm1::BatchProgress(int done, int files) {
+  HWND progress = GetDlgItem(Control(IDC_STATUS), IDC_PROGRESS);
+  SendMessageW(progress, PBM_SETRANGE32, 0, std::max(files, 1));
+  SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(done), 0);
+}
+
+void TForm1::BatchFinished(const TBatchReport&) {
+  SetBatchControls(false);
+  if (OnBatchFinished) OnBatchFinished();
+}
+
+void TForm1::PostToWindowThread(std::function<void()> call) {
+  auto* boxed = new std::function<void()>(std::move(call));
+  if (!hwnd_ || !PostMessageW(hwnd_, kRunCall, 0, reinterpret_cast<LPARAM>(boxed))) delete boxed;
+}
+
+std::vector<std::size_t> TForm1::Selection() const {
+  std::vector<std::size_t> rows;
+  HWND list = Control(IDC_LIST);
+  for (int i = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); i >= 0;
+       i = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)))
+    rows.push_back(static_cast<std::size_t>(i));
+  return rows;  // in the order the list shows
+}
+
+TWindowState TForm1::CurrentState() const {
+  TWindowState state = session_.Window;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  GetWindowPlacement(hwnd_, &placement);
+  const RECT& r = placement.rcNormalPosition;
+  state.Left = r.left;
+  state.Top = r.top;
+  state.Width = r.right - r.left;
+  state.Height = r.bottom - r.top;
+  state.PanelWidth = panelWidth_;
+  model_->SaveState(state);
+  for (int c = 0; c < kFileColumnCount; ++c)
+    state.ColumnWidths[static_cast<std::size_t>(c)] =
+        static_cast<std::int32_t>(SendMessageW(Control(IDC_LIST), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+  state.DialogLeft = dialog_.x;
+  state.DialogTop = dialog_.y;
+  return state;
+}
+
+void TForm1::Close() {
+  if (closed_) return;
+  // Shutdown: the timer, then a batch ends after its current file, then the session.
+  KillTimer(hwnd_, kTimer1);
+  if (model_->BatchRunning()) SetStatusText(ProgramText(TTextId::Stopping));
+  model_->Shutdown();
+  session_.Shutdown(CurrentState());
+  closed_ = true;
+}
+
+}  // namespace veltrano::win32

@@ -1,0 +1,83 @@
+// The main window "Veltrano Ver.1.10" with Win32 and the common controls, over
+// TForm1Model: every handler is one call into the model; the listing and the batch run
+// off this window's thread and post their results back as messages.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/AppSession.h"
+#include "app/Form1Model.h"
+#include "win32/FolderTree.h"
+#include "win32/TForm2.h"
+
+namespace veltrano::win32 {
+
+class TForm1 : public IForm1View {
+ public:
+  // `session` has been started; the window applies its state and lists the reference folder.
+  explicit TForm1(TAppSession& session);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  TForm1Model& Model() { return *model_; }
+  TFolderTree& Tree() { return *tree_; }
+  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+
+  // Hooks for tests: opening a file, and the folder picker (returns the chosen folder or empty).
+  std::function<void(const Text&)> OpenFileHook;
+  std::function<Text(const Text& caption, const Text& start)> FolderPickerHook;
+  // Called on the window's thread when a listing or a batch has finished.
+  std::function<void()> OnListingFinished, OnBatchFinished;
+  bool QuitOnDestroy = false;  // the program's one window ends the message loop
+
+  // IForm1View
+  void ShowMessage(const Text& message) override;
+  void ShowErrorBeep(const Text& message) override;
+  void SetStatusText(const Text& text) override;
+  void SetReferenceLabel(const Text& text) override;
+  void OpenFile(const Text& path) override;
+  void FocusDestinationButton() override;
+  void RowsReset() override;
+  void RowsAppended(std::size_t first, std::size_t count) override;
+  void ListingFinished() override;
+  void BatchStarted(int files) override;
+  void BatchProgress(int done, int files) override;
+  void BatchFinished(const TBatchReport& report) override;
+  void PostToWindowThread(std::function<void()> call) override;
+
+  static constexpr UINT kRunCall = WM_APP + 1;
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void Layout();
+  void Notify(NMHDR* header);
+  void Command(int id, int code);
+  void Button1Click();
+  void Button2Click();
+  std::vector<std::size_t> Selection() const;
+  TWindowState CurrentState() const;
+  void SetBatchControls(bool running);
+  void Close();
+
+  TAppSession& session_;
+  std::unique_ptr<TForm1Model> model_;
+  std::unique_ptr<TFolderTree> tree_;
+  TForm2 form2_;
+  HWND hwnd_ = nullptr;
+  int panelWidth_ = 200;
+  bool dragging_ = false;
+  bool closed_ = false;
+  POINT dialog_{64, 64};
+};
+
+// Registers the window class and the common controls; once per process.
+void RegisterWindowClasses();
+
+}  // namespace veltrano::win32

@@ -1,0 +1,41 @@
+// The settings dialog "変換設定" from the resource script, over TForm2Model: the boxes show
+// the model's texts, typing goes back into it, and every button is one call into it.
+#pragma once
+
+#include <windows.h>
+
+#include "settings/Form2Model.h"
+
+namespace veltrano::win32 {
+
+class TForm2 : public IForm2View {
+ public:
+  TForm2() : Model(*this) {}
+  // Modal: true after OK (the settings were written), false after Cancel or Esc.
+  bool Execute(HWND owner, TConvertSettings& settings, POINT& position);
+  // Modeless, for driving the dialog by messages; closes by DestroyWindow.
+  HWND Create(HWND owner, TConvertSettings& settings);
+
+  bool AskYesNo(const Text& question) override;
+
+  TForm2Model Model;
+  HWND Window() const { return hwnd_; }
+  bool Accepted() const { return accepted_; }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Init();
+  void Load();
+  void ShowPage(int page);
+  void Finish(bool ok);
+  HWND EditWindow(int n) const;
+  HWND hwnd_ = nullptr;
+  TConvertSettings* settings_ = nullptr;
+  bool modal_ = false;
+  bool loading_ = false;
+  bool accepted_ = false;
+  POINT position_{64, 64};
+};
+
+}  // namespace veltrano::win32

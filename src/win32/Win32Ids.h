@@ -1,0 +1,38 @@
+// Control and resource numbers shared by the resource script, the windows and their tests.
+// The settings dialog's controls are numbered by page (2000s, 3000s, 4000s) so that a page
+// switch shows and hides them by range; Edit n and Button n keep their numbers inside it.
+#pragma once
+
+#define IDI_VELTRANO 1
+#define IDD_FORM2 100
+
+// Settings dialog: page 1 (groups), page 2 (layers), page 3 (other), common strip.
+#define IDC_FORM2_PAGE1 2000
+#define IDC_FORM2_PAGE2 3000
+#define IDC_FORM2_PAGE3 4000
+#define IDC_FORM2_PAGE_END 5000
+#define IDC_FORM2_EDIT(page, n) ((page) + (n))            // Edit n on its page
+#define IDC_FORM2_BUTTON(page, n) ((page) + 100 + (n))    // Button n on its page
+#define IDC_FORM2_COMBO 3200                              // ComboBox1 (layer page)
+#define IDC_FORM2_CHECK1 4201
+#define IDC_FORM2_CHECK2 4202
+#define IDC_FORM2_CHECK3 1203
+#define IDC_FORM2_TABS 1300
+#define IDC_FORM2_LABEL47 1304
+
+// Main window.
+#define IDC_LABEL1 10
+#define IDC_TREE 11
+#define IDC_LABEL2 12
+#define IDC_COMBO1 13
+#define IDC_BUTTON1 14
+#define IDC_EDIT1 15
+#define IDC_BUTTON2 16
+#define IDC_LABEL3 17
+#define IDC_LABEL4 18
+#define IDC_BUTTONT 19
+#define IDC_BUTTONX 20
+#define IDC_LIST 21
+#define IDC_STATUS 22
+#define IDC_PROGRESS 23
+#define IDC_CANCEL 24

@@ -1,0 +1,395 @@
+// The Win32 windows created in this process and driven by their messages, as a user's
+// clicks and typing would send them; message boxes are answered through a hook.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../jww/JwwDrawingBytes.h"
+#include "JwcFileBuilder.h"
+#include "TestKit.h"
+#include "app/AppSession.h"
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+#include "win32/TForm1.h"
+#include "win32/TForm2.h"
+#include "win32/Win32Ids.h"
+#include "win32/Win32Text.h"
+
+using namespace veltrano;
+using namespace veltrano::win32;
+using namespace veltrano::testkit;
+
+namespace {
+
+struct TBox {
+  Text text;
+  bool yesNo;
+};
+std::vector<TBox> gBoxes;
+bool gAnswerYes = true;
+
+// Answers every message box of this thread as it opens: Yes (or No) to questions, OK to the rest.
+LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    wchar_t cls[16] = {};
+    GetClassNameW(box, cls, 16);
+    HWND textControl = GetDlgItem(box, 0xFFFF);
+    if (lstrcmpW(cls, L"#32770") == 0 && textControl) {
+      const bool yesNo = GetDlgItem(box, IDYES) != nullptr;
+      gBoxes.push_back({WindowText(textControl), yesNo});
+      PostMessageW(box, WM_COMMAND, yesNo ? (gAnswerYes ? IDYES : IDNO) : IDOK, 0);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Runs the message loop until `done` holds or five seconds pass.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+Text ItemText(HWND list, int row, int column) {
+  wchar_t buffer[512] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = buffer;
+  item.cchTextMax = 512;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return reinterpret_cast<const char16_t*>(buffer);
+}
+
+std::vector<Text> ColumnTexts(HWND list, int column) {
+  std::vector<Text> texts;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int r = 0; r < count; ++r) texts.push_back(ItemText(list, r, column));
+  return texts;
+}
+
+void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+void Choose(HWND combo, int index) {
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+}
+
+class Win32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gBoxes.clear();
+    gAnswerYes = true;
+    hook_ = SetWindowsHookExW(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
+  }
+  void TearDown() override {
+    form.reset();
+    if (session) session->FreeDocuments();
+    session.reset();
+    UnhookWindowsHookEx(hook_);
+  }
+  Text Folder(const std::string& name) const { return dir.File(FromUtf8(name)); }
+  std::string Native(const std::string& name) const { return dir.NativeFile(name); }
+  void MakeFolder(const std::string& name) const { CreateDirectoryW(W(Folder(name)), nullptr); }
+
+  // Starts the program's session in the test folder and opens the main window.
+  void Open() {
+    session = std::make_unique<TAppSession>(dir.Path(), true);
+    session->Start();
+    form = std::make_unique<TForm1>(*session);
+    form->OnListingFinished = [this] { ++listings; };
+    form->OnBatchFinished = [this] { ++batches; };
+    form->FolderPickerHook = [this](const Text& caption, const Text&) {
+      pickerCaption = caption;
+      return pickerAnswer;
+    };
+    ShowWindow(form->Handle(), SW_SHOW);
+  }
+  // Closes as ButtonX does: the state is saved, the window goes.
+  void CloseByButtonX() {
+    Click(form->Control(IDC_BUTTONX));
+    EXPECT_FALSE(IsWindow(form->Handle()));
+    form.reset();
+    session.reset();
+  }
+  Text Status() const {
+    wchar_t buffer[512] = {};
+    SendMessageW(form->Control(IDC_STATUS), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(buffer));
+    return reinterpret_cast<const char16_t*>(buffer);
+  }
+  // Waits for the listing started by the last action.
+  void WaitListing(int before) { ASSERT_TRUE(PumpUntil([&] { return listings > before; })); }
+
+  TTempDir dir;
+  std::unique_ptr<TAppSession> session;
+  std::unique_ptr<TForm1> form;
+  int listings = 0, batches = 0;
+  Text pickerCaption, pickerAnswer;
+  HHOOK hook_ = nullptr;
+};
+
+TEST_F(Win32Test, FirstStartShowsTheDefaultsAndTheStateIsRestoredAtTheNextStart) {
+  Open();
+  EXPECT_EQ(WindowText(form->Handle()), u"Veltrano Ver.1.10");
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：");
+  EXPECT_EQ(SendMessageW(form->Control(IDC_COMBO1), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(form->Control(IDC_COMBO1), CB_GETCOUNT, 0, 0), kFileFilterCount);
+  EXPECT_EQ(WindowText(form->Control(IDC_EDIT1)), u"");
+  EXPECT_EQ(WindowText(form->Control(IDC_BUTTONT)), u"変換 (&T)");
+  EXPECT_TRUE(GetWindowLongW(form->Control(IDC_EDIT1), GWL_STYLE) & ES_READONLY);
+  HWND list = form->Control(IDC_LIST);
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LVS_OWNERDATA);
+  EXPECT_EQ(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT),
+            LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+
+  MakeFolder("dest");
+  pickerAnswer = Folder("dest");
+  Click(form->Control(IDC_BUTTON1));
+  EXPECT_EQ(pickerCaption, u"変換後のファイルを保存するフォルダを指定して下さい");
+  EXPECT_EQ(WindowText(form->Control(IDC_EDIT1)), Folder("dest"));
+  Choose(form->Control(IDC_COMBO1), 3);
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, 137);
+  MoveWindow(form->Handle(), 40, 50, 700, 540, TRUE);
+  const Text settingsPath = session->SettingsPath;
+  CloseByButtonX();
+  ASSERT_TRUE(GetFileAttributesW(W(settingsPath)) != INVALID_FILE_ATTRIBUTES);
+
+  Open();
+  EXPECT_EQ(WindowText(form->Control(IDC_EDIT1)), Folder("dest"));
+  EXPECT_EQ(SendMessageW(form->Control(IDC_COMBO1), CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(form->Control(IDC_LIST), LVM_GETCOLUMNWIDTH, 2, 0), 137);
+  RECT r;
+  GetWindowRect(form->Handle(), &r);
+  EXPECT_EQ(r.right - r.left, 700);
+  EXPECT_EQ(r.bottom - r.top, 540);
+}
+
+TEST_F(Win32Test, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {
+  VELTRANO_REQUIRE_CORPUS();
+  MakeFolder("ref");
+  for (const char* name : {"sample.jww", "S12.jws", "jdo.jws"})
+    WriteFileBytes(Native(std::string("ref/") + name), ReadFileBytes(CorpusFile(name)));
+  WriteFileBytes(Native("ref/plan.jwc"), JwcDrawingOfEveryKind().Build());
+  WriteFileBytes(Native("ref/note.txt"), TBytes(12000, 'n'));
+  Open();
+  HWND list = form->Control(IDC_LIST);
+  // The tree's selection is followed: the folder is listed once the timer sees it.
+  int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  ASSERT_EQ(form->Tree().SelectFolder(), TFolderTree::Normalized(Folder("ref")));
+  WaitListing(before);
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：" + TFolderTree::Normalized(Folder("ref")));
+
+  struct Case {
+    int filter;
+    std::vector<Text> names;
+  };
+  const Case cases[] = {
+      {1, {u"S12.jws", u"jdo.jws", u"plan.jwc", u"sample.jww"}},
+      {2, {u"sample.jww"}},
+      {3, {u"S12.jws", u"jdo.jws"}},
+      {4, {u"plan.jwc"}},
+      {5, {}},
+      {0, {u"S12.jws", u"jdo.jws", u"note.txt", u"plan.jwc", u"sample.jww"}},
+  };
+  for (const Case& c : cases) {
+    before = listings;
+    Choose(form->Control(IDC_COMBO1), c.filter);
+    WaitListing(before);
+    std::vector<Text> names = ColumnTexts(list, 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << "filter " << c.filter;
+    EXPECT_EQ(Status(), u"ファイル検索しました（ファイル数：" + FromUtf8(std::to_string(c.names.size())) + u"）");
+  }
+  const std::vector<Text> names = ColumnTexts(list, 0);
+  const auto row = [&](const Text& name) { return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()); };
+  EXPECT_EQ(ItemText(list, row(u"plan.jwc"), 5), u"DOS");
+  EXPECT_FALSE(ItemText(list, row(u"sample.jww"), 5).empty());
+  EXPECT_EQ(ItemText(list, row(u"note.txt"), 1), u".txt");
+
+  // Header clicks, as the list reports them to its window.
+  const auto clickHeader = [&](int column) {
+    NMLISTVIEW nm{};
+    nm.hdr = {list, IDC_LIST, LVN_COLUMNCLICK};
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    SendMessageW(form->Handle(), WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&nm));
+  };
+  clickHeader(4);  // first click on a column: descending, sizes by value
+  const std::vector<Text> sizes = ColumnTexts(list, 4);
+  for (std::size_t r = 1; r < sizes.size(); ++r)
+    EXPECT_GE(std::stoll(ToUtf8(sizes[r - 1])), std::stoll(ToUtf8(sizes[r]))) << r;
+  clickHeader(0);  // another column: ascending, by name without case
+  EXPECT_EQ(ColumnTexts(list, 0), (std::vector<Text>{u"jdo.jws", u"note.txt", u"plan.jwc", u"S12.jws", u"sample.jww"}));
+  clickHeader(0);  // the same column again: the other direction
+  EXPECT_EQ(ColumnTexts(list, 0), (std::vector<Text>{u"sample.jww", u"S12.jws", u"plan.jwc", u"note.txt", u"jdo.jws"}));
+}
+
+TEST_F(Win32Test, ConvertFromButtonTWithItsMessages) {
+  MakeFolder("ref");
+  MakeFolder("dest");
+  WriteFileBytes(Native("ref/a.jww"), SmallDrawing(700));
+  WriteFileBytes(Native("ref/b.txt"), {1});
+  WriteFileBytes(Native("ref/c.jwc"), JwcDrawingOfEveryKind().Build());
+  if (CorpusAvailable()) WriteFileBytes(Native("ref/sample.jww"), ReadFileBytes(CorpusFile("sample.jww")));
+  Open();
+  int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  ASSERT_EQ(form->Tree().SelectFolder(), TFolderTree::Normalized(Folder("ref")));
+  WaitListing(before);
+  HWND list = form->Control(IDC_LIST);
+  const auto selectAll = [&] {
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  };
+
+  // No destination yet: refused with an error box, the focus on the destination button.
+  selectAll();
+  Click(form->Control(IDC_BUTTONT));
+  PumpUntil([] { return !gBoxes.empty(); });
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_EQ(gBoxes[0].text, u"保存先フォルダを指示して下さい。");
+  EXPECT_EQ(GetFocus(), form->Control(IDC_BUTTON1));
+
+  pickerAnswer = Folder("dest");
+  Click(form->Control(IDC_BUTTON1));
+  session->Settings.GroupNames[0] = u"平面図";
+  session->Settings.LayerNames[1] = u"壁";
+  gBoxes.clear();
+  selectAll();
+  Click(form->Control(IDC_BUTTONT));
+  EXPECT_FALSE(IsWindowEnabled(form->Control(IDC_BUTTONT)));  // while the batch runs
+  ASSERT_TRUE(PumpUntil([&] { return batches == 1; }));
+  EXPECT_TRUE(IsWindowEnabled(form->Control(IDC_BUTTONT)));
+  const int drawings = CorpusAvailable() ? 3 : 2;
+  EXPECT_EQ(Status(), FromUtf8(std::to_string(drawings)) + u"個のファイルを変換しました。");
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_NE(gBoxes[0].text.find(u"ファイル名：b.txt"), Text::npos);
+  TJwwData out;
+  ASSERT_TRUE(out.FileIn(Folder("dest/a.jww")));
+  EXPECT_EQ(out.EntLgrp[0].aStrGLayName, u"平面図");
+  EXPECT_EQ(out.EntLay[1].aStrLayName, u"壁");
+  EXPECT_EQ(ReadFileBytes(Native("ref/a.jww")), SmallDrawing(700));
+  if (CorpusAvailable()) {
+    TJwwData real;
+    ASSERT_TRUE(real.FileIn(Folder("dest/sample.jww")));
+    EXPECT_EQ(real.EntLay[1].aStrLayName, u"壁");
+  }
+}
+
+class Win32DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gBoxes.clear();
+    gAnswerYes = true;
+    hook_ = SetWindowsHookExW(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
+    RegisterWindowClasses();
+    for (int g = 0; g < 16; ++g) settings.GroupNames[static_cast<std::size_t>(g)] = u"g";
+    for (auto& name : settings.LayerNames) name = u"l";
+    original = settings;
+    hwnd = form2.Create(nullptr, settings);
+    ASSERT_TRUE(hwnd);
+  }
+  void TearDown() override {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    UnhookWindowsHookEx(hook_);
+  }
+  HWND Edit(int n) const {
+    const int page = n <= 16 || n == 33 || n == 34 ? IDC_FORM2_PAGE1 : n <= 32 || n == 35 || n == 36 ? IDC_FORM2_PAGE2 : IDC_FORM2_PAGE3;
+    return GetDlgItem(hwnd, IDC_FORM2_EDIT(page, n));
+  }
+  HWND Button(int n) const { return GetDlgItem(hwnd, IDC_FORM2_BUTTON(n <= 5 ? IDC_FORM2_PAGE1 : IDC_FORM2_PAGE2, n)); }
+  // Types into a box as the keyboard would: the box's own change notice carries it.
+  void Type(int n, const Text& text) { SetText(Edit(n), text); }
+  void Page(int page) {
+    HWND tabs = GetDlgItem(hwnd, IDC_FORM2_TABS);
+    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    NMHDR nm{tabs, IDC_FORM2_TABS, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(hwnd, WM_NOTIFY, IDC_FORM2_TABS, reinterpret_cast<LPARAM>(&nm));
+  }
+
+  TConvertSettings settings, original;
+  TForm2 form2;
+  HWND hwnd = nullptr;
+  HHOOK hook_ = nullptr;
+};
+
+TEST_F(Win32DialogTest, NumberingAndGroupSwitchingThenCancelKeepsTheSettings) {
+  EXPECT_EQ(WindowText(hwnd), u"変換設定");
+  EXPECT_TRUE(GetWindowLongW(Edit(1), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_FALSE(GetWindowLongW(Edit(17), GWL_STYLE) & WS_VISIBLE);  // the layer page is hidden
+  EXPECT_EQ(SendMessageW(Edit(1), EM_GETLIMITTEXT, 0, 0), 250);
+  EXPECT_EQ(SendMessageW(Edit(33), EM_GETLIMITTEXT, 0, 0), 16);
+  EXPECT_EQ(SendMessageW(Edit(37), EM_GETLIMITTEXT, 0, 0), 247);
+  EXPECT_EQ(SendMessageW(Edit(38), EM_GETLIMITTEXT, 0, 0), 248);
+
+  Type(33, u"G");
+  Type(34, u"階");
+  Click(Button(5));
+  EXPECT_EQ(WindowText(Edit(1)), u"G0階");
+  EXPECT_EQ(WindowText(Edit(16)), u"GF階");
+  Click(Button(4));
+  EXPECT_EQ(WindowText(Edit(16)), u"G15階");
+
+  Page(1);
+  EXPECT_TRUE(GetWindowLongW(Edit(17), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_FALSE(GetWindowLongW(Edit(1), GWL_STYLE) & WS_VISIBLE);
+  Type(35, u"L");
+  Click(Button(7));
+  EXPECT_EQ(WindowText(Edit(32)), u"L15");
+  Choose(GetDlgItem(hwnd, IDC_FORM2_COMBO), 2);  // another group: its own layers
+  EXPECT_EQ(WindowText(Edit(17)), u"l");
+  Type(18, u"壁");
+  Choose(GetDlgItem(hwnd, IDC_FORM2_COMBO), 0);  // back: the numbers were kept
+  EXPECT_EQ(WindowText(Edit(32)), u"L15");
+  Choose(GetDlgItem(hwnd, IDC_FORM2_COMBO), 2);
+  EXPECT_EQ(WindowText(Edit(18)), u"壁");
+
+  Click(GetDlgItem(hwnd, IDCANCEL));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(form2.Accepted());
+  EXPECT_EQ(settings, original);
+}
+
+TEST_F(Win32DialogTest, AllLayerButtonsAskFirstAndOkStoresTheWorkingCopy) {
+  Page(1);
+  gAnswerYes = false;
+  Click(Button(10));
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_TRUE(gBoxes[0].yesNo);
+  EXPECT_EQ(WindowText(Edit(17)), u"l");  // No changes nothing
+  gAnswerYes = true;
+  Click(Button(10));
+  EXPECT_EQ(WindowText(Edit(17)), u"00");
+  EXPECT_EQ(WindowText(Edit(32)), u"0F");
+  Choose(GetDlgItem(hwnd, IDC_FORM2_COMBO), 15);
+  EXPECT_EQ(WindowText(Edit(32)), u"FF");
+  Page(2);
+  Click(GetDlgItem(hwnd, IDC_FORM2_CHECK1));
+  Click(GetDlgItem(hwnd, IDOK));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_TRUE(form2.Accepted());
+  EXPECT_EQ(settings.LayerNames[0], u"00");
+  EXPECT_EQ(settings.LayerNames[255], u"FF");
+  EXPECT_EQ(settings.GroupNames[0], u"g");
+  EXPECT_NE(settings, original);
+}
+
+}  // namespace
