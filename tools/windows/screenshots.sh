@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Pictures of veltrano.exe under Wine for the README: the main window listing the example
+# drawings and the settings dialog's three pages, written to docs/win32-*.png.
+# Usage: screenshots.sh [LINUX_BUILD [WINDOWS_BUILD]]
+# LINUX_BUILD has veltrano-cli and veltrano-demo-gen; WINDOWS_BUILD has veltrano.exe and
+# the Wine prefix prepared by `make test-windows`. Needs Xvfb, xdotool and ImageMagick.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+win_build=$(cd "${2:-build-windows}" && pwd)
+docs="$here/docs"
+export WINEPREFIX="$win_build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-shots-XXXXXX")
+# The drawings go to a folder on the prefix's drive C: so that the folder tree shows a
+# Windows-like drive rather than the host's /tmp.
+drawings_name=図面
+drawings="$WINEPREFIX/drive_c/$drawings_name"
+display=
+xvfb_pid=
+# Wine draws the caption buttons of the windows it frames itself with the Marlett face; the
+# prefix has no copy of it, so one is lent for the run.
+marlett=/usr/share/wine/fonts/marlett.ttf
+lent=
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "$lent" ] && rm -f "$lent"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work" "$drawings"
+}
+trap cleanup EXIT
+
+for n in $(seq 91 120); do
+  if [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+sleep 1
+
+mkdir -p "$drawings" "$work/app"
+if [ -f "$marlett" ] && [ ! -e "$fonts/marlett.ttf" ]; then
+  mkdir -p "$fonts" && cp "$marlett" "$fonts/" && lent="$fonts/marlett.ttf"
+fi
+"$build/veltrano-demo-gen" "$drawings" >/dev/null
+cp "$win_build/veltrano.exe" "$work/app/"
+
+# A settings file with the example names, then the window's place and size, the reference
+# folder (UTF-8 in hex) and the list's column widths on its first lines.
+"$build/veltrano-cli" names import "$here/examples/layer-names.csv" -s "$work/names.dat" >/dev/null
+hex() { printf '%s' "$1" | xxd -p -u | tr -d '\n'; }
+{
+  printf '%s\r\n' 0 0 1000 560 210 "$(hex "C:\\$drawings_name")" "" 0 120 50 330 150 60 60 0 0
+  tail -n +17 "$work/names.dat"
+} >"$work/app/veltrano.dat"
+
+(cd "$work/app" && exec wine ./veltrano.exe >/dev/null 2>&1) &
+
+# Waits for a window of the given title; prints its id.
+wait_window() {
+  local id
+  for _ in $(seq 1 60); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+    if [ -n "$id" ]; then echo "$id"; return; fi
+    sleep 0.5
+  done
+  echo "screenshots: no window '$1'" >&2
+  exit 1
+}
+shot() {
+  local id=$1 out=$2 x y w h
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  import -display "$DISPLAY" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+  echo "$out"
+}
+
+main=$(wait_window '^Veltrano')
+sleep 4  # the folder tree and the list fill in
+shot "$main" "$docs/win32-main.png"
+
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+xdotool key --window "$main" alt+s
+dialog=$(wait_window '変換設定')
+sleep 1
+shot "$dialog" "$docs/win32-settings-groups.png"
+# The tabs, by their places in the dialog.
+click() {
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  xdotool mousemove 0 0
+  sleep 1
+}
+click 178 47
+shot "$dialog" "$docs/win32-settings-layers.png"
+click 253 47
+shot "$dialog" "$docs/win32-settings-other.png"
