@@ -56,8 +56,8 @@ TEST(DrawingNames, NamesReadBackAfterApplyingAreTheConfiguredOnesCutToTheFormat)
 
 TEST(DrawingNames, ThePlanWritesNothingAndTheRunMakesTheBackupsItPlanned) {
   TTempDir root;
-  ::mkdir(root.NativeFile("ref").c_str(), 0755);
-  ::mkdir(root.NativeFile("dest").c_str(), 0755);
+  MakeFolder(root.File(u"ref"));
+  MakeFolder(root.File(u"dest"));
   WriteFileBytes(root.NativeFile("ref/a.jww"), SmallDrawing(600));
   WriteFileBytes(root.NativeFile("dest/a.jww"), {7});
   const std::vector<TBatchItem> items{{root.File(u"ref/a.jww"), u"a.jww"}, {root.File(u"ref/n.txt"), u"n.txt"}};

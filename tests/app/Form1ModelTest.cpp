@@ -101,9 +101,9 @@ TWindowState StateAt(const Text& folder) {
 class Form1 : public ::testing::Test {
  protected:
   Form1() : model(view, probeDocs, convertDocs, root.File(u"work")) {
-    ::mkdir(root.NativeFile("ref").c_str(), 0755);
-    ::mkdir(root.NativeFile("dest").c_str(), 0755);
-    ::mkdir(root.NativeFile("work").c_str(), 0700);
+    MakeFolder(root.File(u"ref"));
+    MakeFolder(root.File(u"dest"));
+    MakeFolder(root.File(u"work"));
     ResetConversionSettings(settings);
   }
   Text Folder(const std::string& name) const { return root.File(FromUtf8(name)); }
@@ -223,7 +223,7 @@ TEST_F(Form1, RealDrawingsAndFiguresShowTheirVersions) {
 
 TEST_F(Form1, ANewFolderAbandonsTheListingUnderWay) {
   for (int i = 0; i < 300; ++i) Put("ref/f" + std::to_string(i) + ".jww", TBytes(64, 'x'));
-  ::mkdir(root.NativeFile("other").c_str(), 0755);
+  MakeFolder(root.File(u"other"));
   Put("other/only.txt", {1});
   model.FormShow(StateAt(Folder("ref")));
   model.Timer1Timer(Folder("other"));  // before any row of "ref" reached the window
