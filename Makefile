@@ -115,13 +115,11 @@ windows: deps
 # The windows' tests need an X server: a virtual one when there is no display.
 WIN_DISPLAY = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 
-# The Wine server is started once and kept for the whole run: without it each test program
-# would wait for a new one. The user's locale is Japanese, as on the systems Jw_cad serves.
+# The user's locale is Japanese, as on the systems Jw_cad serves.
 test-windows: windows
 	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
-	$(WINE_ENV) wineserver -p || true  # one may be running already
-	$(WINE_ENV) LANG=ja_JP.UTF-8 $(WIN_DISPLAY) ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS); \
-	  status=$$?; $(WINE_ENV) wineserver -k || true; exit $$status
+	$(WINE_ENV) LANG=ja_JP.UTF-8 $(WIN_DISPLAY) tools/windows/run-tests.sh --test-dir $(WIN_BUILD) \
+	  --output-on-failure -j $(JOBS)
 
 windows-dist: windows
 	rm -rf $(WIN_BUILD)/dist $(WIN_DIST)

@@ -117,6 +117,7 @@ constexpr TTextRow kRows[] = {
     {CliSkipped, u"対象外  {1}：変換するのは .jww と .jwc のファイルだけです",
      u"skipped    {1}: only .jww and .jwc files are converted"},
     {CliFailed, u"失敗  {1}：{2}", u"failed     {1}: {2}"},
+    {CliNotReached, u"未変換  {1}", u"not done   {1}"},
     {CliDryRunSummary, u"試しの実行：{1}個のファイルを確かめました。何も書き込んでいません。",
      u"Dry run: {1} files checked, nothing written.", u"Dry run: {1} file checked, nothing written."},
     {CliDestMissing, u"保存先フォルダ「{1}」が存在しません", u"destination folder '{1}' does not exist"},

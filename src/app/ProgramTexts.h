@@ -94,6 +94,7 @@ enum class TTextId : int {
   CliChange,         // {1} name label, {2} old, {3} new
   CliSkipped,        // {1} source
   CliFailed,         // {1} source, {2} reason
+  CliNotReached,     // {1} source
   CliDryRunSummary,  // {1} files checked
   CliDestMissing,    // {1} path
   CliNamesFileFault,  // {1} path, {2} fault

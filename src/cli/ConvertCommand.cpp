@@ -151,7 +151,7 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
         std::cout << Say(TTextId::CliFailed, {U8(file.Source), U8(file.Reason)}) << "\n";
         break;
       case TFileOutcome::NotReached:  // the command line never stops a batch
-        std::cout << "not done   " << U8(file.Source) << "\n";
+        std::cout << Say(TTextId::CliNotReached, {U8(file.Source)}) << "\n";
         break;
     }
     PrintWarnings(file);

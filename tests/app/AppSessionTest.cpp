@@ -29,7 +29,7 @@ TEST(AppSession, FirstStartUsesTheDefaultsAndCloseWritesTheFileAndRemovesAnEmpty
   EXPECT_EQ(session.Window.Width, 600);
   EXPECT_EQ(session.Window.Height, 520);
   EXPECT_EQ(session.Window.preFolder, u"");
-  EXPECT_EQ(session.WorkFolder, program.File(u"TEMP/"));
+  EXPECT_EQ(session.WorkFolder, IncludeTrailingSeparator(program.File(u"TEMP")));
   EXPECT_TRUE(IsFolder(session.WorkFolder));
   EXPECT_EQ(session.SettingsPath, program.File(u"veltrano.dat"));
   ASSERT_TRUE(session.Documents && session.ProbeDocuments);

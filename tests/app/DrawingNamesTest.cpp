@@ -64,7 +64,7 @@ TEST(DrawingNames, ThePlanWritesNothingAndTheRunMakesTheBackupsItPlanned) {
   const TBatchPlan plan = PlanBatch({root.File(u"ref")}, root.File(u"dest"), items);
   ASSERT_FALSE(plan.Refused());
   ASSERT_EQ(plan.Files.size(), 2u);
-  EXPECT_EQ(plan.Files[0].Backup, root.File(u"dest/a.BAK"));
+  EXPECT_EQ(plan.Files[0].Backup, IncludeTrailingSeparator(root.File(u"dest")) + u"a.BAK");
   EXPECT_TRUE(plan.Files[1].Unsupported);
   EXPECT_EQ(plan.Drawings(), 1);
   EXPECT_EQ(FolderEntries(root.NativeFile("dest")), std::vector<std::string>{"a.jww"});

@@ -30,9 +30,26 @@ Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
 }
 
 // The code page's default character ("?") stands for what it cannot hold; the system's
-// best-fit mappings apply as they do for every program on Windows.
-TBytes EncodeCp932(std::u16string_view text) {
-  if (text.empty()) return {};
+// best-fit mappings apply as they do for every program on Windows. A character outside the
+// basic plane is one "?", as ICU writes it; the system would write one for each half.
+TBytes EncodeCp932(std::u16string_view original) {
+  if (original.empty()) return {};
+  const auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  Text pairsMarked;
+  std::u16string_view text = original;
+  for (std::size_t i = 0; i + 1 < original.size(); ++i) {
+    if (high(original[i]) && low(original[i + 1])) {
+      pairsMarked.reserve(original.size());
+      for (std::size_t j = 0; j < original.size(); ++j) {
+        const bool pair = j + 1 < original.size() && high(original[j]) && low(original[j + 1]);
+        pairsMarked += pair ? u'?' : original[j];
+        if (pair) ++j;
+      }
+      text = pairsMarked;
+      break;
+    }
+  }
   TBytes out(text.size() * 2 + 2);
   const int n = ::WideCharToMultiByte(kCp932, 0, reinterpret_cast<const wchar_t*>(text.data()),
                                       static_cast<int>(text.size()), reinterpret_cast<char*>(out.data()),
