@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <map>
 
 #include "app/ProgramTexts.h"
 #include "win32/Win32Ids.h"
@@ -24,7 +25,7 @@ constexpr int kSplitterWidth = 4;
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
   HWND hwnd = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), FALSE);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(WindowDpi(parent))), FALSE);
   return hwnd;
 }
 
@@ -35,24 +36,44 @@ int CALLBACK PickerStart(HWND hwnd, UINT message, LPARAM, LPARAM data) {
 
 }  // namespace
 
-HFONT WindowFont() {
-  static HFONT font = [] {
-    HFONT tahoma = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-    // Where Tahoma is not there at all, the system's message font serves.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, tahoma);
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    if (lstrcmpiW(face, L"Tahoma") == 0) return tahoma;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return tahoma;
-    DeleteObject(tahoma);
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-  }();
+int WindowDpi(HWND hwnd) {
+  // Windows 10's call, looked up so that the program still starts on older systems.
+  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow && hwnd)
+    if (const UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+HFONT WindowFont(int dpi) {
+  static std::map<int, HFONT> fonts;
+  HFONT& font = fonts[dpi];
+  if (font) return font;
+  HFONT tahoma = CreateFontW(-Scaled(13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             L"Tahoma");
+  // Where Tahoma is not there at all, the system's message font serves.
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, tahoma);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (lstrcmpiW(face, L"Tahoma") == 0 || !SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    font = tahoma;
+    return font;
+  }
+  DeleteObject(tahoma);
+  // The message font is given at the system's resolution.
+  if (systemDpi > 0) metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi);
+  font = CreateFontIndirectW(&metrics.lfMessageFont);
   return font;
 }
 
@@ -113,7 +134,7 @@ TForm1::~TForm1() {
 void TForm1::CreateControls() {
   Child(hwnd_, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, IDC_LABEL1);
   tree_ = std::make_unique<TFolderTree>(hwnd_, IDC_TREE);
-  SendMessageW(tree_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), FALSE);
+  SendMessageW(tree_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(dpi_)), FALSE);
   Child(hwnd_, WC_STATICW, L"ファイルの種類：", SS_LEFT, IDC_LABEL2);
   HWND combo = Child(hwnd_, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, IDC_COMBO1);
   for (const Text& entry : FileFilterTexts()) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(entry)));
@@ -153,30 +174,31 @@ void TForm1::Layout() {
   RECT sr;
   GetWindowRect(status, &sr);
   const int statusHeight = sr.bottom - sr.top;
-  const int panel = std::clamp(panelWidth_, 20, std::max(20, w - 120));
+  const int panel = std::clamp(panelWidth_, 20, std::max(20, w - S(120)));
   auto place = [this](int id, int x, int y, int cx, int cy) { MoveWindow(Control(id), x, y, std::max(cx, 0), std::max(cy, 0), TRUE); };
-  place(IDC_LABEL1, 0, 0, w, kLabel1Height);
-  const int bodyTop = kLabel1Height, bodyHeight = h - kLabel1Height - statusHeight;
+  const int labelHeight = S(kLabel1Height);
+  place(IDC_LABEL1, 0, 0, w, labelHeight);
+  const int bodyTop = labelHeight, bodyHeight = h - labelHeight - statusHeight;
   place(IDC_TREE, 0, bodyTop, panel, bodyHeight);
-  const int x0 = panel + kSplitterWidth, right = w;
+  const int x0 = panel + S(kSplitterWidth), right = w;
   // Panel3: filter, destination, settings, notes, convert and close.
-  const int buttonTWidth = 80, button2Width = 100;
-  const int colT = right - 4 - buttonTWidth, col2 = colT - 6 - button2Width;
-  place(IDC_LABEL2, x0 + 4, bodyTop + 7, 112, 16);
-  place(IDC_COMBO1, x0 + 118, bodyTop + 4, std::max(col2 - 6 - (x0 + 118), 60), 200);
-  place(IDC_BUTTON1, x0 + 4, bodyTop + 29, 110, 22);
-  place(IDC_EDIT1, x0 + 4, bodyTop + 54, col2 - 6 - (x0 + 4), 22);
-  place(IDC_BUTTON2, col2, bodyTop + 4, button2Width, 22);
-  place(IDC_LABEL3, col2 + 4, bodyTop + 34, button2Width - 4, 16);
-  place(IDC_LABEL4, col2 + 4, bodyTop + 52, button2Width - 4, 16);
-  place(IDC_BUTTONT, colT, bodyTop + 4, buttonTWidth, 46);
-  place(IDC_BUTTONX, colT, bodyTop + 54, buttonTWidth, 22);
-  place(IDC_LIST, x0, bodyTop + kPanel3Height, right - x0, bodyHeight - kPanel3Height);
+  const int buttonTWidth = S(80), button2Width = S(100);
+  const int colT = right - S(4) - buttonTWidth, col2 = colT - S(6) - button2Width;
+  place(IDC_LABEL2, x0 + S(4), bodyTop + S(7), S(112), S(16));
+  place(IDC_COMBO1, x0 + S(118), bodyTop + S(4), std::max(col2 - S(6) - (x0 + S(118)), S(60)), S(200));
+  place(IDC_BUTTON1, x0 + S(4), bodyTop + S(29), S(110), S(22));
+  place(IDC_EDIT1, x0 + S(4), bodyTop + S(54), col2 - S(6) - (x0 + S(4)), S(22));
+  place(IDC_BUTTON2, col2, bodyTop + S(4), button2Width, S(22));
+  place(IDC_LABEL3, col2 + S(4), bodyTop + S(34), button2Width - S(4), S(16));
+  place(IDC_LABEL4, col2 + S(4), bodyTop + S(52), button2Width - S(4), S(16));
+  place(IDC_BUTTONT, colT, bodyTop + S(4), buttonTWidth, S(46));
+  place(IDC_BUTTONX, colT, bodyTop + S(54), buttonTWidth, S(22));
+  place(IDC_LIST, x0, bodyTop + S(kPanel3Height), right - x0, bodyHeight - S(kPanel3Height));
   // Progress and Cancel sit at the right of the status bar while a batch runs.
   RECT inner;
   GetClientRect(status, &inner);
-  MoveWindow(GetDlgItem(status, IDC_PROGRESS), inner.right - 260, 2, 160, inner.bottom - 4, TRUE);
-  place(IDC_CANCEL, w - 96, h - statusHeight + 1, 70, statusHeight - 2);
+  MoveWindow(GetDlgItem(status, IDC_PROGRESS), inner.right - S(260), S(2), S(160), inner.bottom - S(4), TRUE);
+  place(IDC_CANCEL, w - S(96), h - statusHeight + 1, S(70), statusHeight - 2);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -194,8 +216,24 @@ LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
+      dpi_ = WindowDpi(hwnd_);
       CreateControls();
       return 0;
+    case WM_DPICHANGED: {
+      // Moved onto a monitor of another resolution: the system proposes the new frame.
+      dpi_ = HIWORD(wParam);
+      EnumChildWindows(
+          hwnd_,
+          [](HWND child, LPARAM font) -> BOOL {
+            SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(WindowFont(dpi_)));
+      const RECT* r = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout();
+      return 0;
+    }
     case WM_SIZE:
       Layout();
       return 0;
@@ -210,7 +248,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       POINT p;
       GetCursorPos(&p);
       ScreenToClient(hwnd_, &p);
-      if (reinterpret_cast<HWND>(wParam) == hwnd_ && p.x >= panelWidth_ && p.x < panelWidth_ + kSplitterWidth) {
+      if (reinterpret_cast<HWND>(wParam) == hwnd_ && p.x >= panelWidth_ && p.x < panelWidth_ + S(kSplitterWidth)) {
         SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
         return TRUE;
       }
@@ -218,7 +256,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN: {
       const int x = static_cast<short>(LOWORD(lParam));
-      if (x >= panelWidth_ && x < panelWidth_ + kSplitterWidth) {
+      if (x >= panelWidth_ && x < panelWidth_ + S(kSplitterWidth)) {
         dragging_ = true;
         SetCapture(hwnd_);
       }

@@ -12,6 +12,7 @@
 #include "app/Form1Model.h"
 #include "win32/FolderTree.h"
 #include "win32/TForm2.h"
+#include "win32/Win32Text.h"
 
 namespace veltrano::win32 {
 
@@ -71,6 +72,9 @@ class TForm1 : public IForm1View {
   std::unique_ptr<TFolderTree> tree_;
   TForm2 form2_;
   HWND hwnd_ = nullptr;
+  int S(int n) const { return Scaled(n, dpi_); }  // a length of the layout at this window's resolution
+
+  int dpi_ = 96;
   int panelWidth_ = 200;
   bool dragging_ = false;
   bool closed_ = false;

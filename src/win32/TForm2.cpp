@@ -68,14 +68,15 @@ INT_PTR CALLBACK TForm2::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 void TForm2::Init() {
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), FALSE);
+  HFONT font = WindowFont(WindowDpi(hwnd_));
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   EnumChildWindows(
       hwnd_,
-      [](HWND child, LPARAM) -> BOOL {
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont()), TRUE);
+      [](HWND child, LPARAM font) -> BOOL {
+        SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
         return TRUE;
       },
-      0);
+      reinterpret_cast<LPARAM>(font));
   HWND tabs = GetDlgItem(hwnd_, IDC_FORM2_TABS);
   const wchar_t* captions[] = {L"レイヤグループ(&G)", L"レイヤ(&L)", L"その他(&E)"};
   for (int i = 0; i < 3; ++i) {

@@ -19,8 +19,15 @@ inline Text WindowText(HWND hwnd) {
 
 inline void SetText(HWND hwnd, const Text& text) { SetWindowTextW(hwnd, W(text)); }
 
-// Tahoma at 13 pixels, the windows' font; the system's message font where Tahoma cannot
-// show Japanese (a system without it links no Japanese face to it).
-HFONT WindowFont();
+// The dots per inch a window is shown at: its monitor's where the system scales each
+// monitor on its own, else the system's.
+int WindowDpi(HWND hwnd);
+// A length of n pixels at 96 dots per inch, at `dpi`.
+inline int Scaled(int n, int dpi) { return MulDiv(n, dpi, 96); }
+
+// Tahoma at 13 pixels (at 96 dots per inch), the windows' font; the system's message font
+// where Tahoma cannot show Japanese (a system without it links no Japanese face to it).
+// One font per resolution, kept for the life of the program.
+HFONT WindowFont(int dpi);
 
 }  // namespace veltrano::win32

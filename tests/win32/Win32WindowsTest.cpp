@@ -17,6 +17,7 @@
 #include "app/AppSession.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
+#include "util/FileUtils.h"
 #include "win32/TForm1.h"
 #include "win32/TForm2.h"
 #include "win32/Win32Ids.h"
@@ -34,6 +35,8 @@ struct TBox {
 };
 std::vector<TBox> gBoxes;
 bool gAnswerYes = true;
+// Called when a dialog other than a message box opens (the settings dialog, run modally).
+std::function<void(HWND)> gOnDialog;
 
 // Answers every message box of this thread as it opens: Yes (or No) to questions, OK to the rest.
 LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
@@ -46,6 +49,8 @@ LRESULT CALLBACK AnswerBoxes(int code, WPARAM wParam, LPARAM lParam) {
       const bool yesNo = GetDlgItem(box, IDYES) != nullptr;
       gBoxes.push_back({WindowText(textControl), yesNo});
       PostMessageW(box, WM_COMMAND, yesNo ? (gAnswerYes ? IDYES : IDNO) : IDOK, 0);
+    } else if (lstrcmpW(cls, L"#32770") == 0 && gOnDialog) {
+      gOnDialog(box);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -96,9 +101,11 @@ class Win32Test : public ::testing::Test {
   void SetUp() override {
     gBoxes.clear();
     gAnswerYes = true;
+    gOnDialog = nullptr;
     hook_ = SetWindowsHookExW(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
   }
   void TearDown() override {
+    gOnDialog = nullptr;
     form.reset();
     if (session) session->FreeDocuments();
     session.reset();
@@ -292,6 +299,105 @@ TEST_F(Win32Test, ConvertFromButtonTWithItsMessages) {
     ASSERT_TRUE(real.FileIn(Folder("dest/sample.jww")));
     EXPECT_EQ(real.EntLay[1].aStrLayName, u"壁");
   }
+}
+
+TEST_F(Win32Test, SettingsDialogSplitterAndDoubleClickThroughTheMainWindow) {
+  MakeFolder("ref");
+  WriteFileBytes(Native("ref/a.jww"), SmallDrawing(700));
+  Open();
+  int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  WaitListing(before);
+  HWND list = form->Control(IDC_LIST);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
+
+  // A double-click opens the file under the pointer with its program.
+  Text opened;
+  form->OpenFileHook = [&](const Text& path) { opened = path; };
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+  NMITEMACTIVATE activate{};
+  activate.hdr = {list, IDC_LIST, static_cast<UINT>(NM_DBLCLK)};
+  activate.iItem = 0;
+  SendMessageW(form->Handle(), WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&activate));
+  EXPECT_EQ(opened, IncludeTrailingSeparator(TFolderTree::Normalized(Folder("ref"))) + u"a.jww");
+
+  // The settings dialog runs modally over the window; what OK stores is the session's.
+  bool dialogSeen = false;
+  gOnDialog = [&](HWND dialog) {
+    dialogSeen = true;
+    SetText(GetDlgItem(dialog, IDC_FORM2_EDIT(IDC_FORM2_PAGE1, 1)), u"基礎伏図");
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
+  Click(form->Control(IDC_BUTTON2));
+  gOnDialog = nullptr;
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_EQ(session->Settings.GroupNames[0], u"基礎伏図");
+
+  // And Cancel stores nothing.
+  gOnDialog = [&](HWND dialog) {
+    SetText(GetDlgItem(dialog, IDC_FORM2_EDIT(IDC_FORM2_PAGE1, 1)), u"捨てる");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  Click(form->Control(IDC_BUTTON2));
+  gOnDialog = nullptr;
+  EXPECT_EQ(session->Settings.GroupNames[0], u"基礎伏図");
+
+  // The splitter between the tree and the rest, dragged with the mouse.
+  const auto treeWidth = [&] {
+    RECT r;
+    GetWindowRect(form->Control(IDC_TREE), &r);
+    return static_cast<int>(r.right - r.left);
+  };
+  const int x = treeWidth() + 1, y = 200;
+  SendMessageW(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(form->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(260, y));
+  SendMessageW(form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(260, y));
+  EXPECT_EQ(treeWidth(), 260);
+  SendMessageW(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(300, y));  // released: no longer follows
+  EXPECT_EQ(treeWidth(), 260);
+
+  CloseByButtonX();
+  Open();
+  EXPECT_EQ(treeWidth(), 260);
+  EXPECT_EQ(session->Settings.GroupNames[0], u"基礎伏図");
+}
+
+TEST_F(Win32Test, CancelDuringABatchFinishesTheCurrentFileAndLeavesTheRest) {
+  MakeFolder("ref");
+  MakeFolder("dest");
+  constexpr int kFiles = 300;
+  const TBytes drawing = CorpusAvailable() ? ReadFileBytes(CorpusFile("sample.jww")) : SmallDrawing(700);
+  for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/d" + std::to_string(1000 + i) + ".jww"), drawing);
+  Open();
+  int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  WaitListing(before);
+  pickerAnswer = Folder("dest");
+  Click(form->Control(IDC_BUTTON1));
+  HWND list = form->Control(IDC_LIST);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), kFiles);
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+
+  Click(form->Control(IDC_BUTTONT));
+  EXPECT_TRUE(IsWindowVisible(form->Control(IDC_CANCEL)));
+  Click(form->Control(IDC_CANCEL));
+  EXPECT_FALSE(IsWindowEnabled(form->Control(IDC_CANCEL)));
+  ASSERT_TRUE(PumpUntil([&] { return batches == 1; }));
+  EXPECT_TRUE(IsWindowEnabled(form->Control(IDC_BUTTONT)));
+
+  // Whatever was written is a whole drawing; the rest was not touched, the sources never.
+  const std::vector<std::string> written = FolderEntries(Native("dest"));
+  EXPECT_LT(written.size(), static_cast<std::size_t>(kFiles));
+  for (const std::string& name : written) {
+    TJwwData out;
+    EXPECT_TRUE(out.FileIn(Folder("dest/" + name))) << name;
+  }
+  EXPECT_EQ(FolderEntries(Native("ref")).size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(ReadFileBytes(Native("ref/d1000.jww")), drawing);
 }
 
 class Win32DialogTest : public ::testing::Test {
