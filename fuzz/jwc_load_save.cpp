@@ -1,5 +1,6 @@
 // JWC drawings: any file must load or be refused without harm; a drawing that loads
 // must save, and what was saved must load again and save to the very same bytes.
+// Everything goes through memory: no file to write, flush and rename for each input.
 #include <cstdint>
 #include <cstdio>
 
@@ -19,20 +20,19 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzkit::TMemoryBound bound(size, 64, 8u << 20);
-  const Text in = fuzzkit::WriteInputFile("in.jwc", data, size);
-  const Text out1 = fuzzkit::FileText("out1.jwc");
-  const Text out2 = fuzzkit::FileText("out2.jwc");
   TJwcData jwc;
-  (void)jwc.FileCheck(in);
-  (void)jwc.FileHeaderIn(in);
+  TMemorySource probed(data, size), header(data, size), in(data, size);
+  (void)jwc.FileCheck(probed);
+  (void)jwc.FileHeaderIn(header);
   if (jwc.FileIn(in)) {
+    TMemorySink out1, out2;
     if (!jwc.FileOut(out1)) Report("a drawing that loaded did not save", jwc);
     jwc.DataFree();
-    if (!jwc.FileIn(out1)) Report("a saved drawing did not load", jwc);
+    TMemorySource saved(out1.bytes);
+    if (!jwc.FileIn(saved)) Report("a saved drawing did not load", jwc);
     if (!jwc.FileOut(out2)) Report("a reloaded drawing did not save", jwc);
-    FUZZ_CHECK(fuzzkit::ReadWholeFile("out1.jwc") == fuzzkit::ReadWholeFile("out2.jwc"));
+    FUZZ_CHECK(out1.bytes == out2.bytes);
   }
   jwc.DataFree();
-  fuzzkit::ClearPrivateFolder();
   return 0;
 }
