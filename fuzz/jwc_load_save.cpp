@@ -1,5 +1,8 @@
 // JWC drawings: any file must load or be refused without harm; a drawing that loads
 // must save, and what was saved must load again and save to the very same bytes.
+// Two refusals of the save are the format's own limits, not faults: texts that no
+// longer fit one segment once each record has its own copy, and header numbers whose
+// written form outgrows its block (a short "1E99" is written as "3.4028235E38").
 // Everything goes through memory: no file to write, flush and rename for each input.
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,11 @@ namespace {
   fuzzkit::Fail(what, __FILE__, __LINE__);
 }
 
+bool BeyondTheFormat(const TJwcData& jwc) {
+  return jwc.LastError() == FailureText(TFailureKind::JwcTextAreaFull) ||
+         jwc.LastError() == FailureText(TFailureKind::JwcHeaderBlockTooLong);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,12 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)jwc.FileHeaderIn(header);
   if (jwc.FileIn(in)) {
     TMemorySink out1, out2;
-    if (!jwc.FileOut(out1)) Report("a drawing that loaded did not save", jwc);
-    jwc.DataFree();
-    TMemorySource saved(out1.bytes);
-    if (!jwc.FileIn(saved)) Report("a saved drawing did not load", jwc);
-    if (!jwc.FileOut(out2)) Report("a reloaded drawing did not save", jwc);
-    FUZZ_CHECK(out1.bytes == out2.bytes);
+    if (jwc.FileOut(out1)) {
+      jwc.DataFree();
+      TMemorySource saved(out1.bytes);
+      if (!jwc.FileIn(saved)) Report("a saved drawing did not load", jwc);
+      if (!jwc.FileOut(out2)) Report("a reloaded drawing did not save", jwc);
+      FUZZ_CHECK(out1.bytes == out2.bytes);
+    } else if (!BeyondTheFormat(jwc)) {
+      Report("a drawing that loaded did not save", jwc);
+    }
   }
   jwc.DataFree();
   return 0;

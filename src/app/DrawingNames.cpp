@@ -3,6 +3,7 @@
 #include "figures/JwkUnit.h"
 #include "figures/JwsUnit.h"
 #include "jwc/JwcUnit.h"
+#include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
 
@@ -111,14 +112,15 @@ TNamesApplied ApplyNames(TJwwData& jww, const TConvertSettings& settings, bool u
     SetName(out, TNameKind::Layer, i, jww.EntLay[i].aStrLayName, ConfiguredName(settings.LayerNames, i),
             kJwwNameLimit, unicodeOut);
   // The extended tables exist from version 4.20; an older drawing has nowhere to keep these names.
-  const bool hasSxf = jww.Enthd.jwVer >= 420 && jww.EntColS.size() >= 257 && jww.EntLtpS.size() >= 33;
+  const bool hasSxf = jww.Enthd.jwVer >= jwwformat::kFirstSxfVersion && jww.EntColS.size() >= jwwformat::kColorExCount &&
+                      jww.EntLtpS.size() >= jwwformat::kLineTypeExCount;
   if (settings.SxfColorNamesOn != 0 && hasSxf) {
-    for (int n = 17; n <= 256; ++n)
+    for (int n = jwwformat::kFirstUserColor; n < static_cast<int>(jwwformat::kColorExCount); ++n)
       SetName(out, TNameKind::SxfColor, n, jww.EntColS[n].astrUDColorName, settings.SxfColorNamePrefix + IntToText(n),
               0, unicodeOut);
   }
   if (settings.SxfLineTypeNamesOn != 0 && hasSxf) {
-    for (int n = 17; n <= 32; ++n)
+    for (int n = jwwformat::kFirstUserLineType; n < static_cast<int>(jwwformat::kLineTypeExCount); ++n)
       if (!jww.WritesGenericLineTypeName(n))  // the file keeps "LType_n" for it: no change to report
         SetName(out, TNameKind::SxfLineType, n, jww.EntLtpS[n].astrUDLTypeName,
                 settings.SxfLineTypeNamePrefix + IntToText(n), 0, unicodeOut);

@@ -65,6 +65,16 @@ namespace {
 
 Text CleanMemo(std::u16string_view memo) { return StripSpaces(StripLineMarks(memo)); }
 
+// JWC drawings and JWK figures: the DOS program's files, whose memo is the two comments.
+template <class Document>
+void ProbeDosFile(Document& doc, const Text& path, TProbeResult& result) {
+  if (doc.FileHeaderIn(path)) {
+    result.Version = u"DOS";
+    result.Memo = CleanMemo(doc.Enthd.comment1 + u" " + doc.Enthd.comment2);
+  }
+  doc.DataFree();
+}
+
 }  // namespace
 
 TProbeResult TFileProbe::ProbeFile(const Text& path) {
@@ -85,20 +95,8 @@ TProbeResult TFileProbe::ProbeFile(const Text& path) {
       if (d.JWS->FileHeaderIn(path)) result.Version = IntToText(d.JWS->Enthd.jwVer);
       d.JWS->DataFree();
       break;
-    case TJwFileKind::Jwc:
-      if (d.JWC->FileHeaderIn(path)) {
-        result.Version = u"DOS";
-        result.Memo = CleanMemo(d.JWC->Enthd.comment1 + u" " + d.JWC->Enthd.comment2);
-      }
-      d.JWC->DataFree();
-      break;
-    case TJwFileKind::Jwk:
-      if (d.JWK->FileHeaderIn(path)) {
-        result.Version = u"DOS";
-        result.Memo = CleanMemo(d.JWK->Enthd.comment1 + u" " + d.JWK->Enthd.comment2);
-      }
-      d.JWK->DataFree();
-      break;
+    case TJwFileKind::Jwc: ProbeDosFile(*d.JWC, path, result); break;
+    case TJwFileKind::Jwk: ProbeDosFile(*d.JWK, path, result); break;
     case TJwFileKind::None:
       break;
   }

@@ -204,16 +204,8 @@ void TForm2::Clicked(int button) {
       Model.Button2Click();
       reject();
       return;
-    case 3: Model.Button3Click(); break;
-    case 4: Model.Button4Click(); break;
-    case 5: Model.Button5Click(); break;
-    case 6: Model.Button6Click(); break;
-    case 7: Model.Button7Click(); break;
-    case 8: Model.Button8Click(); break;
-    case 9: Model.Button9Click(); break;
-    case 10: Model.Button10Click(); break;
-    case 11: Model.Button11Click(); break;
-    default: return;
+    default:
+      if (!Model.ButtonClick(button)) return;
   }
   Load();
 }

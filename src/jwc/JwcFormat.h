@@ -26,4 +26,9 @@ inline constexpr int kJwcLayerCount = 256;
 inline constexpr int kJwcLayerNameBytes = 8;
 inline constexpr int kJwcGroupNameBytes = 16;
 
+// Where a new drawing's text string area lies (segment 6000, offset 0), and the first
+// address that four hexadecimal digits of segment can no longer express.
+inline constexpr int kJwcResetTextAreaAddress = 0x60000;
+inline constexpr int kJwcTextAreaAddressLimit = 0x100000;
+
 }  // namespace veltrano

@@ -60,19 +60,18 @@ bool TJwcData::FileOutTo(TByteSink* sink, std::u16string_view FName) {
 
     // The text string area in its written form. Every text shares the segment of
     // sBufAdr1 and is reached by a 16-bit offset, and both addresses are written
-    // as four hexadecimal digits each; a drawing beyond that is refused rather
-    // than written with wrapped offsets.
+    // as four hexadecimal digits each. An area whose start four digits cannot
+    // express is placed where a new drawing has it (the texts are found through
+    // the area, not through where it lies); a drawing whose texts outgrow one
+    // segment is refused rather than written with wrapped offsets.
     std::vector<TBytes> textBytes(mojiN);
     std::int64_t areaSize = 0;
     for (std::int32_t i = 0; i < mojiN; ++i) {
       textBytes[i] = TextToAnsiBytes(CleanText(EntMoji[i].s));
       areaSize += static_cast<std::int64_t>(textBytes[i].size()) + 1;
     }
+    if (Enthd.sBufAdr1 < 0 || Enthd.sBufAdr1 >= kJwcTextAreaAddressLimit) Enthd.sBufAdr1 = kJwcResetTextAreaAddress;
     const std::int64_t adr1 = Enthd.sBufAdr1;
-    if (adr1 < 0 || adr1 >= 0x100000) {
-      SetLastError(TFailureKind::JwcTextAreaAddress, "sBufAdr1 " + std::to_string(adr1));
-      return false;
-    }
     if (adr1 % 16 + areaSize > 0xFFFF) {
       SetLastError(TFailureKind::JwcTextAreaFull,
                    std::to_string(areaSize) + " bytes of text, at most " + std::to_string(0xFFFF - adr1 % 16));

@@ -59,6 +59,21 @@ void TForm2Model::Button1Click(TConvertSettings& settings) {
   settings.UseUnicode = CheckBox3;
 }
 
+bool TForm2Model::ButtonClick(int n) {
+  switch (n) {
+    case 3: Button3Click(); return true;
+    case 4: Button4Click(); return true;
+    case 5: Button5Click(); return true;
+    case 6: Button6Click(); return true;
+    case 7: Button7Click(); return true;
+    case 8: Button8Click(); return true;
+    case 9: Button9Click(); return true;
+    case 10: Button10Click(); return true;
+    case 11: Button11Click(); return true;
+    default: return false;
+  }
+}
+
 void TForm2Model::Button3Click() {
   for (int g = 0; g < 16; ++g) GroupBox(g).clear();
 }

@@ -53,6 +53,9 @@ class TForm2Model {
   void Button9Click();   // all 256 layers 0..255, after confirmation
   void Button10Click();  // all 256 layers 00..FF, after confirmation
   void Button11Click();  // all 256 layers emptied, after confirmation
+  // The numbering and clearing buttons 3 to 11 by number, for front ends that tell the
+  // buttons apart by number; false for any other number.
+  bool ButtonClick(int n);
   void FormClose() { jwl.clear(); }
 
  private:

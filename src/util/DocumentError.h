@@ -21,7 +21,6 @@ enum class TFailureKind {
   JwcNotLoaded,           // "JWC document not loaded": tables shorter than the writer needs
   JwcHeaderBlockTooLong,  // "JWC header block too long"
   JwcTextAreaFull,        // "Texts exceed the JWC text area"
-  JwcTextAreaAddress,     // "JWC text area address out of range"
   OutOfMemory,            // "Out of memory"
 };
 
@@ -38,7 +37,6 @@ constexpr const char* FailureText(TFailureKind kind) {
     case TFailureKind::JwcNotLoaded: return "JWC document not loaded";
     case TFailureKind::JwcHeaderBlockTooLong: return "JWC header block too long";
     case TFailureKind::JwcTextAreaFull: return "Texts exceed the JWC text area";
-    case TFailureKind::JwcTextAreaAddress: return "JWC text area address out of range";
     case TFailureKind::OutOfMemory: return "Out of memory";
   }
   return "File I/O Error";

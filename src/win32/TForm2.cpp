@@ -163,17 +163,7 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (id == IDC_FORM2_CHECK3) Model.CheckBox3 = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
         const int n = id % 1000 - 100;
         if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE3 && n >= 3 && n <= 11 && id == IDC_FORM2_BUTTON(PageOfButton(n), n)) {
-          switch (n) {
-            case 3: Model.Button3Click(); break;
-            case 4: Model.Button4Click(); break;
-            case 5: Model.Button5Click(); break;
-            case 6: Model.Button6Click(); break;
-            case 7: Model.Button7Click(); break;
-            case 8: Model.Button8Click(); break;
-            case 9: Model.Button9Click(); break;
-            case 10: Model.Button10Click(); break;
-            case 11: Model.Button11Click(); break;
-          }
+          Model.ButtonClick(n);
           Load();
         }
         return TRUE;

@@ -417,18 +417,30 @@ TEST_F(JwcWriter, TextsBeyondTheAddressableAreaFailTheSave) {
   EXPECT_FALSE(testkit::NativeExists(dir.NativeFile("big.jwc")));
 }
 
-TEST_F(JwcWriter, AddressesBeyondFourHexDigitsFailTheSave) {
+TEST_F(JwcWriter, AddressesBeyondFourHexDigitsMoveTheAreaToTheResetAddress) {
   JwcFileBuilder b;
-  b.adr1 = "FFFF:FFFF";
-  b.adr2 = "FFFF:FFFF";
+  b.adr1 = "FFFF:FFF0";
+  b.adr2 = "FFFF:FFF4";
+  auto& text = b.AddText("abc");
+  text.segment = 0xFFFF;
+  text.offset = 0xFFF0;
   ASSERT_TRUE(jwc.FileIn(Save(b.Build())));
-  ASSERT_EQ(jwc.Enthd.sBufAdr1, 0x10FFEF);
-  EXPECT_FALSE(jwc.FileOut(dir.File(u"out.jwc")));
-  EXPECT_EQ(jwc.LastError(), "JWC text area address out of range");
-  EXPECT_FALSE(testkit::NativeExists(dir.NativeFile("out.jwc")));
-  jwc.Enthd.sBufAdr1 = 0xFFFF0;  // the last segment that fits
+  ASSERT_EQ(jwc.Enthd.sBufAdr1, 0x10FFE0);
+  ASSERT_EQ(jwc.EntMoji[0].s, u"abc");
+  jwc.EntMoji[0].s = u"moved";
+  ASSERT_TRUE(jwc.FileOut(dir.File(u"out.jwc"))) << jwc.LastError();
+  EXPECT_EQ(BytesAt(testkit::ReadFileBytes(dir.NativeFile("out.jwc")), 600, 20), "6000:0000,6000:0006,");
+  TJwcData again;
+  ASSERT_TRUE(again.FileIn(dir.File(u"out.jwc")));
+  EXPECT_EQ(again.EntMoji[0].s, u"moved");
+  EXPECT_EQ(again.Enthd.sBufAdr1, 0x60000);
+  // Saved again, the file stays the same.
+  ASSERT_TRUE(again.FileOut(dir.File(u"out2.jwc")));
+  EXPECT_EQ(testkit::ReadFileBytes(dir.NativeFile("out2.jwc")), testkit::ReadFileBytes(dir.NativeFile("out.jwc")));
+
+  jwc.Enthd.sBufAdr1 = 0xFFFF0;  // the last segment that fits is kept
   EXPECT_TRUE(jwc.FileOut(dir.File(u"out.jwc")));
-  EXPECT_EQ(BytesAt(testkit::ReadFileBytes(dir.NativeFile("out.jwc")), 600, 20), "FFFF:0000,FFFF:0000,");
+  EXPECT_EQ(BytesAt(testkit::ReadFileBytes(dir.NativeFile("out.jwc")), 600, 20), "FFFF:0000,FFFF:0006,");
 }
 
 TEST_F(JwcWriter, DocumentShorterThanItsCountsIsRefused) {
