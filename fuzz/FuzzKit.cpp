@@ -106,20 +106,6 @@ Text WriteInputFile(const std::string& name, const std::uint8_t* data, std::size
   return FromUtf8(path);
 }
 
-TBytes ReadWholeFile(const std::string& name) {
-  TBytes bytes;
-  const int fd = ::open(NativeFile(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return bytes;
-  std::uint8_t chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n <= 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  ::close(fd);
-  return bytes;
-}
-
 void ClearPrivateFolder() { RemoveTree(PrivateFolder(), true); }
 
 void Fail(const char* what, const char* file, int line) {

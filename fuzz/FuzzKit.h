@@ -21,8 +21,6 @@ Text FileText(const std::string& name);
 
 // Writes the bytes to `name` in the private folder (replacing it) and returns its path.
 Text WriteInputFile(const std::string& name, const std::uint8_t* data, std::size_t size);
-// The whole file, empty when it cannot be read.
-TBytes ReadWholeFile(const std::string& name);
 // Removes every entry of the private folder (not the folder itself).
 void ClearPrivateFolder();
 

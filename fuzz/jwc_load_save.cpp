@@ -3,6 +3,7 @@
 // Two refusals of the save are the format's own limits, not faults: texts that no
 // longer fit one segment once each record has its own copy, and header numbers whose
 // written form outgrows its block (a short "1E99" is written as "3.4028235E38").
+// Everything goes through memory: no file to write, flush and rename for each input.
 #include <cstdint>
 #include <cstdio>
 
@@ -27,23 +28,22 @@ bool BeyondTheFormat(const TJwcData& jwc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzkit::TMemoryBound bound(size, 64, 8u << 20);
-  const Text in = fuzzkit::WriteInputFile("in.jwc", data, size);
-  const Text out1 = fuzzkit::FileText("out1.jwc");
-  const Text out2 = fuzzkit::FileText("out2.jwc");
   TJwcData jwc;
-  (void)jwc.FileCheck(in);
-  (void)jwc.FileHeaderIn(in);
+  TMemorySource probed(data, size), header(data, size), in(data, size);
+  (void)jwc.FileCheck(probed);
+  (void)jwc.FileHeaderIn(header);
   if (jwc.FileIn(in)) {
+    TMemorySink out1, out2;
     if (jwc.FileOut(out1)) {
       jwc.DataFree();
-      if (!jwc.FileIn(out1)) Report("a saved drawing did not load", jwc);
+      TMemorySource saved(out1.bytes);
+      if (!jwc.FileIn(saved)) Report("a saved drawing did not load", jwc);
       if (!jwc.FileOut(out2)) Report("a reloaded drawing did not save", jwc);
-      FUZZ_CHECK(fuzzkit::ReadWholeFile("out1.jwc") == fuzzkit::ReadWholeFile("out2.jwc"));
+      FUZZ_CHECK(out1.bytes == out2.bytes);
     } else if (!BeyondTheFormat(jwc)) {
       Report("a drawing that loaded did not save", jwc);
     }
   }
   jwc.DataFree();
-  fuzzkit::ClearPrivateFolder();
   return 0;
 }

@@ -1,5 +1,5 @@
 // The JWS figure-file probe used by the file list: any file must be recognised or
-// refused without harm, within a small multiple of its size in memory.
+// refused without harm, within a small multiple of its size in memory. The input is read from memory.
 #include <cstdint>
 
 #include "FuzzKit.h"
@@ -9,12 +9,11 @@ using namespace veltrano;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzkit::TMemoryBound bound(size, 64, 8u << 20);
-  const Text in = fuzzkit::WriteInputFile("in.jws", data, size);
   TJwsData doc;
-  const bool recognised = doc.FileCheck(in);
-  const bool read = doc.FileHeaderIn(in);
+  TMemorySource probed(data, size), header(data, size);
+  const bool recognised = doc.FileCheck(probed);
+  const bool read = doc.FileHeaderIn(header);
   if (!recognised) FUZZ_CHECK(!read);
   doc.DataFree();
-  fuzzkit::ClearPrivateFolder();
   return 0;
 }

@@ -1,5 +1,6 @@
 // The JWW probe and header reader used by the file list: any file must be recognised or
 // refused without harm, and reading only the header must take no more than the file holds.
+// The input is read from memory: opening the file is the same few lines for every format.
 #include <cstdint>
 
 #include "FuzzKit.h"
@@ -9,14 +10,13 @@ using namespace veltrano;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzkit::TMemoryBound bound(size, 64, 8u << 20);
-  const Text in = fuzzkit::WriteInputFile("in.jww", data, size);
   TJwwData jww;
-  const bool recognised = jww.FileCheck(in);
-  const bool read = jww.FileHeaderIn(in);
+  TMemorySource probed(data, size), header(data, size);
+  const bool recognised = jww.FileCheck(probed);
+  const bool read = jww.FileHeaderIn(header);
   // A file the probe refuses has no header to read.
   if (!recognised) FUZZ_CHECK(!read);
   if (!read) FUZZ_CHECK(!jww.LastError().empty());
   jww.DataFree();
-  fuzzkit::ClearPrivateFolder();
   return 0;
 }

@@ -3,7 +3,8 @@
 // first save has normalised it, save to the very same bytes, so that nothing is lost
 // or changed on the way through. The
 // drawing is also saved in another version, which must load too. The images copied
-// out into the work folder must all be gone after the clean-up.
+// out into the work folder must all be gone after the clean-up. The drawings themselves
+// go through memory: no file to write, flush and rename for each save.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -42,42 +43,43 @@ void CleanUp(TJwwData& jww) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzkit::TMemoryBound bound(size, 64, 8u << 20);
   ::mkdir(fuzzkit::NativeFile("work").c_str(), 0700);
-  const Text in = fuzzkit::WriteInputFile("in.jww", data, size);
-  const Text out1 = fuzzkit::FileText("out1.jww");
-  const Text out2 = fuzzkit::FileText("out2.jww");
-  const Text out3 = fuzzkit::FileText("out3.jww");
-  const Text other = fuzzkit::FileText("other.jww");
-
   {
     TJwwData jww;
     Prepare(jww);
-    (void)jww.FileCheck(in);
+    TMemorySource probed(data, size), in(data, size);
+    (void)jww.FileCheck(probed);
     if (jww.FileIn(in)) {
       const std::int32_t version = jww.Enthd.jwVer;
       // The string form the batch conversion chooses when the settings ask for ANSI.
       jww.SetFileOutOption(jww.MojiEncode ? 32 : 0);
+      TMemorySink out1, out2, out3;
       if (!jww.FileOut(out1, version)) Report("a drawing that loaded did not save", jww);
       // The same document object again, as the batch conversion reuses it. The first
       // save may normalise values (clamps, defaults for impossible codes); from then on
       // a load and a save must give back the very same bytes.
-      const Text* from = &out1;
-      for (const Text* to : {&out2, &out3}) {
+      const TMemorySink* from = &out1;
+      for (TMemorySink* to : {&out2, &out3}) {
         CleanUp(jww);
         Prepare(jww);
-        if (!jww.FileIn(*from)) Report("a saved drawing did not load", jww);
+        TMemorySource saved(from->bytes);
+        if (!jww.FileIn(saved)) Report("a saved drawing did not load", jww);
         jww.SetFileOutOption(jww.MojiEncode ? 32 : 0);
         if (!jww.FileOut(*to, version)) Report("a reloaded drawing did not save", jww);
         from = to;
       }
-      FUZZ_CHECK(fuzzkit::ReadWholeFile("out2.jww") == fuzzkit::ReadWholeFile("out3.jww"));
+      FUZZ_CHECK(out2.bytes == out3.bytes);
+      out1.bytes = TBytes();  // give the memory back before the next save
+      out2.bytes = TBytes();
 
       std::uint32_t h = 0;
       for (std::size_t i = 0; i < size; i += 97) h = h * 31 + data[i];
       const std::int32_t otherVersion = kVersions[h % std::size(kVersions)];
+      TMemorySink other;
       if (!jww.FileOut(other, otherVersion)) Report("a drawing did not save in another version", jww);
       TJwwData again;
       Prepare(again);
-      if (!again.FileIn(other)) Report("a drawing saved in another version did not load", again);
+      TMemorySource otherSaved(other.bytes);
+      if (!again.FileIn(otherSaved)) Report("a drawing saved in another version did not load", again);
       FUZZ_CHECK(again.Enthd.jwVer == otherVersion);
       CleanUp(again);
     }

@@ -1,6 +1,8 @@
 // The JWK figure probe: identification, memo and the one block of number items.
 #include "figures/JwkUnit.h"
 
+#include <optional>
+
 #include "jwc/JwcHeaderText.h"
 
 namespace veltrano {
@@ -13,10 +15,14 @@ void TJwkData::DataInit() { Enthd = TEntJwkHeader{}; }
 
 void TJwkData::DataFree() { DataInit(); }
 
-bool TJwkData::FileCheck(std::u16string_view FName) const {
+bool TJwkData::FileCheck(std::u16string_view FName) const { return FileCheckFrom(nullptr, FName); }
+
+bool TJwkData::FileCheck(TByteSource& source) const { return FileCheckFrom(&source, {}); }
+
+bool TJwkData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file, 64);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 64);
     std::uint8_t id[SignatureBytes + 1] = {};
     in.Read(id, SignatureBytes);
     if (AnsiBytesToText(id, sizeof id) != Signature) throw EInOutError(TFailureKind::NotJwk);
@@ -49,11 +55,15 @@ bool TJwkData::ReadHeaderBlocks(TBinaryReader& in) {
   return read;
 }
 
-bool TJwkData::FileHeaderIn(std::u16string_view FName) {
+bool TJwkData::FileHeaderIn(std::u16string_view FName) { return FileHeaderInFrom(nullptr, FName); }
+
+bool TJwkData::FileHeaderIn(TByteSource& source) { return FileHeaderInFrom(&source, {}); }
+
+bool TJwkData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file, 512);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 512);
     return ReadHeaderBlocks(in);
   });
 }

@@ -43,10 +43,17 @@ class TJwkData : public TLastError {
   void DataFree();
   bool FileCheck(std::u16string_view FName) const;
   bool FileHeaderIn(std::u16string_view FName);
+  // The same over an open source, which the caller owns.
+  bool FileCheck(TByteSource& source) const;
+  bool FileHeaderIn(TByteSource& source);
 
   // LastError(): the short message of the last failed operation ("File I/O Error", ...).
 
  private:
+  // The public operations over the caller's source or, when it is null, over the file
+  // FName, opened inside the operation so that its failure is the operation's.
+  bool FileCheckFrom(TByteSource* source, std::u16string_view FName) const;
+  bool FileHeaderInFrom(TByteSource* source, std::u16string_view FName);
   bool ReadHeaderBlocks(TBinaryReader& in);
   void SplitCommaList(std::u16string_view text, int count);
 };

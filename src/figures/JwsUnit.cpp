@@ -1,6 +1,8 @@
 // The JWS figure probe: signature, version and the fixed part of the header.
 #include "figures/JwsUnit.h"
 
+#include <optional>
+
 namespace veltrano {
 
 namespace {
@@ -40,10 +42,14 @@ void TJwsData::BindImageInit() {
   BindImageN = 0;
 }
 
-bool TJwsData::FileCheck(std::u16string_view FName) const {
+bool TJwsData::FileCheck(std::u16string_view FName) const { return FileCheckFrom(nullptr, FName); }
+
+bool TJwsData::FileCheck(TByteSource& source) const { return FileCheckFrom(&source, {}); }
+
+bool TJwsData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file, 256);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 256);
     if (ReadSignature(in) != TJwsData::Signature) throw EInOutError(TFailureKind::JwsHeader);
     in.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
     std::int32_t version = 0;
@@ -82,11 +88,15 @@ bool TJwsData::ReadHeaderFields(TBinaryReader& in) {
   });
 }
 
-bool TJwsData::FileHeaderIn(std::u16string_view FName) {
+bool TJwsData::FileHeaderIn(std::u16string_view FName) { return FileHeaderInFrom(nullptr, FName); }
+
+bool TJwsData::FileHeaderIn(TByteSource& source) { return FileHeaderInFrom(&source, {}); }
+
+bool TJwsData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file, 512);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 512);
     return ReadHeaderFields(in);
   });
 }

@@ -49,10 +49,17 @@ class TJwsData : public TLastError {
   void BindImageInit();
   bool FileCheck(std::u16string_view FName) const;
   bool FileHeaderIn(std::u16string_view FName);
+  // The same over an open source, which the caller owns.
+  bool FileCheck(TByteSource& source) const;
+  bool FileHeaderIn(TByteSource& source);
 
   // LastError(): the short message of the last failed operation ("JWS-Version Error", ...).
 
  private:
+  // The public operations over the caller's source or, when it is null, over the file
+  // FName, opened inside the operation so that its failure is the operation's.
+  bool FileCheckFrom(TByteSource* source, std::u16string_view FName) const;
+  bool FileHeaderInFrom(TByteSource* source, std::u16string_view FName);
   bool ReadHeaderFields(TBinaryReader& in);
 };
 

@@ -2,6 +2,7 @@
 // text string area and names, in file order.
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "jwc/JwcHeaderItems.h"
 #include "jwc/JwcHeaderText.h"
@@ -68,21 +69,29 @@ bool TJwcData::ReadHeaderBlocks(TBinaryReader& in) {
   return false;
 }
 
-bool TJwcData::FileHeaderIn(std::u16string_view FName) {
+bool TJwcData::FileHeaderIn(std::u16string_view FName) { return FileHeaderInFrom(nullptr, FName); }
+
+bool TJwcData::FileHeaderIn(TByteSource& source) { return FileHeaderInFrom(&source, {}); }
+
+bool TJwcData::FileIn(std::u16string_view FName) { return FileInFrom(nullptr, FName); }
+
+bool TJwcData::FileIn(TByteSource& source) { return FileInFrom(&source, {}); }
+
+bool TJwcData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file, 4096);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 4096);
     return ReadHeaderBlocks(in);
   });
 }
 
-bool TJwcData::FileIn(std::u16string_view FName) {
+bool TJwcData::FileInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   std::string where;
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName));
     if (!ReadHeaderBlocks(in)) return false;
     try {
       ReadDrawing(in, where);

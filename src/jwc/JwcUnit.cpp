@@ -2,6 +2,7 @@
 #include "jwc/JwcUnit.h"
 
 #include <new>
+#include <optional>
 
 namespace veltrano {
 
@@ -31,10 +32,14 @@ void TJwcData::DataFree() {
   DataInit();
 }
 
-bool TJwcData::FileCheck(std::u16string_view FName) const {
+bool TJwcData::FileCheck(std::u16string_view FName) const { return FileCheckFrom(nullptr, FName); }
+
+bool TJwcData::FileCheck(TByteSource& source) const { return FileCheckFrom(&source, {}); }
+
+bool TJwcData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file, 64);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 64);
     std::uint8_t id[kJwcSignatureBytes + 1] = {};
     in.Read(id, kJwcSignatureBytes);
     if (AnsiBytesToText(id, sizeof id) != kJwcSignature) throw EInOutError(TFailureKind::NotJwc);

@@ -97,7 +97,14 @@ class TJwcData : public TLastError {
   bool FileCheck(std::u16string_view FName) const;
   bool FileHeaderIn(std::u16string_view FName);
   bool FileIn(std::u16string_view FName);
+  // Writes the file under a temporary name and gives it its name only once it is complete.
   bool FileOut(std::u16string_view FName);
+  // The same over an open source or sink, which the caller owns (the reading or writing
+  // position is left wherever the operation stopped).
+  bool FileCheck(TByteSource& source) const;
+  bool FileHeaderIn(TByteSource& source);
+  bool FileIn(TByteSource& source);
+  bool FileOut(TByteSink& sink);
 
   // LastError(): the short message of the last failed operation ("File I/O Error", ...);
   // LastErrorDetail(): where it happened. Both empty after success.
@@ -106,6 +113,13 @@ class TJwcData : public TLastError {
   static float PaperLength(std::int32_t psize, std::int32_t drawWidth);
 
  private:
+  // The public operations over the caller's source or sink or, when it is null, over the
+  // file FName, opened (or created) inside the operation so that its failure is the
+  // operation's.
+  bool FileCheckFrom(TByteSource* source, std::u16string_view FName) const;
+  bool FileHeaderInFrom(TByteSource* source, std::u16string_view FName);
+  bool FileInFrom(TByteSource* source, std::u16string_view FName);
+  bool FileOutTo(TByteSink* sink, std::u16string_view FName);
   bool ReadHeaderBlocks(TBinaryReader& in);
   void ReadHeaderBlocksOrThrow(TBinaryReader& in);
   void SplitCommaList(std::u16string_view text, int count);

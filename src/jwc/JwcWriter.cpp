@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "jwc/JwcHeaderItems.h"
 #include "jwc/JwcHeaderText.h"
@@ -41,7 +42,11 @@ void WriteItemBlock(TBinaryWriter& out, const TEntJwcHeader& h, std::int64_t seg
 
 }  // namespace
 
-bool TJwcData::FileOut(std::u16string_view FName) {
+bool TJwcData::FileOut(std::u16string_view FName) { return FileOutTo(nullptr, FName); }
+
+bool TJwcData::FileOut(TByteSink& sink) { return FileOutTo(&sink, {}); }
+
+bool TJwcData::FileOutTo(TByteSink* sink, std::u16string_view FName) {
   return Guard([&] {
     const auto holds = [](const auto& list, std::int64_t n) {
       return n >= 0 && static_cast<std::uint64_t>(n) <= list.size();
@@ -74,11 +79,11 @@ bool TJwcData::FileOut(std::u16string_view FName) {
     }
     Enthd.sBufAdr2 = static_cast<std::int32_t>(adr1 + areaSize);
 
-    TAtomicFileSink sink(FName);
-    TBinaryWriter out(sink);
+    std::optional<TAtomicFileSink> file;
+    TBinaryWriter out(sink != nullptr ? *sink : file.emplace(FName));
     WriteDrawing(out, textBytes);
     out.Flush();
-    sink.Commit();
+    if (file) file->Commit();
     return true;
   });
 }

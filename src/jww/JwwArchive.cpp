@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "jww/JwwFormat.h"
@@ -297,10 +298,14 @@ bool TJwwData::ReadArchiveCount(TBinaryReader& in, std::uint32_t& n) {
   return true;
 }
 
-bool TJwwData::FileCheck(std::u16string_view FName) const {
+bool TJwwData::FileCheck(std::u16string_view FName) const { return FileCheckFrom(nullptr, FName); }
+
+bool TJwwData::FileCheck(TByteSource& source) const { return FileCheckFrom(&source, {}); }
+
+bool TJwwData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    TFileSource file(FName);
-    TBinaryReader in(file, 64);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 64);
     std::uint8_t signature[jwwformat::kSignatureBytes];
     if (in.Read(signature, sizeof signature) != sizeof signature ||
         AnsiBytesToText(signature, sizeof signature) != jwwformat::kSignatureText)

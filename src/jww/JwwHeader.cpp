@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "jww/JwwFormat.h"
@@ -400,16 +401,21 @@ bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
   }
 }
 
-bool TJwwData::FileHeaderIn(std::u16string_view FName) {
+bool TJwwData::FileHeaderIn(std::u16string_view FName) { return FileHeaderInFrom(nullptr, FName); }
+
+bool TJwwData::FileHeaderIn(TByteSource& source) { return FileHeaderInFrom(&source, {}); }
+
+bool TJwwData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    TFileSource file(FName);
+    std::optional<TFileSource> file;
+    TByteSource& from = source != nullptr ? *source : file.emplace(FName);
     // The header section of a drawing is some 15 to 18 KB: one read of 24 KB takes it whole.
     // Listing a folder reads one header after another: one buffer per thread serves them all,
     // which also keeps a large allocation per file from reshuffling the heap that the names
     // are allocated from.
     thread_local TRawBuffer buffer(24 << 10);
-    TBinaryReader in(file, buffer.data(), buffer.size());
+    TBinaryReader in(from, buffer.data(), buffer.size());
     return ReadHeaderSection(in);
   });
 }

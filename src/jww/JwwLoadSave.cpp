@@ -1,4 +1,5 @@
 // Loading and saving a whole drawing: the sections in file order over one stream.
+#include <optional>
 #include <string>
 
 #include "jww/JwwFormat.h"
@@ -7,13 +8,21 @@
 
 namespace veltrano {
 
-bool TJwwData::FileIn(std::u16string_view FName) {
+bool TJwwData::FileIn(std::u16string_view FName) { return FileInFrom(nullptr, FName); }
+
+bool TJwwData::FileIn(TByteSource& source) { return FileInFrom(&source, {}); }
+
+bool TJwwData::FileOut(std::u16string_view FName, std::int32_t version) { return FileOutTo(nullptr, FName, version); }
+
+bool TJwwData::FileOut(TByteSink& sink, std::int32_t version) { return FileOutTo(&sink, {}, version); }
+
+bool TJwwData::FileInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   bool headerRead = false;
   std::string where = "opening the file";
   const bool loaded = Guard([&] {
-    TFileSource source(FName);
-    TBinaryReader in(source);
+    std::optional<TFileSource> file;
+    TBinaryReader in(source != nullptr ? *source : file.emplace(FName));
     if (!ReadHeaderSection(in)) return false;  // the block tree is not built after a failed header
     headerRead = true;
     TJwwArchiveState state;
@@ -45,7 +54,7 @@ bool TJwwData::FileIn(std::u16string_view FName) {
   return result;
 }
 
-bool TJwwData::FileOut(std::u16string_view FName, std::int32_t version) {
+bool TJwwData::FileOutTo(TByteSink* sink, std::u16string_view FName, std::int32_t version) {
   std::string section = "opening the file";
   return Guard([&] {
     if (!jwwformat::IsReadableVersion(version)) {
@@ -54,8 +63,8 @@ bool TJwwData::FileOut(std::u16string_view FName, std::int32_t version) {
     }
     // The drawing appears under its name only once it is complete: a failure leaves
     // whatever was there before, and no partial file.
-    TAtomicFileSink sink(FName);
-    TBinaryWriter out(sink);
+    std::optional<TAtomicFileSink> file;
+    TBinaryWriter out(sink != nullptr ? *sink : file.emplace(FName));
     section = "writing: header section";
     WriteHeaderSection(out, version);
     TJwwArchiveState state;
@@ -69,7 +78,7 @@ bool TJwwData::FileOut(std::u16string_view FName, std::int32_t version) {
     }
     section = "writing: closing the file";
     out.Flush();
-    sink.Commit();
+    if (file) file->Commit();
     return true;
   }, section);
 }

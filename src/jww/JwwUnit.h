@@ -69,7 +69,14 @@ class TJwwData : public TLastError {
   bool FileCheck(std::u16string_view FName) const;
   bool FileHeaderIn(std::u16string_view FName);
   bool FileIn(std::u16string_view FName);
+  // Writes the file under a temporary name and gives it its name only once it is complete.
   bool FileOut(std::u16string_view FName, std::int32_t version);
+  // The same over an open source or sink, which the caller owns (the reading or writing
+  // position is left wherever the operation stopped).
+  bool FileCheck(TByteSource& source) const;
+  bool FileHeaderIn(TByteSource& source);
+  bool FileIn(TByteSource& source);
+  bool FileOut(TByteSink& sink, std::int32_t version);
   void MakeBlockTree();
   void SetFileOutOption(std::int32_t n);
   std::uint32_t ChangeBlockNo(std::uint32_t blockNo) const;
@@ -135,6 +142,15 @@ class TJwwData : public TLastError {
   void WriteImageSection(TBinaryWriter& out);
 
   // ---- load and save (JwwLoadSave.cpp)
+
+ private:
+  // The public operations over the caller's source or sink or, when it is null, over the
+  // file FName, opened (or created) inside the operation so that its failure is the
+  // operation's. A file is given its name only when all of it is written.
+  bool FileCheckFrom(TByteSource* source, std::u16string_view FName) const;
+  bool FileHeaderInFrom(TByteSource* source, std::u16string_view FName);
+  bool FileInFrom(TByteSource* source, std::u16string_view FName);
+  bool FileOutTo(TByteSink* sink, std::u16string_view FName, std::int32_t version);
 };
 
 }  // namespace veltrano

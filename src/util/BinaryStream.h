@@ -75,6 +75,25 @@ class TFileSource final : public TByteSource {
   platform::TFileTimes times_;
 };
 
+// Bytes already in memory, read as a source; they must outlive it.
+class TMemorySource final : public TByteSource {
+ public:
+  TMemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  explicit TMemorySource(const TBytes& bytes) : TMemorySource(bytes.data(), bytes.size()) {}
+  std::size_t ReadSome(std::uint8_t* dst, std::size_t n) override {
+    const std::size_t take = n < size_ - pos_ ? n : size_ - pos_;
+    if (take) std::memcpy(dst, data_ + pos_, take);
+    pos_ += take;
+    return take;
+  }
+  std::uint64_t Size() const override { return size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
 class TBinaryReader {
  public:
   // Reads from memory; the bytes must outlive the reader.
@@ -196,9 +215,6 @@ class TAtomicFileSink final : public TByteSink {
   // Sets the times the file will have in place (those the system can set).
   void SetTimes(const platform::TFileTimes& times);
 
-  // Fault injection for tests: when >= 0, writes on this thread fail once this many
-  // bytes have been written to the current file, as a full disk would.
-  inline static thread_local std::int64_t FailAfterBytesForTesting = -1;
   // For tests: write under a temporary name from the start, as on a file system that has
   // no unnamed files.
   inline static thread_local bool NamedTemporaryForTesting = false;
@@ -206,7 +222,6 @@ class TAtomicFileSink final : public TByteSink {
  private:
   struct TImpl;  // the system's handle and names
   std::unique_ptr<TImpl> impl_;
-  std::uint64_t written_ = 0;
 };
 
 class TBinaryWriter {

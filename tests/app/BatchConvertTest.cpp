@@ -300,9 +300,12 @@ TEST_F(Batch, NeverOverwritesABackupThisBatchMade) {
 TEST_F(Batch, AFailedWriteLeavesNoFileAndIsReported) {
   Source("a.jww", SmallDrawing(600));
   Source("c.jwc", SmallJwc().Build());
-  TAtomicFileSink::FailAfterBytesForTesting = 100;
-  const TBatchReport report = Run({u"a.jww", u"c.jwc"});
-  TAtomicFileSink::FailAfterBytesForTesting = -1;
+  TBatchReport report;
+  {
+    testkit::TFileSizeLimit full(100);
+    ASSERT_TRUE(full.Active());
+    report = Run({u"a.jww", u"c.jwc"});
+  }
   EXPECT_EQ(report.Converted, 0);
   EXPECT_EQ(report.FailedCount(), 2);
   EXPECT_EQ(root.Entries(), (std::vector<std::string>{"dest", "ref", "work"}));

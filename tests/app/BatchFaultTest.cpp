@@ -80,7 +80,6 @@ class BatchFault : public ::testing::Test {
     settings.GroupNames[0] = u"1F";
     settings.LayerNames[1] = u"walls";
   }
-  void TearDown() override { TAtomicFileSink::FailAfterBytesForTesting = -1; }
 
   std::string Ref(const std::string& name) const { return root.NativeFile("ref/" + name); }
   std::string Dest(const std::string& name) const { return root.NativeFile("dest/" + name); }
@@ -189,9 +188,12 @@ TEST_F(BatchFault, FullDiskAtEveryStageLosesNothing) {
     ::mkdir(destFolder.c_str(), 0755);
     window = TFaultWindow();
     AddTheUsualFour();
-    TAtomicFileSink::FailAfterBytesForTesting = limit;
-    const TBatchReport report = Run();
-    TAtomicFileSink::FailAfterBytesForTesting = -1;
+    TBatchReport report;
+    {
+      TFileSizeLimit full(static_cast<std::uint64_t>(limit));
+      ASSERT_TRUE(full.Active());
+      report = Run();
+    }
     ExpectSoundAftermath(report);
     if (limit == 0) {
       EXPECT_EQ(report.Converted, 0);

@@ -37,6 +37,17 @@ void RemoveTree(const fs::path& path) {
 
 }  // namespace
 
+void TFailingSink::WriteAll(const std::uint8_t* data, std::size_t n) {
+  const std::size_t room = capacity_ - bytes.size();
+  if (n <= room) {
+    bytes.insert(bytes.end(), data, data + n);
+    return;
+  }
+  bytes.insert(bytes.end(), data, data + room);
+  ++failures;
+  throw EInOutError("File I/O Error");
+}
+
 TTempDir::TTempDir() {
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);

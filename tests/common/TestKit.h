@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "util/BinaryStream.h"
 #include "util/TextUtils.h"
 
 // AsUnprivilegedUser(attempt), the system's part of the kit, from tests/common/posix or win32.
@@ -37,6 +38,20 @@ void WriteFileBytes(const std::string& nativePath, const TBytes& bytes);
 bool NativeExists(const std::string& nativePath);
 // The names in a folder, sorted; empty when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
+
+// A sink that takes `capacity` bytes and then fails as a full disk does: the write that
+// would pass it stores what still fits and throws EInOutError("File I/O Error"), and so
+// does every write after it.
+class TFailingSink final : public TByteSink {
+ public:
+  explicit TFailingSink(std::size_t capacity) : capacity_(capacity) {}
+  void WriteAll(const std::uint8_t* data, std::size_t n) override;
+  TBytes bytes;  // what was taken before the failure
+  int failures = 0;
+
+ private:
+  std::size_t capacity_;
+};
 
 // Little-endian byte builder for test input written from the layout tables.
 class TByteBuilder {

@@ -454,28 +454,36 @@ TEST_F(JwcWriter, DocumentShorterThanItsCountsIsRefused) {
 
 // ---------------------------------------------------------------- I/O faults
 
-struct FailAfter {
-  explicit FailAfter(std::int64_t n) { TAtomicFileSink::FailAfterBytesForTesting = n; }
-  ~FailAfter() { TAtomicFileSink::FailAfterBytesForTesting = -1; }
-};
-
+// The disk fills up at points of the file: the stream the save writes to fails, and the
+// save says so; through a file, nothing is left under any name.
 TEST_F(JwcWriter, FailedWritesLeaveNoFileBehind) {
   ASSERT_TRUE(jwc.FileIn(Save(testkit::JwcDrawingOfEveryKind().Build())));
+  TMemorySink whole;
+  ASSERT_TRUE(jwc.FileOut(whole));
+  const std::size_t size = whole.bytes.size();
   testkit::TTempDir target;
-  for (std::int64_t n : {0, 1, 800, 4000, 4800}) {
-    FailAfter fail(n);
-    EXPECT_FALSE(jwc.FileOut(target.File(u"out.jwc"))) << n;
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{800}, std::size_t{4000},
+                              std::size_t{4800}, size - 1}) {
+    SCOPED_TRACE(n);
+    testkit::TFailingSink sink(n);
+    EXPECT_FALSE(jwc.FileOut(sink));
     EXPECT_EQ(jwc.LastError(), "File I/O Error");
-    EXPECT_TRUE(target.Entries().empty()) << n;
+    EXPECT_EQ(sink.failures, 1);
+    EXPECT_SAME_BYTES(sink.bytes, TBytes(whole.bytes.begin(), whole.bytes.begin() + static_cast<long>(n)));
+
+    bool saved = true, limited = false;
+    {
+      testkit::TFileSizeLimit full(n);
+      limited = full.Active();
+      saved = jwc.FileOut(target.File(u"out.jwc"));
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(jwc.LastError(), "File I/O Error");
+    EXPECT_TRUE(target.Entries().empty());
   }
-  // One byte short of the whole file still fails.
   ASSERT_TRUE(jwc.FileOut(target.File(u"whole.jwc")));
-  const auto size = static_cast<std::int64_t>(testkit::ReadFileBytes(target.NativeFile("whole.jwc")).size());
-  {
-    FailAfter fail(size - 1);
-    EXPECT_FALSE(jwc.FileOut(target.File(u"out.jwc")));
-  }
-  EXPECT_EQ(target.Entries(), std::vector<std::string>{"whole.jwc"});
+  EXPECT_SAME_BYTES(testkit::ReadFileBytes(target.NativeFile("whole.jwc")), whole.bytes);
 }
 
 TEST_F(JwcWriter, FailedWriteKeepsAnExistingFile) {
@@ -483,15 +491,69 @@ TEST_F(JwcWriter, FailedWriteKeepsAnExistingFile) {
   testkit::TTempDir target;
   const TBytes before{'o', 'l', 'd'};
   testkit::WriteFileBytes(target.NativeFile("out.jwc"), before);
+  bool saved = true, limited = false;
   {
-    FailAfter fail(100);
-    EXPECT_FALSE(jwc.FileOut(target.File(u"out.jwc")));
+    testkit::TFileSizeLimit full(100);
+    limited = full.Active();
+    saved = jwc.FileOut(target.File(u"out.jwc"));
   }
+  ASSERT_TRUE(limited);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(target.Entries(), std::vector<std::string>{"out.jwc"});
   EXPECT_EQ(testkit::ReadFileBytes(target.NativeFile("out.jwc")), before);
   ASSERT_TRUE(jwc.FileOut(target.File(u"out.jwc")));  // a good save replaces it
   EXPECT_EQ(testkit::ReadFileBytes(target.NativeFile("out.jwc")).size(),
             testkit::JwcDrawingOfEveryKind().Build().size());
+}
+
+// The operations over an open source or sink do what those over a file do: the same
+// document, the same bytes, the same failures and details.
+TEST_F(JwcWriter, StreamFormsMatchTheFileForms) {
+  const TBytes drawing = testkit::JwcDrawingOfEveryKind().Build();
+  TBytes wrong = drawing;
+  wrong[0] ^= 0x20;
+  const std::pair<const char*, TBytes> inputs[] = {
+      {"whole", drawing},
+      {"empty", {}},
+      {"not a drawing", wrong},
+      {"header blocks only", TBytes(drawing.begin(), drawing.begin() + 800)},
+      {"cut in the records", TBytes(drawing.begin(), drawing.end() - 200)},
+  };
+  for (const auto& [name, bytes] : inputs) {
+    SCOPED_TRACE(name);
+    const Text path = Save(bytes, "in.jwc");
+    TJwcData fromFile, fromStream;
+    const auto same = [&](bool byFile, bool byStream) {
+      EXPECT_EQ(byFile, byStream);
+      EXPECT_EQ(fromFile.LastError(), fromStream.LastError());
+      EXPECT_EQ(fromFile.LastErrorDetail(), fromStream.LastErrorDetail());
+      EXPECT_EQ(fromFile.Enthd.jwID, fromStream.Enthd.jwID);
+      EXPECT_EQ(fromFile.lineN, fromStream.lineN);
+      EXPECT_EQ(fromFile.mojiN, fromStream.mojiN);
+    };
+    {
+      TMemorySource source(bytes);
+      same(fromFile.FileCheck(path), fromStream.FileCheck(source));
+    }
+    {
+      TMemorySource source(bytes);
+      same(fromFile.FileHeaderIn(path), fromStream.FileHeaderIn(source));
+    }
+    TMemorySource source(bytes);
+    const bool loaded = fromFile.FileIn(path);
+    same(loaded, fromStream.FileIn(source));
+    if (!loaded) continue;
+    TMemorySink sink;
+    ASSERT_TRUE(fromStream.FileOut(sink));
+    ASSERT_TRUE(fromFile.FileOut(dir.File(u"out.jwc")));
+    EXPECT_SAME_BYTES(sink.bytes, testkit::ReadFileBytes(dir.NativeFile("out.jwc")));
+  }
+  // A document that cannot be written writes nothing, to a stream as to a file.
+  TJwcData empty;
+  TMemorySink refused;
+  EXPECT_FALSE(empty.FileOut(refused));
+  EXPECT_EQ(empty.LastError(), FailureText(TFailureKind::JwcNotLoaded));
+  EXPECT_TRUE(refused.bytes.empty());
 }
 
 TEST_F(JwcWriter, MissingDestinationFolder) {

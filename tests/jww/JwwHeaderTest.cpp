@@ -517,20 +517,13 @@ TEST(JwwHeaderWrite, RefusesTextsTooLongForTheFileAndVersionsOutsideTheRange) {
 }
 
 TEST(JwwHeaderWrite, StreamFailurePassesToTheCaller) {
-  struct TFailGuard {
-    TFailGuard() { TAtomicFileSink::FailAfterBytesForTesting = 1000; }
-    ~TFailGuard() { TAtomicFileSink::FailAfterBytesForTesting = -1; }
-  };
-  testkit::TTempDir dir;
   TJwwData doc;
   Load(doc, MakeHeaderSample(700));
-  {
-    TFailGuard full;
-    TAtomicFileSink sink(dir.File(u"out.jww"));
-    TBinaryWriter out(sink, 256);
-    EXPECT_THROW(doc.WriteHeaderSection(out, 700), EInOutError);
-  }
-  EXPECT_TRUE(dir.Entries().empty());
+  testkit::TFailingSink full(1000);
+  TBinaryWriter out(full, 256);
+  EXPECT_THROW(doc.WriteHeaderSection(out, 700), EInOutError);
+  EXPECT_EQ(full.failures, 1);  // the first failure ends the writing
+  EXPECT_EQ(full.bytes.size(), 1000u);
 }
 
 }  // namespace

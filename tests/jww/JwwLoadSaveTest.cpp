@@ -154,23 +154,46 @@ TEST(JwwLoadSave, FailedSavesLeaveNoFileAndTheDocumentUnchanged) {
   const std::vector<std::string> onlyInput{"in.jww"};
 
   EXPECT_FALSE(doc.FileOut(tmp.File(u"missing/out.jww"), 700));
+  EXPECT_EQ(doc.LastError(), "File I/O Error");
+  EXPECT_EQ(doc.LastErrorDetail(), "opening the file");
   EXPECT_EQ(tmp.Entries(), onlyInput);
 
-  // A full disk at many points of the file.
-  for (std::int64_t limit : std::initializer_list<std::int64_t>{0, 1, 100, 4000, 6000, static_cast<std::int64_t>(before.size()) - 1}) {
-    TAtomicFileSink::FailAfterBytesForTesting = limit;
-    const bool ok = doc.FileOut(tmp.File(u"out.jww"), 700);
-    TAtomicFileSink::FailAfterBytesForTesting = -1;
-    EXPECT_FALSE(ok) << limit;
-    EXPECT_EQ(tmp.Entries(), onlyInput) << limit;
+  // A full disk at many points of the file: the stream the save writes to fails, the
+  // save says so, and what went out before the failure was the start of the drawing.
+  const std::size_t limits[] = {0, 1, 100, 4000, 6000, before.size() - 1};
+  for (const std::size_t limit : limits) {
+    SCOPED_TRACE(limit);
+    TFailingSink sink(limit);
+    EXPECT_FALSE(doc.FileOut(sink, 700));
+    EXPECT_EQ(doc.LastError(), "File I/O Error");
+    EXPECT_EQ(doc.LastErrorDetail().rfind("writing: ", 0), 0u) << doc.LastErrorDetail();
+    EXPECT_EQ(sink.failures, 1);
+    EXPECT_SAME_BYTES(sink.bytes, TBytes(before.begin(), before.begin() + static_cast<long>(limit)));
+  }
+  // The same through a file on a disk that fills up: no partial file under any name.
+  for (const std::size_t limit : limits) {
+    SCOPED_TRACE(limit);
+    bool saved = true, limited = false;
+    {
+      TFileSizeLimit full(limit);
+      limited = full.Active();
+      saved = doc.FileOut(tmp.File(u"out.jww"), 700);
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(doc.LastError(), "File I/O Error");
+    EXPECT_EQ(tmp.Entries(), onlyInput);
   }
   EXPECT_SAME_BYTES(Saved(doc, 700), before);
 
   // An existing drawing of that name stays as it was when the save fails.
   WriteFileBytes(tmp.NativeFile("old.jww"), {1, 2, 3});
-  TAtomicFileSink::FailAfterBytesForTesting = 50;
-  EXPECT_FALSE(doc.FileOut(tmp.File(u"old.jww"), 700));
-  TAtomicFileSink::FailAfterBytesForTesting = -1;
+  bool saved = true;
+  {
+    TFileSizeLimit full(50);
+    saved = doc.FileOut(tmp.File(u"old.jww"), 700);
+  }
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFileBytes(tmp.NativeFile("old.jww")), (TBytes{1, 2, 3}));
 
   // A folder nobody may write into.
@@ -180,6 +203,59 @@ TEST(JwwLoadSave, FailedSavesLeaveNoFileAndTheDocumentUnchanged) {
   if (!written) GTEST_SKIP() << "could not run as an unprivileged user";
   EXPECT_FALSE(*written);
   EXPECT_FALSE(NativeExists(tmp.NativeFile("ro/out.jww")));
+}
+
+// The operations over an open source or sink do what those over a file do: the same
+// document, the same bytes, the same failures and details.
+TEST(JwwLoadSave, StreamFormsMatchTheFileForms) {
+  TTempDir tmp;
+  const TBytes drawing = SmallDrawing(700);
+  const std::size_t headerEnd = BuildHeader(MakeHeaderSample(700)).end;
+  TBytes wrong = drawing;
+  std::memcpy(wrong.data(), "JwwDATA.", 8);
+  TBytes longer = drawing;
+  longer.push_back(0);
+  const std::pair<const char*, TBytes> inputs[] = {
+      {"whole", drawing},
+      {"empty", {}},
+      {"wrong signature", wrong},
+      {"header only", TBytes(drawing.begin(), drawing.begin() + static_cast<long>(headerEnd))},
+      {"cut in the entities", TBytes(drawing.begin(), drawing.begin() + static_cast<long>(headerEnd) + 40)},
+      {"a byte behind the end", longer},
+  };
+  for (const auto& [name, bytes] : inputs) {
+    SCOPED_TRACE(name);
+    WriteFileBytes(tmp.NativeFile("in.jww"), bytes);
+    TJwwData fromFile, fromStream;
+    fromFile.BindImageExr = fromStream.BindImageExr = true;
+    const auto same = [&](bool byFile, bool byStream) {
+      EXPECT_EQ(byFile, byStream);
+      EXPECT_EQ(fromFile.LastError(), fromStream.LastError());
+      EXPECT_EQ(fromFile.LastErrorDetail(), fromStream.LastErrorDetail());
+      EXPECT_EQ(fromFile.Enthd.jwVer, fromStream.Enthd.jwVer);
+      EXPECT_EQ(fromFile.EntNo.size(), fromStream.EntNo.size());
+    };
+    {
+      TMemorySource source(bytes);
+      same(fromFile.FileCheck(tmp.File(u"in.jww")), fromStream.FileCheck(source));
+    }
+    {
+      TMemorySource source(bytes);
+      same(fromFile.FileHeaderIn(tmp.File(u"in.jww")), fromStream.FileHeaderIn(source));
+    }
+    TMemorySource source(bytes);
+    const bool loaded = fromFile.FileIn(tmp.File(u"in.jww"));
+    same(loaded, fromStream.FileIn(source));
+    if (!loaded) continue;
+    TMemorySink sink;
+    ASSERT_TRUE(fromStream.FileOut(sink, 600));
+    EXPECT_SAME_BYTES(sink.bytes, Saved(fromFile, 600));
+    // A refused version writes nothing, to a stream as to a file.
+    TMemorySink refused;
+    EXPECT_FALSE(fromStream.FileOut(refused, 701));
+    EXPECT_EQ(fromStream.LastError(), "JWW-Version Error");
+    EXPECT_TRUE(refused.bytes.empty());
+  }
 }
 
 TEST(JwwLoadSave, CutSampleFilesNeverCrashAndKeepWhatWasRead) {

@@ -47,11 +47,6 @@ constexpr int kGroupLine = 17;   // group 0
 constexpr int kLayerLine = 33;   // layer 0
 constexpr int kUnicodeLine = 293;
 
-struct TFailAfter {
-  explicit TFailAfter(std::int64_t n) { TAtomicFileSink::FailAfterBytesForTesting = n; }
-  ~TFailAfter() { TAtomicFileSink::FailAfterBytesForTesting = -1; }
-};
-
 void ExpectWindowDefaults(const TWindowState& w) {
   EXPECT_EQ(w.Left, 64);
   EXPECT_EQ(w.Top, 64);
@@ -389,10 +384,13 @@ TEST(SettingsFile, FailedSaveLeavesTheOldFileAsItWas) {
     TWindowState w2;
     TConvertSettings s2;
     s2.GroupNames[0] = u"new";
+    bool saved = true;
     {
-      TFailAfter fault(failAfter);
-      EXPECT_FALSE(SaveSettingsFile(path, w2, s2));
+      testkit::TFileSizeLimit full(static_cast<std::uint64_t>(failAfter));
+      ASSERT_TRUE(full.Active());
+      saved = SaveSettingsFile(path, w2, s2);
     }
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(s2.GroupNames.empty()) << "the shutdown save releases the names whatever happens";
     EXPECT_EQ(ReadFileBytes(dir.NativeFile("veltrano.dat")), before);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"veltrano.dat"}) << "no temporary file left behind";

@@ -176,13 +176,19 @@ TEST(NamesCsv, FilesWrittenSafelyAndReadWithinBounds) {
   ApplyNamesCsv(csv, t);
   EXPECT_EQ(t.GroupNames[4], u"四");
 
-  // A write that fails part way leaves the earlier file and no temporary file.
+  // A write that fails part way (the disk full) leaves the earlier file and no temporary file.
   s.GroupNames[4] = u"changed";
-  TAtomicFileSink::FailAfterBytesForTesting = 50;
-  EXPECT_FALSE(WriteNamesCsvFile(path, s));
-  TAtomicFileSink::FailAfterBytesForTesting = -1;
-  EXPECT_EQ(ReadFileBytes(dir.NativeFile("names.csv")), before);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"names.csv"});
+  bool written = true, limited = false;
+  {
+    testkit::TFileSizeLimit full(50);
+    limited = full.Active();
+    if (limited) written = WriteNamesCsvFile(path, s);
+  }
+  if (limited) {  // Windows cannot fill the disk for one process: there it is not tried
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFileBytes(dir.NativeFile("names.csv")), before);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"names.csv"});
+  }
 
   EXPECT_FALSE(ReadNamesCsvFile(dir.File(u"missing.csv"), csv, error));
   EXPECT_EQ(error.Line, 0);

@@ -138,22 +138,52 @@ TEST_P(AtomicFile, AppearsOnlyOnCommit) {
   EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"d.jww", "dir.jww"}));
 }
 
-TEST_P(AtomicFile, InjectedFullDiskFailsTheWrite) {
+// A disk that fills up while the file is written: the write fails, and the sink destroyed
+// without Commit leaves the earlier file as it was and no temporary file.
+TEST_P(AtomicFile, FullDiskFailsTheWriteAndLeavesNothing) {
   TTempDir tmp;
-  TAtomicFileSink::FailAfterBytesForTesting = 100;
-  {
-    TAtomicFileSink sink(tmp.File(u"n.jww"));
-    TBinaryWriter out(sink, 64);
-    EXPECT_THROW(
-        {
-          out.WriteBytes(Sequence(300));
-          out.Flush();
-        },
-        EInOutError);
+  testkit::WriteFileBytes(tmp.NativeFile("old.jww"), {7, 7, 7});
+  for (const char* name : {"n.jww", "old.jww"}) {
+    SCOPED_TRACE(name);
+    bool threw = false, limited = false;
+    {
+      TAtomicFileSink sink(tmp.File(FromUtf8(name)));
+      TBinaryWriter out(sink, 64);
+      testkit::TFileSizeLimit full(100);
+      limited = full.Active();
+      try {
+        out.WriteBytes(Sequence(300));
+        out.Flush();
+      } catch (const EInOutError& e) {
+        threw = std::string(e.what()) == "File I/O Error";
+      }
+    }
+    ASSERT_TRUE(limited);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"old.jww"});
+    EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("old.jww")), (TBytes{7, 7, 7}));
   }
-  TAtomicFileSink::FailAfterBytesForTesting = -1;
-  EXPECT_TRUE(tmp.Entries().empty());
   EXPECT_THROW(TAtomicFileSink(tmp.File(u"missing/n.jww")), EInOutError);
+}
+
+TEST(FailingSink, TakesItsCapacityThenFailsEveryWrite) {
+  testkit::TFailingSink sink(5);
+  const TBytes data = Sequence(4);
+  sink.WriteAll(data.data(), 4);
+  EXPECT_THROW(sink.WriteAll(data.data(), 4), EInOutError);
+  EXPECT_THROW(sink.WriteAll(data.data(), 1), EInOutError);
+  EXPECT_EQ(sink.bytes, (TBytes{data[0], data[1], data[2], data[3], data[0]}));
+  EXPECT_EQ(sink.failures, 2);
+}
+
+TEST(MemorySource, ReadsItsBytesInPiecesThroughTheReader) {
+  const TBytes data = Sequence(1000);
+  TMemorySource source(data);
+  EXPECT_EQ(source.Size(), 1000u);
+  TBinaryReader in(source, 64);
+  EXPECT_EQ(in.Skip(10), 10u);
+  EXPECT_SAME_BYTES(in.ReadBytes(2000), TBytes(data.begin() + 10, data.end()));
+  EXPECT_TRUE(in.AtEnd());
 }
 
 TEST(BinaryReader, PipesAndDevicesAreRefusedWithoutWaiting) {

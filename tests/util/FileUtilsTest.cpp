@@ -142,11 +142,17 @@ TEST(Copy, FailuresLeaveTheOldDestinationAndNoTemporary) {
   EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("old.BAK")).size(), 7u);
 
   Touch(tmp.NativeFile("src.jww"), 10000);
-  veltrano::TAtomicFileSink::FailAfterBytesForTesting = 100;
-  EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"old.BAK")));
-  veltrano::TAtomicFileSink::FailAfterBytesForTesting = -1;
-  EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("old.BAK")).size(), 7u);
-  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"old.BAK", "src.jww"}));
+  bool copied = true, limited = false;
+  {
+    veltrano::testkit::TFileSizeLimit full(100);
+    limited = full.Active();
+    if (limited) copied = CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"old.BAK"));
+  }
+  if (limited) {  // Windows cannot fill the disk for one process: there it is not tried
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("old.BAK")).size(), 7u);
+    EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"old.BAK", "src.jww"}));
+  }
 
   EXPECT_FALSE(CopyFileKeepTimes(tmp.File(u"src.jww"), tmp.File(u"no/such/folder/x.BAK")));
 }

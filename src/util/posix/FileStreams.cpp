@@ -116,10 +116,6 @@ TAtomicFileSink::~TAtomicFileSink() { Discard(); }
 void TAtomicFileSink::WriteAll(const std::uint8_t* data, std::size_t n) {
   const int fd = impl_->fd;
   if (fd < 0) throw EInOutError("File I/O Error");
-  if (FailAfterBytesForTesting >= 0 && written_ + n > static_cast<std::uint64_t>(FailAfterBytesForTesting)) {
-    errno = ENOSPC;
-    throw EInOutError("File I/O Error");
-  }
   std::size_t done = 0;
   while (done < n) {
     const ssize_t put = ::write(fd, data + done, n - done);
@@ -127,7 +123,6 @@ void TAtomicFileSink::WriteAll(const std::uint8_t* data, std::size_t n) {
     if (put <= 0) throw EInOutError("File I/O Error");
     done += static_cast<std::size_t>(put);
   }
-  written_ += n;
 }
 
 // Linux keeps no settable creation time: only access and write times are set.

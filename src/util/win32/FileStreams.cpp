@@ -89,8 +89,6 @@ TAtomicFileSink::~TAtomicFileSink() { Discard(); }
 void TAtomicFileSink::WriteAll(const std::uint8_t* data, std::size_t n) {
   const HANDLE h = impl_->handle;
   if (h == INVALID_HANDLE_VALUE) throw EInOutError("File I/O Error");
-  if (FailAfterBytesForTesting >= 0 && written_ + n > static_cast<std::uint64_t>(FailAfterBytesForTesting))
-    throw EInOutError("File I/O Error");
   std::size_t done = 0;
   while (done < n) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
@@ -98,7 +96,6 @@ void TAtomicFileSink::WriteAll(const std::uint8_t* data, std::size_t n) {
     if (!::WriteFile(h, data + done, chunk, &put, nullptr) || put == 0) throw EInOutError("File I/O Error");
     done += put;
   }
-  written_ += n;
 }
 
 void TAtomicFileSink::SetTimes(const platform::TFileTimes& times) {

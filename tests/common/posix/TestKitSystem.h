@@ -2,9 +2,12 @@
 #pragma once
 
 #include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace veltrano::testkit {
@@ -26,5 +29,34 @@ std::optional<bool> AsUnprivilegedUser(F attempt) {
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
   return WEXITSTATUS(status) == 1;
 }
+
+// While it lives, no file of this process grows past `bytes`: the write that would pass the
+// limit stores what still fits and the next one fails (EFBIG), much as on a full disk. It
+// holds for every thread and every file written, through the real system calls.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(std::uint64_t bytes) {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &oldAction_);  // a failed write, not a killed process
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    struct rlimit limit = old_;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    active_ = (old_.rlim_max == RLIM_INFINITY || bytes <= old_.rlim_max) && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::sigaction(SIGXFSZ, &oldAction_, nullptr);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  struct rlimit old_{};
+  struct sigaction oldAction_{};
+  bool active_ = false;
+};
 
 }  // namespace veltrano::testkit
