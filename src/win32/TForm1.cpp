@@ -100,8 +100,12 @@ TForm1::TForm1(TAppSession& session) : session_(session) {
   if (!session_.Documents) session_.CreateDocuments();
   model_ = std::make_unique<TForm1Model>(*this, *session_.ProbeDocuments, *session_.Documents, session_.WorkFolder);
   const TWindowState& state = session_.Window;
+  // Sizes are kept as at 96 dots per inch, so that the window looks the same on a scaled
+  // screen; places are the screen's own.
+  const int dpi = WindowDpi(nullptr);
+  RECT wanted{state.Left, state.Top, state.Left + Scaled(std::max(state.Width, 200), dpi),
+              state.Top + Scaled(std::max(state.Height, 200), dpi)};
   // A saved place on no screen any more comes back onto the nearest one.
-  RECT wanted{state.Left, state.Top, state.Left + std::max(state.Width, 200), state.Top + std::max(state.Height, 200)};
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
@@ -110,14 +114,14 @@ TForm1::TForm1(TAppSession& session) : session_(session) {
   int height = std::min<int>(wanted.bottom - wanted.top, work.bottom - work.top);
   int left = std::clamp<int>(wanted.left, work.left, std::max<int>(work.left, work.right - width));
   int top = std::clamp<int>(wanted.top, work.top, std::max<int>(work.top, work.bottom - height));
-  panelWidth_ = std::max(state.PanelWidth, 20);
+  panelWidth_ = Scaled(std::max(state.PanelWidth, 20), dpi);
   dialog_ = {state.DialogLeft, state.DialogTop};
   hwnd_ = CreateWindowExW(0, kClassName, L"Veltrano Ver.1.10", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
                           width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
 
   for (int c = 0; c < kFileColumnCount; ++c)
     SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
-                 std::max(state.ColumnWidths[static_cast<std::size_t>(c)], 8));
+                 S(std::max(state.ColumnWidths[static_cast<std::size_t>(c)], 8)));
   SetText(Control(IDC_EDIT1), state.DestFolder);
   SendMessageW(Control(IDC_COMBO1), CB_SETCURSEL,
                state.FilterIndex >= 0 && state.FilterIndex < kFileFilterCount ? state.FilterIndex : -1, 0);
@@ -221,6 +225,12 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DPICHANGED: {
       // Moved onto a monitor of another resolution: the system proposes the new frame.
+      panelWidth_ = MulDiv(panelWidth_, HIWORD(wParam), dpi_);
+      for (int c = 0; c < kFileColumnCount; ++c) {
+        const auto width = SendMessageW(Control(IDC_LIST), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0);
+        SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
+                     MulDiv(static_cast<int>(width), HIWORD(wParam), dpi_));
+      }
       dpi_ = HIWORD(wParam);
       EnumChildWindows(
           hwnd_,
@@ -460,13 +470,14 @@ TWindowState TForm1::CurrentState() const {
   const RECT& r = placement.rcNormalPosition;
   state.Left = r.left;
   state.Top = r.top;
-  state.Width = r.right - r.left;
-  state.Height = r.bottom - r.top;
-  state.PanelWidth = panelWidth_;
+  const auto unscaled = [this](int n) { return MulDiv(n, 96, dpi_); };
+  state.Width = unscaled(r.right - r.left);
+  state.Height = unscaled(r.bottom - r.top);
+  state.PanelWidth = unscaled(panelWidth_);
   model_->SaveState(state);
   for (int c = 0; c < kFileColumnCount; ++c)
     state.ColumnWidths[static_cast<std::size_t>(c)] =
-        static_cast<std::int32_t>(SendMessageW(Control(IDC_LIST), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        unscaled(static_cast<int>(SendMessageW(Control(IDC_LIST), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0)));
   state.DialogLeft = dialog_.x;
   state.DialogTop = dialog_.y;
   return state;

@@ -4,12 +4,17 @@
 # Usage: screenshots.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD has veltrano-cli and veltrano-demo-gen; WINDOWS_BUILD has veltrano.exe and
 # the Wine prefix prepared by `make test-windows`. Needs Xvfb, xdotool and ImageMagick.
+# With DPI set (e.g. DPI=144 for a screen scaled to 150 %), the screen has that resolution
+# and the pictures are named win32-*-<DPI>dpi.png.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 win_build=$(cd "${2:-build-windows}" && pwd)
 docs="$here/docs"
+dpi=${DPI:-96}
+suffix=
+[ "$dpi" != 96 ] && suffix="-${dpi}dpi"
 export WINEPREFIX="$win_build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-shots-XXXXXX")
@@ -25,6 +30,7 @@ marlett=/usr/share/wine/fonts/marlett.ttf
 lent=
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 cleanup() {
+  if [ "$dpi" != 96 ]; then wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true; fi
   wineserver -k 2>/dev/null || true
   [ -n "$lent" ] && rm -f "$lent"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -41,6 +47,10 @@ export DISPLAY=$display
 sleep 1
 
 mkdir -p "$drawings" "$work/app"
+if [ "$dpi" != 96 ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wineserver -w
+fi
 if [ -f "$marlett" ] && [ ! -e "$fonts/marlett.ttf" ]; then
   mkdir -p "$fonts" && cp "$marlett" "$fonts/" && lent="$fonts/marlett.ttf"
 fi
@@ -78,21 +88,21 @@ shot() {
 
 main=$(wait_window '^Veltrano')
 sleep 4  # the folder tree and the list fill in
-shot "$main" "$docs/win32-main.png"
+shot "$main" "$docs/win32-main$suffix.png"
 
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 xdotool key --window "$main" alt+s
 dialog=$(wait_window '変換設定')
 sleep 1
-shot "$dialog" "$docs/win32-settings-groups.png"
+shot "$dialog" "$docs/win32-settings-groups$suffix.png"
 # The tabs, by their places in the dialog.
 click() {
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  xdotool mousemove $((X + $1 * dpi / 96)) $((Y + $2 * dpi / 96)) click 1
   xdotool mousemove 0 0
   sleep 1
 }
 click 178 47
-shot "$dialog" "$docs/win32-settings-layers.png"
+shot "$dialog" "$docs/win32-settings-layers$suffix.png"
 click 253 47
-shot "$dialog" "$docs/win32-settings-other.png"
+shot "$dialog" "$docs/win32-settings-other$suffix.png"
