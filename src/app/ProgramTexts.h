@@ -98,8 +98,23 @@ enum class TTextId : int {
   CliDryRunSummary,  // {1} files checked
   CliDestMissing,    // {1} path
   CliNamesFileFault,  // {1} path, {2} fault
-  CliCsvLineFault,    // {1} line number
-  CliCsvFault,
+  CsvLineDetail,   // {1} line number, {2} the fault
+  // Faults of a names file.
+  CsvUnbalancedQuotes,
+  CsvTextAfterQuote,
+  CsvQuoteInUnquoted,
+  CsvReturnInUnquoted,
+  CsvNotUtf8,
+  CsvEmpty,
+  CsvBadHeader,
+  CsvTooManyFields,   // {1} count
+  CsvTooFewFields,    // {1} count
+  CsvBadGroup,        // {1} the field
+  CsvBadLayer,        // {1} the field
+  CsvDuplicateGroup,  // {1} group digit, {2} line first given
+  CsvDuplicateLayer,  // {1} group digit, {2} layer digit, {3} line first given
+  CsvTooLarge,        // {1} byte limit
+  CsvCannotRead,
   CliArgIsFolder,     // {1} path
   CliSameNameTwice,   // {1} name, {2} destination
   CliNote,            // {1} the note

@@ -120,12 +120,7 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
 }
 
 std::string NamesFileFault(const std::string& path, const TNamesCsvError& error) {
-  std::string fault;
-  if (CliLanguage() == TLanguage::English)
-    fault = error.ToString();
-  else
-    fault = error.Line > 0 ? Say(TTextId::CliCsvLineFault, {std::to_string(error.Line)}) : Say(TTextId::CliCsvFault);
-  return Say(TTextId::CliNamesFileFault, {path, fault});
+  return Say(TTextId::CliNamesFileFault, {path, error.Describe(CliLanguage())});
 }
 
 int DisplayWidth(std::u16string_view text) {

@@ -60,9 +60,8 @@ bool SplitRecords(std::string_view text, std::vector<TRecord>& records, TNamesCs
   std::size_t pos = 0;
   int line = 1;
   const std::size_t n = text.size();
-  auto fail = [&](int at, std::string message) {
-    error.Line = at;
-    error.Message = std::move(message);
+  auto fail = [&](int at, TTextId fault, std::vector<Text> args = {}) {
+    error = TNamesCsvError(at, fault, std::move(args));
     return false;
   };
   while (pos < n) {
@@ -85,7 +84,7 @@ bool SplitRecords(std::string_view text, std::vector<TRecord>& records, TNamesCs
         const int openedOn = line;
         ++pos;
         for (;;) {
-          if (pos >= n) return fail(openedOn, "unbalanced quotes: the quoted field opened here is never closed");
+          if (pos >= n) return fail(openedOn, TTextId::CsvUnbalancedQuotes);
           const char c = text[pos];
           if (c == '"') {
             if (pos + 1 < n && text[pos + 1] == '"') {
@@ -102,14 +101,14 @@ bool SplitRecords(std::string_view text, std::vector<TRecord>& records, TNamesCs
         }
         if (pos < n && text[pos] != ',' && text[pos] != '\n' &&
             !(text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n'))
-          return fail(line, "text after the closing quote of a field (a quote inside a field is written \"\")");
+          return fail(line, TTextId::CsvTextAfterQuote);
       } else {
         while (pos < n && text[pos] != ',' && text[pos] != '\n') {
           const char c = text[pos];
-          if (c == '"') return fail(line, "quote inside an unquoted field (quote the whole field and double the quote)");
+          if (c == '"') return fail(line, TTextId::CsvQuoteInUnquoted);
           if (c == '\r') {
             if (pos + 1 < n && text[pos + 1] == '\n') break;
-            return fail(line, "carriage return inside an unquoted field");
+            return fail(line, TTextId::CsvReturnInUnquoted);
           }
           field += c;
           ++pos;
@@ -135,9 +134,15 @@ bool SplitRecords(std::string_view text, std::vector<TRecord>& records, TNamesCs
 
 }  // namespace
 
-std::string TNamesCsvError::ToString() const {
-  if (Line <= 0) return Message;
-  return "line " + std::to_string(Line) + ": " + Message;
+TNamesCsvError::TNamesCsvError(int line, TTextId fault, std::vector<Text> args)
+    : Line(line), Fault(fault), Args(std::move(args)) {
+  Message = ToUtf8(FillProgramText(ProgramTextTemplate(Fault, TLanguage::English), Args));
+}
+
+std::string TNamesCsvError::Describe(TLanguage language) const {
+  const Text fault = FillProgramText(ProgramTextTemplate(Fault, language), Args);
+  if (Line <= 0) return ToUtf8(fault);
+  return ToUtf8(ProgramText(TTextId::CsvLineDetail, language, {FromUtf8(std::to_string(Line)), fault}));
 }
 
 std::string NamesCsvText(const TConvertSettings& settings) {
@@ -152,46 +157,45 @@ std::string NamesCsvText(const TConvertSettings& settings) {
 bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error) {
   names.Entries.clear();
   error = TNamesCsvError();
-  auto fail = [&](int line, std::string message) {
+  auto fail = [&](int line, TTextId fault, std::vector<Text> args = {}) {
     names.Entries.clear();
-    error.Line = line;
-    error.Message = std::move(message);
+    error = TNamesCsvError(line, fault, std::move(args));
     return false;
   };
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
     const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + bad, '\n'));
-    return fail(line, "not valid UTF-8 text (save the file as UTF-8)");
+    return fail(line, TTextId::CsvNotUtf8);
   }
 
   std::vector<TRecord> records;
   if (!SplitRecords(text, records, error)) return false;
-  if (records.empty()) return fail(1, "empty file: the header line group,layer,name is missing");
+  if (records.empty()) return fail(1, TTextId::CsvEmpty);
   const TRecord& header = records.front();
   if (header.Fields != std::vector<std::string>{"group", "layer", "name"})
-    return fail(header.Line, "bad header: the first line must be group,layer,name");
+    return fail(header.Line, TTextId::CsvBadHeader);
 
   // Line of the row that gave each name so far: [group][0] the group, [group][1 + layer] a layer.
   std::array<std::array<int, 17>, kGroupCount> givenOn{};
   for (std::size_t r = 1; r < records.size(); ++r) {
     const TRecord& rec = records[r];
     if (rec.Fields.size() > 3)
-      return fail(rec.Line, "too many fields (" + std::to_string(rec.Fields.size()) +
-                                "; expected group,layer,name; quote a name that holds a comma)");
+      return fail(rec.Line, TTextId::CsvTooManyFields, {FromUtf8(std::to_string(rec.Fields.size()))});
     if (rec.Fields.size() < 3)
-      return fail(rec.Line, "too few fields (" + std::to_string(rec.Fields.size()) + "; expected group,layer,name)");
+      return fail(rec.Line, TTextId::CsvTooFewFields, {FromUtf8(std::to_string(rec.Fields.size()))});
     const int group = HexDigit(rec.Fields[0]);
-    if (group < 0) return fail(rec.Line, "bad group digit " + Shown(rec.Fields[0]) + " (expected 0..F)");
+    if (group < 0) return fail(rec.Line, TTextId::CsvBadGroup, {FromUtf8(Shown(rec.Fields[0]))});
     int layer = -1;
     if (!rec.Fields[1].empty()) {
       layer = HexDigit(rec.Fields[1]);
-      if (layer < 0) return fail(rec.Line, "bad layer digit " + Shown(rec.Fields[1]) + " (expected 0..F or empty)");
+      if (layer < 0) return fail(rec.Line, TTextId::CsvBadLayer, {FromUtf8(Shown(rec.Fields[1]))});
     }
     int& seen = givenOn[group][layer + 1];
     if (seen != 0) {
-      std::string what = "group " + std::string(1, kDigits[group]);
-      if (layer >= 0) what += " layer " + std::string(1, kDigits[layer]);
-      return fail(rec.Line, "duplicate entry for " + what + " (first given on line " + std::to_string(seen) + ")");
+      const Text groupDigit(1, static_cast<char16_t>(kDigits[group])), firstLine = FromUtf8(std::to_string(seen));
+      if (layer < 0) return fail(rec.Line, TTextId::CsvDuplicateGroup, {groupDigit, firstLine});
+      return fail(rec.Line, TTextId::CsvDuplicateLayer,
+                  {groupDigit, Text(1, static_cast<char16_t>(kDigits[layer])), firstLine});
     }
     seen = rec.Line;
     names.Entries.push_back(TNameEntry{group, layer, FromUtf8(rec.Fields[2]), rec.Line});
@@ -209,13 +213,13 @@ bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError
       const std::size_t got = source.ReadSome(chunk.data(), chunk.size());
       if (got == 0) break;
       if (text.size() + got > kNamesCsvReadLimit) {
-        error = TNamesCsvError{0, "file too large for a names file (over " + std::to_string(kNamesCsvReadLimit) + " bytes)"};
+        error = TNamesCsvError(0, TTextId::CsvTooLarge, {FromUtf8(std::to_string(kNamesCsvReadLimit))});
         return false;
       }
       text.append(reinterpret_cast<const char*>(chunk.data()), got);
     }
   } catch (...) {
-    error = TNamesCsvError{0, "cannot read the file"};
+    error = TNamesCsvError(0, TTextId::CsvCannotRead);
     return false;
   }
   return ReadNamesCsv(text, names, error);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 
 namespace veltrano {
@@ -41,10 +42,17 @@ struct TNamesCsv {
 };
 
 struct TNamesCsvError {
+  TNamesCsvError() = default;
+  TNamesCsvError(int line, TTextId fault, std::vector<Text> args = {});
+
   int Line = 0;         // 1-based line of the fault; 0 when it concerns the whole file
+  TTextId Fault = TTextId::CsvCannotRead;
+  std::vector<Text> Args;  // the fault text's arguments
   std::string Message;  // English, one sentence, e.g. "bad layer digit \"G\" (expected 0..F or empty)"
   // "line 7: bad layer digit ..." or the message alone when there is no line.
-  std::string ToString() const;
+  std::string ToString() const { return Describe(TLanguage::English); }
+  // The same in the given language.
+  std::string Describe(TLanguage language) const;
 };
 
 // The CSV text (UTF-8, CR LF) of the names in `settings`; missing entries write as empty.

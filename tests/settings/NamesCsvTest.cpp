@@ -158,7 +158,19 @@ TEST(NamesCsv, MalformedFilesAreRejectedWithLineAndReason) {
     EXPECT_NE(error.Message.find(c.reason), std::string::npos) << error.Message;
     EXPECT_TRUE(csv.Entries.empty());
     EXPECT_EQ(error.ToString(), "line " + std::to_string(c.line) + ": " + error.Message);
+    // In a Japanese run the same fault, with the same details, in Japanese.
+    const std::string japanese = error.Describe(TLanguage::Japanese);
+    EXPECT_EQ(japanese.rfind(std::to_string(c.line) + "行目：", 0), 0u) << japanese;
+    EXPECT_EQ(japanese.find("line"), std::string::npos) << japanese;
   }
+
+  // The details a Japanese user needs to find the fault are all there.
+  TNamesCsv csv;
+  TNamesCsvError error;
+  ASSERT_FALSE(ReadNamesCsv(h + "0,1,a\n3,,b\n0,1,c\n", csv, error));
+  EXPECT_EQ(error.Describe(TLanguage::Japanese), "4行目：レイヤ0-1が二度あります（最初は2行目）");
+  ASSERT_FALSE(ReadNamesCsv(h + "1,Z,a\n", csv, error));
+  EXPECT_EQ(error.Describe(TLanguage::Japanese), "2行目：レイヤの番号 \"Z\" が正しくありません（0～F または空）");
 }
 
 TEST(NamesCsv, FilesWrittenSafelyAndReadWithinBounds) {
