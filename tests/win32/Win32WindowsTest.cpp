@@ -364,6 +364,42 @@ TEST_F(Win32Test, SettingsDialogSplitterAndDoubleClickThroughTheMainWindow) {
   EXPECT_EQ(session->Settings.GroupNames[0], u"基礎伏図");
 }
 
+// Wine's picker fills its tree bit by bit and does not always reach the folder it is asked
+// to start at before a test could press OK, so this test does not ask where it started.
+TEST_F(Win32Test, TheSystemsFolderPickerShowsItsCaptionAndOnlyOkChangesTheDestination) {
+  MakeFolder("dest");
+  Open();
+  pickerAnswer = TFolderTree::Normalized(Folder("dest"));  // as the system's picker gives it
+  Click(form->Control(IDC_BUTTON1));
+  form->FolderPickerHook = nullptr;  // from here on the system's own dialog
+
+  // Cancel keeps the destination.
+  std::vector<Text> texts;
+  gOnDialog = [&](HWND dialog) {
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM all) -> BOOL {
+          reinterpret_cast<std::vector<Text>*>(all)->push_back(WindowText(child));
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  };
+  Click(form->Control(IDC_BUTTON1));
+  gOnDialog = nullptr;
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"変換後のファイルを保存するフォルダを指定して下さい"), texts.end());
+  EXPECT_EQ(WindowText(form->Control(IDC_EDIT1)), pickerAnswer);
+
+  // OK: the folder the dialog gives back becomes the destination.
+  gOnDialog = [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); };
+  SetText(form->Control(IDC_EDIT1), u"");
+  Click(form->Control(IDC_BUTTON1));
+  gOnDialog = nullptr;
+  const Text chosen = WindowText(form->Control(IDC_EDIT1));
+  EXPECT_FALSE(chosen.empty());
+  EXPECT_TRUE(IsFolder(chosen)) << ToUtf8(chosen);
+}
+
 TEST_F(Win32Test, CancelDuringABatchFinishesTheCurrentFileAndLeavesTheRest) {
   MakeFolder("ref");
   MakeFolder("dest");
