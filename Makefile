@@ -119,7 +119,7 @@ WIN_DISPLAY = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 test-windows: windows
 	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
 	$(WINE_ENV) LANG=ja_JP.UTF-8 $(WIN_DISPLAY) tools/windows/run-tests.sh --test-dir $(WIN_BUILD) \
-	  --output-on-failure -j $(JOBS)
+	  --output-on-failure --timeout 300 -j $(JOBS)
 
 windows-dist: windows
 	rm -rf $(WIN_BUILD)/dist $(WIN_DIST)

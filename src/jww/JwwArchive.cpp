@@ -66,10 +66,14 @@ std::size_t HashOf(const void* data, std::size_t n) {
   return h;
 }
 
+// The caches hold plain arrays only: an object that needs destroying at a thread's end
+// is not safe in every C++ runtime (MinGW's frees the thread's storage before it destroys
+// such objects), and the worker threads do end.
 struct TDecodeSlot {
   std::size_t length = 0;
   std::uint8_t bytes[kCachedBytes];
-  Text text;
+  std::size_t textLength = 0;
+  char16_t text[kCachedBytes];  // one byte decodes to at most one UTF-16 unit
   bool used = false;
 };
 
@@ -89,12 +93,16 @@ Text CachedAnsiBytesToText(const std::uint8_t* bytes, std::size_t n) {
   thread_local std::array<TDecodeSlot, kCacheSlots> cache;
   TDecodeSlot& slot = cache[HashOf(bytes, n) % kCacheSlots];
   if (!slot.used || slot.length != n || std::memcmp(slot.bytes, bytes, n) != 0) {
-    slot.text = AnsiBytesToText(bytes, n);
+    Text text = AnsiBytesToText(bytes, n);
+    if (text.size() > kCachedBytes) return text;
+    std::copy(text.begin(), text.end(), slot.text);
+    slot.textLength = text.size();
     slot.length = n;
     std::memcpy(slot.bytes, bytes, n);
     slot.used = true;
+    return text;
   }
-  return slot.text;
+  return Text(slot.text, slot.textLength);
 }
 
 // Decodes code page 932; `clean` drops the control characters.
@@ -107,8 +115,10 @@ Text DecodeAnsi(const std::uint8_t* bytes, std::size_t n, bool clean) {
 }
 
 struct TEncodeSlot {
-  Text text;
-  TBytes bytes;
+  std::size_t textLength = 0;
+  char16_t text[kCachedBytes / 2];
+  std::size_t byteLength = 0;
+  std::uint8_t bytes[kCachedBytes];  // at most two bytes for each UTF-16 unit
   bool used = false;
 };
 
@@ -121,12 +131,16 @@ std::span<const std::uint8_t> EncodeAnsi(std::u16string_view text, TBytes& stora
   }
   thread_local std::array<TEncodeSlot, kCacheSlots> cache;
   TEncodeSlot& slot = cache[HashOf(text.data(), text.size() * sizeof(char16_t)) % kCacheSlots];
-  if (!slot.used || slot.text != text) {
-    slot.bytes = TextToAnsiBytes(text);
-    slot.text = text;
+  if (!slot.used || std::u16string_view(slot.text, slot.textLength) != text) {
+    storage = TextToAnsiBytes(text);
+    if (storage.size() > kCachedBytes) return {storage.data(), storage.size()};
+    std::copy(text.begin(), text.end(), slot.text);
+    slot.textLength = text.size();
+    std::copy(storage.begin(), storage.end(), slot.bytes);
+    slot.byteLength = storage.size();
     slot.used = true;
   }
-  return {slot.bytes.data(), slot.bytes.size()};
+  return {slot.bytes, slot.byteLength};
 }
 
 // Reads and decodes n announced bytes of code page 932.

@@ -413,9 +413,9 @@ bool TJwwData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) 
     // The header section of a drawing is some 15 to 18 KB: one read of 24 KB takes it whole.
     // Listing a folder reads one header after another: one buffer per thread serves them all,
     // which also keeps a large allocation per file from reshuffling the heap that the names
-    // are allocated from.
-    thread_local TRawBuffer buffer(24 << 10);
-    TBinaryReader in(from, buffer.data(), buffer.size());
+    // are allocated from. A plain array: nothing to destroy when the thread ends.
+    thread_local std::uint8_t buffer[24 << 10];
+    TBinaryReader in(from, buffer, sizeof buffer);
     return ReadHeaderSection(in);
   });
 }

@@ -18,6 +18,12 @@ if [ ! -f "$prefix/system.reg" ]; then
   # Waits until the new prefix has settled and its server has gone.
   wineserver -w
 fi
+# A program that crashes prints its backtrace and ends, where Wine would otherwise show a
+# dialog on the virtual screen and wait for a click that never comes.
+if ! grep -q '"ShowCrashDialog"=dword:00000000' "$prefix/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+  wineserver -w
+fi
 # The desktop program's tests: a Japanese-capable face in place of the windows' fonts, and
 # windows the X server does not manage, which close at once instead of after about 2 s.
 "$here/../install-deps.sh" fonts-noto-cjk xvfb xauth
