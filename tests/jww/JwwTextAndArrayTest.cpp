@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "JwwDrawingBytes.h"
 #include "JwwEntityBytes.h"
 #include "jww/JwwUnit.h"
 
@@ -177,6 +180,30 @@ TEST(JwwArchiveTexts, EntityTextsLoseLineMarksWhenWritten) {
 
 // Long lists whose mix of kinds changes on the way: every entity lands in its array in
 // order, and a steady mix leaves the arrays barely larger than what they hold.
+// The listing and the batch read and write drawings on threads of their own, which end when
+// the window closes; the texts converted on them are kept per thread. Threads that used them
+// must end cleanly (one runtime freed a thread's storage before it destroyed what was in it).
+TEST(JwwArchiveTexts, ThreadsThatConvertedTextsEndCleanly) {
+  const TBytes drawing = SmallDrawing(700);
+  for (int round = 0; round < 32; ++round) {
+    std::vector<std::thread> threads;
+    std::vector<int> loaded(4, 0);
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&, t] {
+        TJwwData doc;
+        TMemorySource source(drawing);
+        if (!doc.FileIn(source) || doc.EntMoji.empty()) return;
+        doc.EntMoji[0].str = u"平面図" + Text(static_cast<std::size_t>(t + 1), u'壁');
+        TMemorySink sink;
+        if (!doc.FileOut(sink, 700)) return;
+        TMemorySource header(sink.bytes);
+        if (doc.FileHeaderIn(header)) loaded[static_cast<std::size_t>(t)] = 1;
+      });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(loaded, std::vector<int>(4, 1)) << "round " << round;
+  }
+}
+
 TEST(JwwEntityArrays, LongListsWithChangingMixesReadCompletely) {
   struct TRun {
     int count;
