@@ -135,8 +135,10 @@ bool SplitRecords(std::string_view text, std::vector<TRecord>& records, TNamesCs
 }  // namespace
 
 TNamesCsvError::TNamesCsvError(int line, TTextId fault, std::vector<Text> args)
-    : Line(line), Fault(fault), Args(std::move(args)) {
-  Message = ToUtf8(FillProgramText(ProgramTextTemplate(Fault, TLanguage::English), Args));
+    : Line(line), Fault(fault), Args(std::move(args)) {}
+
+std::string TNamesCsvError::Message() const {
+  return ToUtf8(FillProgramText(ProgramTextTemplate(Fault, TLanguage::English), Args));
 }
 
 std::string TNamesCsvError::Describe(TLanguage language) const {

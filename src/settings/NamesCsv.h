@@ -48,7 +48,8 @@ struct TNamesCsvError {
   int Line = 0;         // 1-based line of the fault; 0 when it concerns the whole file
   TTextId Fault = TTextId::CsvCannotRead;
   std::vector<Text> Args;  // the fault text's arguments
-  std::string Message;  // English, one sentence, e.g. "bad layer digit \"G\" (expected 0..F or empty)"
+  // The fault alone in English, one sentence, e.g. "bad layer digit \"G\" (expected 0..F or empty)".
+  std::string Message() const;
   // "line 7: bad layer digit ..." or the message alone when there is no line.
   std::string ToString() const { return Describe(TLanguage::English); }
   // The same in the given language.

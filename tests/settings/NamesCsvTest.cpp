@@ -154,10 +154,10 @@ TEST(NamesCsv, MalformedFilesAreRejectedWithLineAndReason) {
     csv.Entries.push_back(TNameEntry{});
     TNamesCsvError error;
     EXPECT_FALSE(ReadNamesCsv(c.text, csv, error));
-    EXPECT_EQ(error.Line, c.line) << error.Message;
-    EXPECT_NE(error.Message.find(c.reason), std::string::npos) << error.Message;
+    EXPECT_EQ(error.Line, c.line) << error.Message();
+    EXPECT_NE(error.Message().find(c.reason), std::string::npos) << error.Message();
     EXPECT_TRUE(csv.Entries.empty());
-    EXPECT_EQ(error.ToString(), "line " + std::to_string(c.line) + ": " + error.Message);
+    EXPECT_EQ(error.ToString(), "line " + std::to_string(c.line) + ": " + error.Message());
     // In a Japanese run the same fault, with the same details, in Japanese.
     const std::string japanese = error.Describe(TLanguage::Japanese);
     EXPECT_EQ(japanese.rfind(std::to_string(c.line) + "行目：", 0), 0u) << japanese;
@@ -204,13 +204,13 @@ TEST(NamesCsv, FilesWrittenSafelyAndReadWithinBounds) {
 
   EXPECT_FALSE(ReadNamesCsvFile(dir.File(u"missing.csv"), csv, error));
   EXPECT_EQ(error.Line, 0);
-  EXPECT_NE(error.Message.find("cannot read"), std::string::npos);
+  EXPECT_NE(error.Message().find("cannot read"), std::string::npos);
 
   TBytes big(kNamesCsvReadLimit + 1, 'a');
   WriteFileBytes(dir.NativeFile("big.csv"), big);
   EXPECT_FALSE(ReadNamesCsvFile(dir.File(u"big.csv"), csv, error));
-  EXPECT_NE(error.Message.find("too large"), std::string::npos);
-  EXPECT_EQ(error.ToString(), error.Message);
+  EXPECT_NE(error.Message().find("too large"), std::string::npos);
+  EXPECT_EQ(error.ToString(), error.Message());
 }
 
 }  // namespace
