@@ -61,7 +61,7 @@ fuzz: fuzz-build
 
 # Builds the desktop program and starts it (its settings file goes beside it, in $(BUILD)).
 gui: configure
-	cmake --build $(BUILD) -j $(JOBS) --target veltrano
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano-qt
 	$(BUILD)/veltrano
 
 # Pictures of the windows for the README, rendered offscreen into docs/.

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "DrawingKit.h"
-#include "app/Form1Model.h"
+#include "desktop/Form1Model.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
 
@@ -51,6 +51,8 @@ class TTimedView : public IForm1View {
     finished = true;
     lastRow = Clock::now();
   }
+  void SetBatchControls(const TBatchControls&) override {}
+  void CloseWindow() override {}
   void BatchStarted(int) override {}
   void BatchProgress(int, int) override {}
   void BatchFinished(const TBatchReport&) override {}

@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
@@ -391,12 +391,5 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
   return RunBatch(window, plan, settings, workFolder, options);
 }
 
-TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
-                                  const Text& preFolder, const Text& destFolder, const std::vector<Text>& names) {
-  std::vector<TBatchItem> items;
-  items.reserve(names.size());
-  for (const Text& name : names) items.push_back({JoinPath(preFolder, name), name});
-  return ConvertBatch(window, settings, workFolder, {preFolder}, destFolder, items);
-}
 
 }  // namespace veltrano

@@ -13,7 +13,7 @@
 #include <atomic>
 
 #include "app/DrawingNames.h"
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 #include "util/TextUtils.h"
 
@@ -154,9 +154,6 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
                           const std::vector<Text>& referenceFolders, const Text& destFolder,
                           const std::vector<TBatchItem>& items, const TBatchOptions& options = {});
 
-// The desktop program's form: the selected names of one reference folder.
-TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
-                                  const Text& preFolder, const Text& destFolder, const std::vector<Text>& names);
 
 // The texts of the batch, for front ends that show a report their own way.
 Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"

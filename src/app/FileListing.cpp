@@ -140,7 +140,9 @@ namespace {
 // Folded to upper case, as ordinal case-insensitive comparison does: "_" then sorts after the letters.
 char16_t FoldAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
-int CompareTexts(std::u16string_view a, std::u16string_view b) {
+}  // namespace
+
+int CompareListTexts(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t x = FoldAsciiLetter(a[i]), y = FoldAsciiLetter(b[i]);
@@ -149,8 +151,6 @@ int CompareTexts(std::u16string_view a, std::u16string_view b) {
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
-
-}  // namespace
 
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending) {
   const TFileRow& first = descending ? b : a;
@@ -161,7 +161,7 @@ int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descendin
     if (x.size() < y.size()) x = Text(y.size() - x.size(), u' ') + x;
     if (y.size() < x.size()) y = Text(x.size() - y.size(), u' ') + y;
   }
-  return CompareTexts(x, y);
+  return CompareListTexts(x, y);
 }
 
 void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "app/DrawingNames.h"
-#include "app/ProgramTexts.h"
+#include "settings/ConvertSettings.h"
+#include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
 
 constexpr int kFileFilterCount = 6;
-constexpr int kFileColumnCount = 6;
+constexpr int kFileColumnCount = kListColumnCount;  // one width each in the settings file
 
 enum TFileColumn : int { ColName = 0, ColType = 1, ColMemo = 2, ColDateTime = 3, ColSize = 4, ColVersion = 5 };
 
@@ -77,6 +78,8 @@ TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& prob
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe);
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex);
 
+// Compares two texts as the list compares them: a-z folded to A-Z, otherwise by code unit.
+int CompareListTexts(std::u16string_view a, std::u16string_view b);
 // Compares two rows by a column: a-z folded to A-Z, otherwise by code unit;
 // sizes by value. Negative, zero or positive; `descending` swaps the rows.
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending);

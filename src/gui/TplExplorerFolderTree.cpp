@@ -6,9 +6,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "desktop/FolderTreeModel.h"
 #include "gui/QtText.h"
 #include "util/FileUtils.h"
 
@@ -18,28 +17,6 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kLoadedRole = Qt::UserRole + 2;
-
-// The subfolders of a folder by their bytes, sorted as a person reads them; hidden ones
-// (a leading dot) left out as the desktop's own file dialogs do.
-std::vector<std::pair<QString, Text>> SubFolders(const Text& folder) {
-  namespace fs = std::filesystem;
-  std::vector<std::pair<QString, Text>> out;
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(NativePath(folder)), fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().native();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code typeEc;
-    if (!it->is_directory(typeEc)) continue;
-    const Text coreName = PathFromNative(name);
-    out.emplace_back(Shown(coreName), JoinPath(folder, coreName));
-  }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    const int c = a.first.compare(b.first, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.second < b.second;
-  });
-  return out;
-}
 
 std::vector<Text> Components(const Text& path) {
   std::vector<Text> parts;
@@ -95,7 +72,8 @@ void TplExplorerFolderTree::Populate(QStandardItem* item) {
   if (!item || item->data(kLoadedRole).toBool()) return;
   item->setData(true, kLoadedRole);
   item->removeRows(0, item->rowCount());
-  for (const auto& [name, path] : SubFolders(T(item->data(kPathRole).toString()))) item->appendRow(MakeItem(path, name));
+  for (const TSubFolder& sub : SubFolders(T(item->data(kPathRole).toString())))
+    item->appendRow(MakeItem(sub.Path, Shown(sub.Name)));
 }
 
 void TplExplorerFolderTree::SetRootFolder(const Text& folder) {

@@ -27,9 +27,6 @@ class TplExplorerFolderTree : public QWidget {
   const Text& SelectFolder() const { return FSelectFolder; }
   // Selects and reveals an existing folder below the root, not as a user's selection.
   void SetSelectFolder(const Text& path);
-  // The window's idle loop needs no stopping here.
-  void IdleStop() {}
-  void IdleRestart() {}
 
   QTreeView* Tree() const { return tree_; }
   // The tree item's index for a folder, loading the folders on the way; invalid when absent.

@@ -57,6 +57,7 @@ bool IsSameFile(std::u16string_view a, std::u16string_view b);
 struct TFolderEntry {
   Text Name;
   TFileInfo Info;  // links followed
+  bool Hidden = false;  // a leading dot on POSIX, the hidden attribute on Windows
 };
 // Appends the entries of a folder that `wanted` accepts by name (all when it is empty),
 // except "." and "..", hidden ones included, in the system's order. Only accepted entries
@@ -127,6 +128,17 @@ bool SystemLanguageIsJapanese();
 void ShellOpen(std::u16string_view path);
 // The command-line arguments as UTF-8, whatever the system handed to main().
 std::vector<std::string> CommandLineUtf8(int argc, char** argv);
+
+// ---------------------------------------------------------------- the system asks the program to end
+
+// Holds back the system's requests to end (SIGTERM, SIGINT, SIGHUP) in the calling thread
+// and every thread it starts later, so that a request that comes while the program is still
+// starting waits instead of ending it unsaved. Call it first in main.
+void HoldEndRequests();
+// From now on calls `onRequest` for every request to end, those held so far included. It
+// runs on a thread of its own: post to the window's thread from it. A second call replaces
+// the callback. On Windows the requests are a console's Ctrl+C, Ctrl+Break and close.
+void DeliverEndRequests(std::function<void()> onRequest);
 
 // ---------------------------------------------------------------- memory
 

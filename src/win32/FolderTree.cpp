@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "desktop/FolderTreeModel.h"
 #include "win32/Win32Text.h"
 
 namespace veltrano::win32 {
@@ -11,20 +12,6 @@ namespace {
 Text WithSlash(Text path) {
   if (!path.empty() && path.back() != u'\\') path += u'\\';
   return path;
-}
-
-bool HasSubfolder(const Text& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileExW(W(WithSlash(folder) + u"*"), FindExInfoBasic, &data, FindExSearchLimitToDirectories,
-                                 nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  bool found = false;
-  do {
-    const std::wstring name = data.cFileName;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") found = true;
-  } while (!found && FindNextFileW(find, &data));
-  FindClose(find);
-  return found;
 }
 
 }  // namespace
@@ -80,24 +67,10 @@ void TFolderTree::Fill(HTREEITEM item) {
   const auto index = static_cast<std::size_t>(tv.lParam);
   if (index >= paths_.size() || filled_[index]) return;
   filled_[index] = true;
-  const Text folder = *paths_[index];
-  std::vector<Text> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileExW(W(WithSlash(folder) + u"*"), FindExInfoBasic, &data, FindExSearchLimitToDirectories,
-                                 nullptr, 0);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
-          name != L"." && name != L"..")
-        names.emplace_back(reinterpret_cast<const char16_t*>(data.cFileName));
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  for (const Text& name : names) {
-    const Text path = WithSlash(folder) + name;
-    HTREEITEM child = AddItem(item, name, path);
-    if (!HasSubfolder(path)) {
+  const std::vector<TSubFolder> folders = SubFolders(*paths_[index]);
+  for (const TSubFolder& folder : folders) {
+    HTREEITEM child = AddItem(item, folder.Name, folder.Path);
+    if (!HasSubFolder(folder.Path)) {
       TVITEMW none{};
       none.mask = TVIF_CHILDREN;
       none.hItem = child;
@@ -105,14 +78,12 @@ void TFolderTree::Fill(HTREEITEM item) {
       SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&none));
     }
   }
-  if (names.empty()) {
+  if (folders.empty()) {
     TVITEMW none{};
     none.mask = TVIF_CHILDREN;
     none.hItem = item;
     none.cChildren = 0;
     SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&none));
-  } else {
-    SendMessageW(hwnd_, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(item));
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
+#include "desktop/WindowFacts.h"
 #include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
 
@@ -15,15 +18,33 @@ int PageOfEdit(int n) {
   return IDC_FORM2_PAGE3;
 }
 
-int MaxLength(int n) {
-  if (n <= 32) return 250;
-  if (n <= 36) return 16;
-  return n == 37 ? 247 : 248;
-}
-
 int PageOfButton(int n) { return n <= 5 ? IDC_FORM2_PAGE1 : IDC_FORM2_PAGE2; }
 
 }  // namespace
+
+std::span<const TControlText> Form2TemplateTexts() {
+  using enum TTextId;
+  static const std::vector<TControlText> texts = [] {
+    std::vector<TControlText> t;
+    auto add = [&t](int id, TTextId text) { t.push_back({id, ProgramText(text)}); };
+    for (int page : {IDC_FORM2_PAGE1, IDC_FORM2_PAGE2}) {
+      const int first = page == IDC_FORM2_PAGE1 ? 2501 : 3502;  // the digit labels
+      for (int i = 0; i < 16; ++i) t.push_back({first + i, FullWidthDigitLabel(i)});
+    }
+    add(2103, ClearBoxesButton), add(2517, PrefixLabel), add(2518, SuffixLabel), add(2104, Number0To15Button);
+    add(2105, Number0ToFButton), add(2519, GroupNoteJwc), add(2520, GroupNoteJww);
+    add(3501, GroupChoiceLabel), add(3106, ClearBoxesButton), add(3518, PrefixLabel), add(3519, SuffixLabel);
+    add(3107, Number0To15Button), add(3108, Number0ToFButton), add(3111, ClearAllLayersButton);
+    add(3520, AllLayersLabel), add(3109, Number0To255Button), add(3110, Number00ToFFButton);
+    add(3521, LayerNoteJwc), add(3522, LayerNoteJww);
+    add(IDC_FORM2_CHECK1, SxfColorCheck), add(4501, SxfColorPrefixLabel), add(4502, SxfNumberNote);
+    add(IDC_FORM2_CHECK2, SxfLineTypeCheck), add(4503, SxfLineTypePrefixLabel), add(4504, SxfNumberNote);
+    add(IDC_FORM2_CHECK3, UnicodeCheck), add(IDC_FORM2_LABEL47, UnicodeNote), add(IDOK, OkButton);
+    add(IDCANCEL, CancelButton);
+    return t;
+  }();
+  return texts;
+}
 
 bool TForm2::Execute(HWND owner, TConvertSettings& settings, POINT& position) {
   settings_ = &settings;
@@ -50,7 +71,7 @@ HWND TForm2::Create(HWND owner, TConvertSettings& settings) {
 }
 
 bool TForm2::AskYesNo(const Text& question) {
-  return MessageBoxW(hwnd_, W(question), L"変換設定", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  return MessageBoxW(hwnd_, W(question), Wide(TTextId::SettingsTitle).c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 HWND TForm2::EditWindow(int n) const { return GetDlgItem(hwnd_, IDC_FORM2_EDIT(PageOfEdit(n), n)); }
@@ -78,21 +99,19 @@ void TForm2::Init() {
       },
       reinterpret_cast<LPARAM>(font));
   HWND tabs = GetDlgItem(hwnd_, IDC_FORM2_TABS);
-  const wchar_t* captions[] = {L"レイヤグループ(&G)", L"レイヤ(&L)", L"その他(&E)"};
+  const TTextId captions[] = {TTextId::GroupsPage, TTextId::LayersPage, TTextId::OtherPage};
   for (int i = 0; i < 3; ++i) {
+    std::wstring caption = Wide(captions[i]);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(captions[i]);
+    item.pszText = caption.data();
     SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
   }
   // The tab control is drawn under the pages' controls.
   SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   HWND combo = GetDlgItem(hwnd_, IDC_FORM2_COMBO);
-  for (int g = 0; g < 16; ++g) {
-    const wchar_t digit[2] = {static_cast<wchar_t>(g < 10 ? 0xFF10 + g : 0xFF21 + g - 10), 0};
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(digit));
-  }
-  for (int n = 1; n <= kForm2EditCount; ++n) SendMessageW(EditWindow(n), EM_SETLIMITTEXT, MaxLength(n), 0);
+  for (int g = 0; g < 16; ++g) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(FullWidthDigit(g))));
+  for (int n = 1; n <= kForm2EditCount; ++n) SendMessageW(EditWindow(n), EM_SETLIMITTEXT, Form2BoxLength(n), 0);
   Load();
   ShowPage(Model.PageIndex);
 }

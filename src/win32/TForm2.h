@@ -4,9 +4,20 @@
 
 #include <windows.h>
 
-#include "settings/Form2Model.h"
+#include <span>
+
+#include "desktop/Form2Model.h"
+#include "text/ProgramTexts.h"
 
 namespace veltrano::win32 {
+
+// The texts the dialog template holds, by control: the resource compiler needs them in the
+// template itself, so they are a copy of the table's, which a test compares.
+struct TControlText {
+  int Id;
+  Text Caption;
+};
+std::span<const TControlText> Form2TemplateTexts();
 
 class TForm2 : public IForm2View {
  public:

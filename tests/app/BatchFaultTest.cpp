@@ -14,7 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
 #include "app/BatchConvert.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <map>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "TestKit.h"
 #include "app/BatchConvert.h"
 #include "jww/JwwUnit.h"

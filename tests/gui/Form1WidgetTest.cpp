@@ -14,7 +14,7 @@
 #include <QTreeView>
 #include <csignal>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "GuiFixture.h"
 #include "JwcFileBuilder.h"
 #include "gui/TplExplorerFolderTree.h"
@@ -248,10 +248,11 @@ TEST_F(GuiTest, CancelDuringABatchStopsAfterTheCurrentFile) {
 TEST_F(GuiTest, TheWindowStateIsSavedAtCloseAndRestoredAtTheNextStart) {
   MakeFolder("ref");
   Open();
-  form->move(120, 90);
-  form->resize(900, 560);
+  // Within the offscreen screen (800 x 600), where a restored window is kept whole.
+  form->move(60, 30);
+  form->resize(700, 540);
   form->ListView1->setColumnWidth(2, 150);
-  form->Splitter1->setSizes({260, 640});
+  form->Splitter1->setSizes({260, 440});
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->Model().preFolder == Folder("ref"); }, 5000));
   WaitIdle();
@@ -261,8 +262,8 @@ TEST_F(GuiTest, TheWindowStateIsSavedAtCloseAndRestoredAtTheNextStart) {
   session.reset();
 
   Open();
-  EXPECT_EQ(form->pos(), QPoint(120, 90));
-  EXPECT_EQ(form->size(), QSize(900, 560));
+  EXPECT_EQ(form->pos(), QPoint(60, 30));
+  EXPECT_EQ(form->size(), QSize(700, 540));
   EXPECT_EQ(form->ListView1->columnWidth(2), 150);
   EXPECT_EQ(form->Panel1->width(), 260);
   EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Folder("ref")));
@@ -278,21 +279,8 @@ TEST_F(GuiTest, ASavedPositionOnNoScreenIsMovedOntoOne) {
   ASSERT_TRUE(WriteSettingsFile(Folder("veltrano.dat"), state, settings));
   Open();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_TRUE(screen.intersects(QRect(form->pos(), QSize(form->width(), 32))));
+  EXPECT_TRUE(screen.contains(QRect(form->pos(), form->size()))) << "onto the nearest screen, whole";
 
-  const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
-  struct Case {
-    QRect window, placed;
-  };
-  const Case cases[] = {
-      {QRect(100, 100, 600, 520), QRect(100, 100, 600, 520)},    // on the first screen
-      {QRect(2500, 300, 600, 520), QRect(2500, 300, 600, 520)},  // on the second
-      {QRect(1700, 50, 600, 520), QRect(1700, 50, 600, 520)},    // across both
-      {QRect(-900, 40, 600, 520), QRect(64, 64, 600, 520)},      // left of everything
-      {QRect(200, 1200, 600, 520), QRect(64, 64, 600, 520)},     // below
-      {QRect(5000, 0, 2400, 1400), QRect(0, 0, 1920, 1080)},     // larger than the screen
-  };
-  for (const Case& c : cases) EXPECT_EQ(PlaceOnScreen(c.window, screens), c.placed) << c.window.x() << "," << c.window.y();
 }
 
 TEST_F(GuiTest, FoldersWhoseNamesAreNotUtf8ListAndConvert) {
@@ -371,6 +359,30 @@ TEST(GuiProgram, ACopyInAnEmptyFolderWritesItsSettingsBesideItselfOnSigterm) {
   RunAndTerminate(exe, Offscreen(), [&] { return NativeExists(folder.NativeFile("TEMP")); });
   EXPECT_EQ(Lines(folder.NativeFile("veltrano.dat")), 293u);
   EXPECT_FALSE(NativeExists(folder.NativeFile("TEMP")));
+}
+
+TEST(GuiProgram, ASigtermThatComesWhileTheProgramStartsIsHeldUntilTheWindowCanSave) {
+  TTempDir folder;
+  const std::string exe = folder.NativeFile("veltrano");
+  WriteFileBytes(exe, ReadFileBytes(VELTRANO_GUI_PATH));
+  ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+  QProcess program;
+  program.setProcessEnvironment(Offscreen());
+  // The signal is held from before the program's first instruction, so it is surely
+  // pending while the program starts, however fast the machine.
+  program.setChildProcessModifier([] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  });
+  program.start(QString::fromStdString(exe), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(20000)) << "the request to end was never taken";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(Lines(folder.NativeFile("veltrano.dat")), 293u) << "closed as the close button does, settings saved";
 }
 
 TEST(GuiProgram, AnInstalledCopyKeepsItsSettingsInTheUsersConfigurationFolder) {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "TestKit.h"
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TForm1.h"

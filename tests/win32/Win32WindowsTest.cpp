@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TForm1.h"

@@ -160,7 +160,7 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
     if (wanted && !wanted(name)) continue;
     struct stat st;
     const TFileInfo info = ::stat((nativeFolder + native).c_str(), &st) == 0 ? InfoOf(st) : TFileInfo{};
-    entries.push_back({std::move(name), info});
+    entries.push_back({std::move(name), info, native[0] == '.'});
   }
   ::closedir(dir);
   return true;

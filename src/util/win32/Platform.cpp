@@ -159,7 +159,7 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
                          ? QueryFileInfo(base + name)
                          : InfoOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftCreationTime,
                                   data.ftLastAccessTime, data.ftLastWriteTime);
-    entries.push_back({std::move(name), info});
+    entries.push_back({std::move(name), info, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
   } while (::FindNextFileW(find, &data));
   ::FindClose(find);
   return true;

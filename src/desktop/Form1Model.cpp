@@ -1,8 +1,8 @@
-#include "app/Form1Model.h"
+#include "desktop/Form1Model.h"
 
 #include <chrono>
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -84,6 +84,27 @@ void TForm1Model::Shutdown() {
   batchQueue_->Stop();
 }
 
+void TForm1Model::CancelBatch() {
+  if (!batchRunning_) return;
+  stop_ = true;
+  view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = false});
+}
+
+bool TForm1Model::CloseQuery() {
+  if (!batchRunning_) return true;
+  if (!closeWhenStopped_) {
+    closeWhenStopped_ = true;
+    CancelBatch();
+    {
+      std::lock_guard lock(waitMutex_);
+      closing_ = true;  // no more boxes, and a box the batch waits for is let go
+    }
+    waitCv_.notify_all();
+    view_.SetStatusText(ProgramText(TTextId::Stopping));
+  }
+  return false;
+}
+
 void TForm1Model::FormShow(const TWindowState& state) {
   preFolder = state.preFolder;
   Edit1 = state.DestFolder;
@@ -146,7 +167,7 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
 }
 
 void TForm1Model::Timer1Timer(const Text& selectFolder) {
-  if (selectFolder.empty() || selectFolder == preFolder) return;
+  if (batchRunning_ || selectFolder.empty() || selectFolder == preFolder) return;
   view_.SetReferenceLabel(ReferenceLabelText(selectFolder));
   ListFolder(selectFolder);
   preFolder = selectFolder;
@@ -206,6 +227,7 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
   stop_ = false;
   batchSettings_ = settings;
   const int files = plan.Drawings();
+  view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true});
   view_.BatchStarted(files);
   batchQueue_->Post([this, plan = std::move(plan), files] {
     TBatchWindow window(*this, files);
@@ -216,7 +238,9 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
     }
     Post([this, report = std::move(report)] {
       batchRunning_ = false;
+      view_.SetBatchControls({});
       view_.BatchFinished(report);
+      if (closeWhenStopped_) view_.CloseWindow();
     });
   });
 }

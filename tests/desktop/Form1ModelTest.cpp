@@ -6,10 +6,10 @@
 #include <functional>
 #include <mutex>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
-#include "app/Form1Model.h"
+#include "desktop/Form1Model.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
 
@@ -34,6 +34,8 @@ class TFakeView : public IForm1View {
   void RowsReset() override { ++resets; }
   void RowsAppended(std::size_t, std::size_t count) override { appended += count; }
   void ListingFinished() override { ++listings; }
+  void SetBatchControls(const TBatchControls& c) override { controls.push_back(c); }
+  void CloseWindow() override { ++closeRequests; }
   void BatchStarted(int files) override { startedWith = files; }
   void BatchProgress(int done, int) override { progress.push_back(done); }
   void BatchFinished(const TBatchReport& r) override {
@@ -80,7 +82,8 @@ class TFakeView : public IForm1View {
 
   std::vector<Text> messages, errors, statuses, opened;
   Text label;
-  int focus = 0, resets = 0, listings = 0, batches = 0, startedWith = -1;
+  int focus = 0, resets = 0, listings = 0, batches = 0, startedWith = -1, closeRequests = 0;
+  std::vector<TBatchControls> controls;
   std::size_t appended = 0;
   std::vector<int> progress;
   TBatchReport report;
@@ -380,6 +383,41 @@ TEST_F(Form1, ShutdownDuringABatchFinishesTheCurrentFileAndShowsNoMoreBoxes) {
   view.Drain();
   EXPECT_TRUE(view.messages.empty());
   // Every file written is whole: none was cut off part way.
+  for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
+    TJwwData d;
+    EXPECT_TRUE(d.FileIn(root.File(FromUtf8("dest/" + name)))) << name;
+  }
+}
+
+TEST_F(Form1, ClosingDuringABatchStopsItVisiblyAndClosesOnceItHasEnded) {
+  for (int i = 0; i < 20; ++i) Put("ref/f" + std::to_string(i) + ".jww", SmallDrawing(700));
+  Put("ref/b.txt", {1});
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.Edit1 = Folder("dest");
+  EXPECT_TRUE(model.CloseQuery()) << "no batch: the window closes at once";
+
+  std::vector<std::size_t> all(model.Rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  model.ButtonTClick(all, settings);
+  const TBatchControls running{.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true};
+  ASSERT_FALSE(view.controls.empty());
+  EXPECT_EQ(view.controls.back(), running);
+  // The folder following rests during a batch.
+  model.Timer1Timer(Folder("dest"));
+  EXPECT_EQ(model.preFolder, Folder("ref"));
+
+  EXPECT_FALSE(model.CloseQuery()) << "the batch stops first";
+  EXPECT_EQ(view.statuses.back(), u"変換を中止しています…") << "shown while the window waits, not after";
+  EXPECT_FALSE(view.controls.back().CancelEnabled);
+  EXPECT_FALSE(model.CloseQuery()) << "asking again changes nothing";
+  ASSERT_TRUE(view.PumpUntil([&] { return view.closeRequests > 0; }));
+  EXPECT_EQ(view.closeRequests, 1);
+  EXPECT_FALSE(model.BatchRunning());
+  EXPECT_EQ(view.controls.back(), TBatchControls{}) << "the window is usable again until it closes";
+  EXPECT_TRUE(view.messages.empty()) << "no box while closing, not even the message about b.txt or the summary";
+  EXPECT_TRUE(model.CloseQuery());
+  model.Shutdown();
   for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
     TJwwData d;
     EXPECT_TRUE(d.FileIn(root.File(FromUtf8("dest/" + name)))) << name;
