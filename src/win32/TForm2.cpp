@@ -137,7 +137,11 @@ void TForm2::FitBoxes() {
 // so that each of its pixels comes where the tab control has it.
 bool TForm2::OnPage(HWND control) const {
   const int id = GetDlgCtrlID(control);
-  return GetParent(control) == hwnd_ && id >= IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE_END;
+  wchar_t name[32] = {};
+  GetClassNameW(control, name, 32);
+  // A box asks the same when it is read-only or disabled, and then keeps the face colour.
+  return GetParent(control) == hwnd_ && id >= IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE_END &&
+         lstrcmpiW(name, WC_EDITW) != 0;
 }
 
 HBRUSH TForm2::PageBrush() {
