@@ -41,7 +41,17 @@ class TForm2 : public IForm2View {
   void ShowPage(int page);
   void Finish(bool ok);
   HWND EditWindow(int n) const;
+  // The look of the pages: see TForm2.cpp.
+  void FitBoxes();
+  HBRUSH PageBrush();
+  void AlignPageBrush(HDC dc, HWND drawn) const;
+  void DropPageBrush();
+  bool OnPage(HWND control) const;
   HWND hwnd_ = nullptr;
+  HBITMAP pageBitmap_ = nullptr;
+  HBRUSH pageBrush_ = nullptr;
+  SIZE pageBrushSize_{};
+  bool takingPage_ = false;
   TConvertSettings* settings_ = nullptr;
   bool modal_ = false;
   bool loading_ = false;

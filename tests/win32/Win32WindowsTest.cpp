@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -467,6 +468,60 @@ class Win32DialogTest : public ::testing::Test {
     SendMessageW(hwnd, WM_NOTIFY, IDC_FORM2_TABS, reinterpret_cast<LPARAM>(&nm));
   }
 
+  // The dialog's client area as it shows on the screen, read back from the window's DC after
+  // the dialog and all its controls painted themselves.
+  struct TPicture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  };
+  TPicture Picture() const {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    TPicture picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC window = GetDC(hwnd);
+    HDC dc = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, picture.width, picture.height, window, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* bgrx = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < picture.width * picture.height; ++i)
+      picture.pixels.push_back(RGB(bgrx[i] >> 16 & 0xFF, bgrx[i] >> 8 & 0xFF, bgrx[i] & 0xFF));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(hwnd, window);
+    return picture;
+  }
+  // The rectangle of a control in the dialog's client area.
+  RECT Place(HWND control) const {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  // The middle, in rows, of the dark pixels of the picture inside `r`: where a text sits.
+  static double InkMiddle(const TPicture& picture, const RECT& r) {
+    int top = -1, bottom = -1;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, picture.height); ++y)
+      for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, picture.width); ++x) {
+        const COLORREF c = picture.At(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    return top < 0 ? -1000 : (top + bottom) / 2.0;
+  }
+
   TConvertSettings settings, original;
   TForm2 form2;
   HWND hwnd = nullptr;
@@ -508,6 +563,52 @@ TEST_F(Win32DialogTest, NumberingAndGroupSwitchingThenCancelKeepsTheSettings) {
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_FALSE(form2.Accepted());
   EXPECT_EQ(settings, original);
+}
+
+// Labels, check boxes and notes on a page show the tab control's own page around their texts,
+// not the dialog's grey face; the one-line boxes are as high as their text, which is level with
+// the label beside it and in the middle of the box.
+TEST_F(Win32DialogTest, PagesShowTheirOwnBackgroundAndBoxesFitTheirText) {
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  HWND tabs = GetDlgItem(hwnd, IDC_FORM2_TABS);
+  RECT display;
+  GetClientRect(tabs, &display);
+  SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+  MapWindowPoints(tabs, hwnd, reinterpret_cast<POINT*>(&display), 2);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct TRow {
+    int page, edit, label;
+  };
+  for (const TRow row : {TRow{0, 2, 2502}, TRow{0, 33, 2517}, TRow{1, 17, 3502}, TRow{2, 37, 4501}}) {
+    SCOPED_TRACE(row.edit);
+    Page(row.page);
+    Type(row.edit, u"平面図");
+    const TPicture picture = Picture();
+    // Beside the pages' controls, at the bottom right corner, lies the page itself.
+    const COLORREF pane = picture.At(display.right - 3, display.bottom - 3);
+    if (pane == face) GTEST_SKIP() << "the tab control draws its page in the face colour (no themes)";
+    int grey = 0, area = 0;
+    for (int y = display.top; y < display.bottom; ++y)
+      for (int x = display.left; x < display.right; ++x, ++area) grey += picture.At(x, y) == face;
+    EXPECT_LE(grey * 50, area) << grey << " of " << area << " pixels of the page have the face colour";
+
+    HWND edit = Edit(row.edit);
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    RECT client;
+    GetClientRect(edit, &client);
+    EXPECT_GE(client.bottom, metrics.tmHeight);
+    EXPECT_LE(client.bottom, metrics.tmHeight + 4);
+    RECT inside = client;
+    MapWindowPoints(edit, hwnd, reinterpret_cast<POINT*>(&inside), 2);
+    const double text = InkMiddle(picture, inside);
+    EXPECT_NEAR(text, (inside.top + inside.bottom) / 2.0, 2.0);
+    EXPECT_NEAR(InkMiddle(picture, Place(GetDlgItem(hwnd, row.label))), text, 2.0);
+  }
 }
 
 TEST_F(Win32DialogTest, AllLayerButtonsAskFirstAndOkStoresTheWorkingCopy) {

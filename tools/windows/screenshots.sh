@@ -47,6 +47,12 @@ export DISPLAY=$display
 sleep 1
 
 mkdir -p "$drawings" "$work/app"
+# Without Debian's fonts-wine, its Marlett alone is taken out of the package: installed, the
+# package would also give every Wine prefix a Tahoma of its own, which has no Japanese.
+if [ ! -f "$marlett" ] && (cd "$work" && apt-get download fonts-wine >/dev/null 2>&1 &&
+                           dpkg-deb -x fonts-wine_*.deb wine-fonts); then
+  marlett="$work/wine-fonts/usr/share/wine/fonts/marlett.ttf"
+fi
 if [ "$dpi" != 96 ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
@@ -106,3 +112,5 @@ click 178 47
 shot "$dialog" "$docs/win32-settings-layers$suffix.png"
 click 253 47
 shot "$dialog" "$docs/win32-settings-other$suffix.png"
+# Labels and check boxes on the pages take the page's background, not the dialog's face.
+"$here/tools/windows/check-page-colour.sh" "$docs"/win32-settings-{groups,layers,other}"$suffix".png
