@@ -6,17 +6,10 @@
 namespace veltrano {
 namespace {
 
-struct TCliTextRow {
-  TCliTextId Id;
-  const char16_t* Japanese;
-  const char16_t* English;
-  const char16_t* EnglishSingular = nullptr;  // for a count of 1, where English differs
-};
-
 using enum TCliTextId;
 
 // Rows in the order of TCliTextId.
-constexpr TCliTextRow kRows[] = {
+constexpr TTextRow<TCliTextId> kRows[] = {
     {CliLabelled, u"{1}：{2}", u"{1}: {2}"},
     {CliListSeparator, u"、", u", "},
     {CliWhatDrawing, u"図面", u"drawing"},
@@ -116,21 +109,12 @@ constexpr TCliTextRow kRows[] = {
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TCliTextId::Count), "one row per text");
 
-constexpr bool RowsInOrder() {
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    if (static_cast<std::size_t>(kRows[i].Id) != i) return false;
-  return true;
-}
-static_assert(RowsInOrder(), "rows in the order of TCliTextId");
+static_assert(RowsInOrder(kRows), "rows in the order of TCliTextId");
 
 }  // namespace
 
 std::u16string_view CliTextTemplate(TCliTextId id, TLanguage language, bool singular) {
-  const auto index = static_cast<std::size_t>(id);
-  if (index >= std::size(kRows)) return {};
-  const TCliTextRow& row = kRows[index];
-  if (language == TLanguage::Japanese) return row.Japanese;
-  return singular && row.EnglishSingular != nullptr ? row.EnglishSingular : row.English;
+  return TextOfRow(kRows, id, language, singular);
 }
 
 Text CliText(TCliTextId id, TLanguage language, std::initializer_list<Text> args) {

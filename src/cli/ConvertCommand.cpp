@@ -39,6 +39,8 @@ class TTerminalWindow : public IConvertWindow {
  public:
   explicit TTerminalWindow(std::size_t total) : total_(total), progress_(platform::StandardErrorIsTerminal()) {}
 
+  TLanguage Language() const override { return CliLanguage(); }
+
   void ShowMessage(const Text& message) override {
     std::lock_guard lock(mutex_);
     ClearLine();
@@ -148,7 +150,7 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
         std::cout << Say(TCliTextId::CliSkipped, {U8(file.Source)}) << "\n";
         break;
       case TFileOutcome::Failed:
-        std::cout << Say(TCliTextId::CliFailed, {U8(file.Source), U8(file.Reason)}) << "\n";
+        std::cout << Say(TCliTextId::CliFailed, {U8(file.Source), U8(ReasonText(file.Reason, CliLanguage()))}) << "\n";
         break;
       case TFileOutcome::NotReached:  // the command line never stops a batch
         std::cout << Say(TCliTextId::CliNotReached, {U8(file.Source)}) << "\n";
@@ -222,7 +224,6 @@ int RunConvert(const TConvertArgs& args) {
   TBatchOptions options;
   options.Jobs = args.Jobs;
   options.DryRun = args.DryRun;
-  options.Language = CliLanguage();
   const TBatchReport report = ConvertBatch(terminal, settings, work.Path, folders, dest, items, options);
   terminal.ClearLine();
   if (report.Refused) throw TCliError(Say(TCliTextId::CliNothingConverted));

@@ -219,7 +219,7 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
     if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
   TBatchPlan plan = PlanBatch({preFolder}, Edit1, items);
   if (plan.Refused()) {
-    view_.ShowMessage(plan.Refusal);
+    view_.ShowMessage(ProgramText(*plan.Refusal));
     view_.FocusDestinationButton();
     return;
   }

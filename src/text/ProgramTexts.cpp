@@ -7,17 +7,10 @@
 namespace veltrano {
 namespace {
 
-struct TTextRow {
-  TTextId Id;
-  const char16_t* Japanese;
-  const char16_t* English;
-  const char16_t* EnglishSingular = nullptr;  // for a count of 1, where English differs
-};
-
 using enum TTextId;
 
 // Rows in the order of TTextId; a test checks that every id has its row.
-constexpr TTextRow kRows[] = {
+constexpr TTextRow<TTextId> kRows[] = {
     {NoDestination, u"保存先フォルダを指示して下さい。", u"No destination folder was given."},
     {MissingDestination, u"保存先フォルダが存在しません。", u"The destination folder does not exist."},
     {SameAsReference, u"保存先フォルダは参照フォルダと同じにしないで下さい。",
@@ -154,12 +147,7 @@ constexpr TTextRow kRows[] = {
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");
 
-constexpr bool RowsInOrder() {
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    if (static_cast<std::size_t>(kRows[i].Id) != i) return false;
-  return true;
-}
-static_assert(RowsInOrder(), "rows in the order of TTextId");
+static_assert(RowsInOrder(kRows), "rows in the order of TTextId");
 
 // "{n}" with one digit 1..9 stands for the n-th argument; anything else is kept as it is.
 Text Fill(std::u16string_view pattern, const Text* args, std::size_t count) {
@@ -181,11 +169,7 @@ Text Fill(std::u16string_view pattern, const Text* args, std::size_t count) {
 }  // namespace
 
 std::u16string_view ProgramTextTemplate(TTextId id, TLanguage language, bool singular) {
-  const auto index = static_cast<std::size_t>(id);
-  if (index >= std::size(kRows)) return {};
-  const TTextRow& row = kRows[index];
-  if (language == TLanguage::Japanese) return row.Japanese;
-  return singular && row.EnglishSingular != nullptr ? row.EnglishSingular : row.English;
+  return TextOfRow(kRows, id, language, singular);
 }
 
 Text FillProgramText(std::u16string_view pattern, const std::vector<Text>& args) {

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "text/TextTable.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
-
-enum class TLanguage { Japanese, English };
 
 enum class TTextId : int {
   // The batch: refusals of the destination, messages and status texts.

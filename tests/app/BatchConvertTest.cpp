@@ -170,7 +170,7 @@ TEST_F(Batch, FilesThatCannotBeOpenedSaySo) {
   ASSERT_EQ(report.Files.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(report.Files[k].Outcome, TFileOutcome::Failed) << k;
-    EXPECT_EQ(report.Files[k].Reason, reasons[k]) << k;
+    EXPECT_EQ(ReasonText(report.Files[k].Reason), reasons[k]) << k;
   }
   EXPECT_NE(window.messages.back().find(reasons[1]), Text::npos);
 }
@@ -292,7 +292,7 @@ TEST_F(Batch, NeverOverwritesABackupThisBatchMade) {
   EXPECT_EQ(ReadFileBytes(Dest("x.BAK")), TBytes{1});  // the first backup survives
   EXPECT_EQ(ReadFileBytes(Dest("x.jwc")), TBytes{2});  // the second drawing is left as it was
   EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed);
-  EXPECT_NE(report.Files[1].Reason.find(u"x.BAK"), Text::npos);
+  EXPECT_NE(ReasonText(report.Files[1].Reason).find(u"x.BAK"), Text::npos);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_NE(window.messages[0].find(u"x.jwc"), Text::npos);
 }

@@ -245,7 +245,7 @@ void HandToNobody(const std::string& path) {
 struct TUnprivilegedRun {
   bool ran = false;
   std::vector<TFileOutcome> outcomes;
-  std::vector<Text> reasons;
+  std::vector<TFailReason> reasons;
 };
 
 TBatchReport ReportFrom(const TUnprivilegedRun& run, const std::vector<TSourceFile>& files) {
@@ -300,7 +300,8 @@ class BatchFaultUnprivileged : public BatchFault {
       std::ofstream out(log, std::ios::binary);
       for (const auto& f : report.Files) {
         bool backedUp = f.BackedUp;
-        out << static_cast<int>(f.Outcome) << ' ' << backedUp << ' ' << OneLine(f.Reason) << '\n';
+        out << static_cast<int>(f.Outcome) << ' ' << backedUp << ' ' << static_cast<int>(f.Reason.Kind) << ' '
+            << OneLine(f.Reason.Detail) << '\n';
       }
       for (const auto& m : window.messages) out << "message " << OneLine(m) << '\n';
       return static_cast<bool>(out);
@@ -316,12 +317,12 @@ class BatchFaultUnprivileged : public BatchFault {
         continue;
       }
       std::istringstream fields(line);
-      int outcome = 0, backedUp = 0;
-      fields >> outcome >> backedUp;
-      std::string reason;
-      std::getline(fields, reason);
+      int outcome = 0, backedUp = 0, kind = 0;
+      fields >> outcome >> backedUp >> kind;
+      std::string detail;
+      std::getline(fields, detail);
       run.outcomes.push_back(static_cast<TFileOutcome>(outcome));
-      run.reasons.push_back(FromOneLine(reason.empty() ? reason : reason.substr(1)));
+      run.reasons.push_back({static_cast<TFailKind>(kind), FromOneLine(detail.empty() ? detail : detail.substr(1))});
       backedUpFlags.push_back(backedUp != 0);
     }
     ::unlink(log.c_str());
@@ -370,8 +371,8 @@ TEST_F(BatchFaultUnprivileged, SourcesDeletedOrUnreadablePartWay) {
   EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed);
   EXPECT_EQ(report.Files[2].Outcome, TFileOutcome::Failed);
   EXPECT_EQ(report.Files[3].Outcome, TFileOutcome::Converted);
-  EXPECT_EQ(report.Files[1].Reason, u"ファイルを開けませんでした。（No such file or directory）");
-  EXPECT_EQ(report.Files[2].Reason, u"ファイルを開けませんでした。（Permission denied）");
+  EXPECT_EQ(ReasonText(report.Files[1].Reason), u"ファイルを開けませんでした。（No such file or directory）");
+  EXPECT_EQ(ReasonText(report.Files[2].Reason), u"ファイルを開けませんでした。（Permission denied）");
 }
 
 }  // namespace

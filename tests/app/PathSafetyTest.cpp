@@ -188,7 +188,7 @@ TEST_F(PathSafety, ImageNamesNeverLeaveTheWorkFolder) {
   TakeSnapshot();
   const TBatchReport report = Convert({{FromUtf8(Outer("ref/img.jww")), u"img.jww"}});
   ASSERT_EQ(report.Files.size(), 1u);
-  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted) << ToUtf8(report.Files[0].Reason);
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted) << ToUtf8(ReasonText(report.Files[0].Reason));
   ExpectOnlyDestinationChanged();
 
   // The plain names went through and were written back with their bytes.
