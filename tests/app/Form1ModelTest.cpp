@@ -290,7 +290,7 @@ TEST_F(Form1, AListingKeepsItsRowsInNameOrderAsTheyArrive) {
   model.ListInNameOrder = true;  // on Windows too, where the file system's order is kept otherwise
   // Written in reverse, so that neither the writing nor a file system that keeps creation
   // order gives name order by chance; enough files for the rows to come in several chunks.
-  std::vector<std::string> names = NumberedNames(1500);
+  std::vector<std::string> names = NumberedNames(600);
   for (const char* name : {"図面.jww", "あ.txt", "_x.jww"}) names.push_back(name);
   for (auto it = names.rbegin(); it != names.rend(); ++it) Put("ref/" + *it, {1});
   // Every notification is applied to a copy of the view's rows, as a view applies it; the
@@ -304,17 +304,17 @@ TEST_F(Form1, AListingKeepsItsRowsInNameOrderAsTheyArrive) {
     ASSERT_TRUE(std::is_sorted(model.Rows.begin(), model.Rows.end(), NameOrderLess));
   };
   ListAndWait(Folder("ref"));
-  EXPECT_GT(chunks, 1);
+  EXPECT_GE(chunks, 3);  // the first row alone, then at most 500 a chunk
   std::vector<Text> expected;
   for (const std::string& name : names) expected.push_back(FromUtf8(name));  // numbered, then "_", あ, 図
   std::swap(expected[expected.size() - 3], expected[expected.size() - 1]);
   EXPECT_EQ(RowNames(), expected);
-  EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：1503）");
+  EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：603）");
 }
 
 TEST_F(Form1, AHeaderClickDuringAListingEndsTheNameOrderOfThatListingOnly) {
   model.ListInNameOrder = true;
-  for (const std::string& name : NumberedNames(1200)) Put("ref/" + name, {1});
+  for (const std::string& name : NumberedNames(300)) Put("ref/" + name, {1});
   model.ListFolder(Folder("ref"));
   ASSERT_TRUE(view.PumpUntil([&] { return !model.Rows.empty(); }));  // the first chunk
   ASSERT_TRUE(model.Listing());
@@ -322,7 +322,7 @@ TEST_F(Form1, AHeaderClickDuringAListingEndsTheNameOrderOfThatListingOnly) {
   const std::vector<Text> sorted = RowNames();
   ASSERT_TRUE(view.PumpUntil([&] { return !model.Listing(); }));
   // The rows sorted by the click keep their places; later rows are added after them.
-  ASSERT_EQ(model.Rows.size(), 1200u);
+  ASSERT_EQ(model.Rows.size(), 300u);
   const std::vector<Text> all = RowNames();
   EXPECT_EQ(std::vector<Text>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sorted.size())), sorted);
 
@@ -334,7 +334,7 @@ TEST_F(Form1, AHeaderClickDuringAListingEndsTheNameOrderOfThatListingOnly) {
 
 TEST_F(Form1, WithoutNameOrderRowsComeInTheFileSystemsOrder) {
   model.ListInNameOrder = false;  // Windows' own
-  for (const std::string& name : NumberedNames(800)) Put("ref/" + name, {1});
+  for (const std::string& name : NumberedNames(200)) Put("ref/" + name, {1});
   ListAndWait(Folder("ref"));
   std::vector<Text> enumerated;
   for (const TFileField& field : veltrano::ListFolder(Folder("ref"), u"*")) enumerated.push_back(field.name);
