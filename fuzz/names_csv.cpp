@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ok = ReadNamesCsv(text, names, error);
   if (!ok) {
     FUZZ_CHECK(names.Entries.empty());
-    FUZZ_CHECK(!error.Message.empty());
-    (void)error.ToString();
+    FUZZ_CHECK(!error.Message().empty());
+    FUZZ_CHECK(!error.ToString().empty());
+    FUZZ_CHECK(!error.Describe(TLanguage::Japanese).empty());
   } else {
     FUZZ_CHECK(names.Entries.size() <= kGroupCount + kLayerCount);
     TConvertSettings settings;

@@ -170,6 +170,32 @@ void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
   });
 }
 
+bool NameOrderLess(const TFileRow& a, const TFileRow& b) {
+  const int order = CompareTexts(a.Name, b.Name);
+  return order != 0 ? order < 0 : a.Name < b.Name;
+}
+
+void SortRowsByName(std::vector<TFileRow>& rows) { std::sort(rows.begin(), rows.end(), NameOrderLess); }
+
+std::vector<std::size_t> InsertRowsByName(std::vector<TFileRow>& rows, std::vector<TFileRow>&& added) {
+  const std::size_t kept = rows.size();
+  // Where each added row goes among the kept ones: a binary search each, then its index.
+  std::vector<std::size_t> at(added.size());
+  auto from = rows.begin();
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    from = std::upper_bound(from, rows.begin() + static_cast<std::ptrdiff_t>(kept), added[i], NameOrderLess);
+    at[i] = static_cast<std::size_t>(from - rows.begin()) + i;
+  }
+  // Filled from the back, so that each kept row moves once and only those after the first place move.
+  rows.resize(kept + added.size());
+  std::size_t keptLeft = kept, to = rows.size();
+  for (std::size_t i = added.size(); i-- > 0;) {
+    while (to > at[i] + 1) rows[--to] = std::move(rows[--keptLeft]);
+    rows[--to] = std::move(added[i]);
+  }
+  return at;
+}
+
 Text SearchingStatusText() { return ProgramText(TTextId::Searching); }
 
 Text ListedStatusText(std::size_t count) {

@@ -86,6 +86,15 @@ int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descendin
 // Sorts stably by a column.
 void SortRows(std::vector<TFileRow>& rows, int column, bool descending);
 
+// Name order: the name column's ascending comparison, then, for names that differ only in
+// the case of a-z (possible outside Windows), by code unit, so that the order never depends
+// on the order the names arrived in.
+bool NameOrderLess(const TFileRow& a, const TFileRow& b);
+void SortRowsByName(std::vector<TFileRow>& rows);
+// Puts `added` (in name order) into `rows` (in name order), each at its place in one pass;
+// returns the indices the added rows took in `rows`, ascending.
+std::vector<std::size_t> InsertRowsByName(std::vector<TFileRow>& rows, std::vector<TFileRow>&& added);
+
 // The sort state of a list: every header click takes its column and flips the direction,
 // so the first click after start sorts descending.
 struct TListSortState {

@@ -1,6 +1,7 @@
 #include "desktop/Form1Model.h"
 
 #include <chrono>
+#include <numeric>
 
 #include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
@@ -127,12 +128,15 @@ void TForm1Model::ListFolder(const Text& folder) {
   Rows.clear();
   view_.RowsReset();
   listing_ = false;
+  nameOrder_ = ListInNameOrder;
   if (closing_ || !IsFolder(folder)) return;
   listing_ = true;
-  listQueue_->Post([this, generation, folder, filter = FilterIndex] { ListJob(generation, folder, filter); });
+  listQueue_->Post([this, generation, folder, filter = FilterIndex, byName = nameOrder_] {
+    ListJob(generation, folder, filter, byName);
+  });
 }
 
-void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex) {
+void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex, bool byName) {
   auto stale = [&] { return generation_.load() != generation; };
   if (stale()) return;
   const std::vector<TFileField> fields = veltrano::ListFolder(folder, FileFilterMask(filterIndex));
@@ -141,11 +145,19 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
   auto lastPost = std::chrono::steady_clock::now();
   bool first = true;
   auto postChunk = [&] {
+    // Sorted here, so that the window's thread only merges.
+    if (byName) SortRowsByName(chunk);
     Post([this, generation, rows = std::move(chunk)]() mutable {
       if (generation_.load() != generation) return;
-      const std::size_t at = Rows.size();
-      Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-      view_.RowsAppended(at, rows.size());
+      std::vector<std::size_t> at;
+      if (nameOrder_) {
+        at = InsertRowsByName(Rows, std::move(rows));
+      } else {
+        at.resize(rows.size());
+        std::iota(at.begin(), at.end(), Rows.size());
+        Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+      }
+      view_.RowsInserted(at);
     });
     chunk.clear();
     lastPost = std::chrono::steady_clock::now();
@@ -182,6 +194,7 @@ void TForm1Model::ListView1ColumnClick(int column) {
   if (column < 0 || column >= kFileColumnCount) return;
   Sort1 = column;
   Sort2 = 1 - Sort2;
+  nameOrder_ = false;  // rows that arrive after a click go at the end
   SortRows(Rows, Sort1, Sort2 == 1);
   view_.RowsReset();
 }

@@ -43,7 +43,8 @@ class IForm1View {
   virtual void OpenFile(const Text& path) = 0;           // with the desktop's program for it
   virtual void FocusDestinationButton() = 0;
   virtual void RowsReset() = 0;                                     // all rows may differ (cleared, sorted)
-  virtual void RowsAppended(std::size_t first, std::size_t count) = 0;
+  // New rows now at these indices of Rows, ascending; the other rows kept their order.
+  virtual void RowsInserted(const std::vector<std::size_t>& at) = 0;
   virtual void ListingFinished() {}
   virtual void SetBatchControls(const TBatchControls& controls) = 0;
   // A batch began with this many drawings: the progress bar's range.
@@ -101,13 +102,20 @@ class TForm1Model {
   int Sort1 = -1;
   int Sort2 = 0;
   std::vector<TFileRow> Rows;
+  // A listing keeps its rows in name order until a header click: the order Windows shows,
+  // whose file system keeps names sorted. On Windows the file system's own order is kept.
+#ifdef _WIN32
+  bool ListInNameOrder = false;
+#else
+  bool ListInNameOrder = true;
+#endif
 
   bool Listing() const { return listing_; }
   bool BatchRunning() const { return batchRunning_; }
 
  private:
   class TBatchWindow;
-  void ListJob(std::uint64_t generation, Text folder, int filterIndex);
+  void ListJob(std::uint64_t generation, Text folder, int filterIndex, bool byName);
   void Post(std::function<void()> call);
   // Shows a message box from the batch thread and waits until it is closed.
   void ShowMessageAndWait(const Text& message);
@@ -118,6 +126,7 @@ class TForm1Model {
   Text workFolder_;
   std::atomic<std::uint64_t> generation_{0};
   bool listing_ = false;
+  bool nameOrder_ = false;  // the rows are in name order: no header click since the listing began
   bool batchRunning_ = false;
   bool closeWhenStopped_ = false;
   TStopFlag stop_{false};

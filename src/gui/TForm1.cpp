@@ -251,7 +251,7 @@ void TForm1::FocusDestinationButton() { Button1->setFocus(); }
 
 void TForm1::RowsReset() { table_->RowsReset(); }
 
-void TForm1::RowsAppended(std::size_t first, std::size_t count) { table_->RowsAppended(first, count); }
+void TForm1::RowsInserted(const std::vector<std::size_t>& at) { table_->RowsInserted(at); }
 
 void TForm1::ListingFinished() { emit listingFinished(); }
 

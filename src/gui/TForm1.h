@@ -50,7 +50,7 @@ class TForm1 : public QMainWindow, public IForm1View {
   void OpenFile(const Text& path) override;
   void FocusDestinationButton() override;
   void RowsReset() override;
-  void RowsAppended(std::size_t first, std::size_t count) override;
+  void RowsInserted(const std::vector<std::size_t>& at) override;
   void ListingFinished() override;
   void BatchStarted(int files) override;
   void BatchProgress(int done, int files) override;

@@ -420,8 +420,26 @@ void TForm1::RowsReset() {
   InvalidateRect(Control(IDC_LIST), nullptr, TRUE);
 }
 
-void TForm1::RowsAppended(std::size_t, std::size_t) {
-  SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+void TForm1::RowsInserted(const std::vector<std::size_t>& at) {
+  HWND list = Control(IDC_LIST);
+  const std::size_t count = model_->Rows.size();
+  if (at.empty() || at.front() + at.size() >= count) {  // all at the end
+    SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    return;
+  }
+  // Rows went in between others. The list keeps its selection by index: move it with its rows.
+  std::vector<std::size_t> selected = Selection();
+  std::size_t before = 0;  // new rows placed before the selected row
+  for (std::size_t& row : selected) {
+    while (before < at.size() && at[before] - before <= row) ++before;
+    row += before;
+  }
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+  state.state = LVIS_SELECTED;
+  for (std::size_t row : selected) SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
 }
 
 void TForm1::ListingFinished() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -32,7 +34,10 @@ class TFakeView : public IForm1View {
   void OpenFile(const Text& path) override { opened.push_back(path); }
   void FocusDestinationButton() override { ++focus; }
   void RowsReset() override { ++resets; }
-  void RowsAppended(std::size_t, std::size_t count) override { appended += count; }
+  void RowsInserted(const std::vector<std::size_t>& at) override {
+    appended += at.size();
+    if (onInserted) onInserted(at);
+  }
   void ListingFinished() override { ++listings; }
   void SetBatchControls(const TBatchControls& c) override { controls.push_back(c); }
   void CloseWindow() override { ++closeRequests; }
@@ -88,6 +93,7 @@ class TFakeView : public IForm1View {
   std::vector<int> progress;
   TBatchReport report;
   std::function<void(const Text&)> onMessage;
+  std::function<void(const std::vector<std::size_t>&)> onInserted;
 
  private:
   std::mutex mutex_;
@@ -270,6 +276,72 @@ TEST_F(Form1, HeaderClicksFlipTheDirectionWhicheverColumn) {
     EXPECT_EQ(RowNames(), c.names) << "click " << step;
   }
   EXPECT_EQ(view.resets, 4);
+}
+
+// Names whose name order is known: numbered, with the case of their letters varying.
+std::vector<std::string> NumberedNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, i % 3 == 0 ? "F%04d.JWW" : i % 3 == 1 ? "f%04d.jww" : "f%04d.Txt", i);
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(Form1, AListingKeepsItsRowsInNameOrderAsTheyArrive) {
+  model.ListInNameOrder = true;  // on Windows too, where the file system's order is kept otherwise
+  // Written in reverse, so that neither the writing nor a file system that keeps creation
+  // order gives name order by chance; enough files for the rows to come in several chunks.
+  std::vector<std::string> names = NumberedNames(600);
+  for (const char* name : {"図面.jww", "あ.txt", "_x.jww"}) names.push_back(name);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) Put("ref/" + *it, {1});
+  // Every notification is applied to a copy of the view's rows, as a view applies it; the
+  // copy must then be the model's rows, in name order.
+  std::vector<Text> shown;
+  int chunks = 0;
+  view.onInserted = [&](const std::vector<std::size_t>& at) {
+    ++chunks;
+    for (std::size_t index : at) shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(index), model.Rows[index].Name);
+    ASSERT_EQ(shown, RowNames());
+    ASSERT_TRUE(std::is_sorted(model.Rows.begin(), model.Rows.end(), NameOrderLess));
+  };
+  ListAndWait(Folder("ref"));
+  EXPECT_GE(chunks, 3);  // the first row alone, then at most 500 a chunk
+  std::vector<Text> expected;
+  for (const std::string& name : names) expected.push_back(FromUtf8(name));  // numbered, then "_", あ, 図
+  std::swap(expected[expected.size() - 3], expected[expected.size() - 1]);
+  EXPECT_EQ(RowNames(), expected);
+  EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：603）");
+}
+
+TEST_F(Form1, AHeaderClickDuringAListingEndsTheNameOrderOfThatListingOnly) {
+  model.ListInNameOrder = true;
+  for (const std::string& name : NumberedNames(300)) Put("ref/" + name, {1});
+  model.ListFolder(Folder("ref"));
+  ASSERT_TRUE(view.PumpUntil([&] { return !model.Rows.empty(); }));  // the first chunk
+  ASSERT_TRUE(model.Listing());
+  model.ListView1ColumnClick(ColName);  // descending
+  const std::vector<Text> sorted = RowNames();
+  ASSERT_TRUE(view.PumpUntil([&] { return !model.Listing(); }));
+  // The rows sorted by the click keep their places; later rows are added after them.
+  ASSERT_EQ(model.Rows.size(), 300u);
+  const std::vector<Text> all = RowNames();
+  EXPECT_EQ(std::vector<Text>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sorted.size())), sorted);
+
+  // The next listing is in name order again.
+  ListAndWait(Folder("ref"));
+  EXPECT_TRUE(std::is_sorted(model.Rows.begin(), model.Rows.end(), NameOrderLess));
+  EXPECT_EQ(model.Sort1, ColName);
+}
+
+TEST_F(Form1, WithoutNameOrderRowsComeInTheFileSystemsOrder) {
+  model.ListInNameOrder = false;  // Windows' own
+  for (const std::string& name : NumberedNames(200)) Put("ref/" + name, {1});
+  ListAndWait(Folder("ref"));
+  std::vector<Text> enumerated;
+  for (const TFileField& field : veltrano::ListFolder(Folder("ref"), u"*")) enumerated.push_back(field.name);
+  EXPECT_EQ(RowNames(), enumerated);
 }
 
 TEST_F(Form1, DoubleClickCases) {

@@ -159,6 +159,26 @@ TEST_F(GuiTest, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {
   EXPECT_EQ(Status(), QStringLiteral("ファイル「") + Q(opened[0]) + QStringLiteral("」"));
 }
 
+TEST_F(GuiTest, AListedFolderShowsItsFilesInNameOrderBeforeAnyHeaderClick) {
+  MakeFolder("ref");
+  // Name order: a-z without case, the rest by code unit, so no natural number order.
+  QStringList expected{"10.jww", "9.jww", "a.jww", "B.jww", "d0580.jww", "d1091.jww", "d1210.jww"};
+  // Enough files for the rows to arrive in several chunks while the window shows them.
+  for (int i = 0; i < 1200; ++i) expected << QString::asprintf(i % 2 ? "n%04d.txt" : "N%04d.TXT", i);
+  expected << "_x.txt" << QStringLiteral("あ.txt") << QStringLiteral("図面.jww");
+  // Written in reverse: no file system gives name order by chance.
+  for (auto name = expected.crbegin(); name != expected.crend(); ++name)
+    WriteFileBytes(Native("ref/" + name->toStdString()), {1});
+
+  Open();
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == expected.size(); }, 20000));
+  WaitIdle();
+  EXPECT_EQ(Column(form->ListView1, 0), expected);
+  EXPECT_FALSE(form->ListView1->horizontalHeader()->isSortIndicatorShown());
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(expected.size()));
+}
+
 TEST_F(GuiTest, ConvertFromButtonTWithItsStatusTextsAndMessages) {
   MakeFolder("ref");
   MakeFolder("dest");
