@@ -171,7 +171,7 @@ void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
 }
 
 bool NameOrderLess(const TFileRow& a, const TFileRow& b) {
-  const int order = CompareTexts(a.Name, b.Name);
+  const int order = CompareListTexts(a.Name, b.Name);
   return order != 0 ? order < 0 : a.Name < b.Name;
 }
 

@@ -528,6 +528,29 @@ class Win32DialogTest : public ::testing::Test {
   HHOOK hook_ = nullptr;
 };
 
+// The dialog template keeps its own copy of the texts, which Windows needs when the
+// resource is compiled: it must say what the program's table says.
+TEST_F(Win32DialogTest, TheTemplatesTextsAreTheTablesTexts) {
+  EXPECT_EQ(WindowText(hwnd), ProgramText(TTextId::SettingsTitle));
+  ASSERT_GT(Form2TemplateTexts().size(), 60u);
+  for (const TControlText& control : Form2TemplateTexts()) {
+    HWND item = GetDlgItem(hwnd, control.Id);
+    ASSERT_TRUE(item) << control.Id;
+    EXPECT_EQ(WindowText(item), control.Caption) << control.Id;
+  }
+  HWND tabs = GetDlgItem(hwnd, IDC_FORM2_TABS);
+  const TTextId pages[] = {TTextId::GroupsPage, TTextId::LayersPage, TTextId::OtherPage};
+  for (int i = 0; i < 3; ++i) {
+    wchar_t caption[64] = {};
+    TCITEMW tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = caption;
+    tab.cchTextMax = 64;
+    ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab)));
+    EXPECT_EQ(Text(reinterpret_cast<const char16_t*>(caption)), ProgramText(pages[i])) << i;
+  }
+}
+
 TEST_F(Win32DialogTest, NumberingAndGroupSwitchingThenCancelKeepsTheSettings) {
   EXPECT_EQ(WindowText(hwnd), u"変換設定");
   EXPECT_TRUE(GetWindowLongW(Edit(1), GWL_STYLE) & WS_VISIBLE);
