@@ -80,7 +80,7 @@ std::vector<TPlace> TopPlaces(const TPlaceFacts& facts, const std::function<bool
   std::stable_sort(volumes.begin(), volumes.end(),
                    [](const TPlace& a, const TPlace& b) { return CompareListTexts(a.Name, b.Name) < 0; });
   for (TPlace& volume : volumes) add(std::move(volume));
-  add({TPlaceKind::FileSystem, {}, ProgramText(TTextId::PlaceFileSystem), Text(1, platform::PreferredSeparator())});
+  add({TPlaceKind::FileSystem, {}, ProgramText(TTextId::PlaceFileSystem), u"/"});
   return places;
 }
 
