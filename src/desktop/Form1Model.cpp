@@ -106,8 +106,8 @@ bool TForm1Model::CloseQuery() {
   return false;
 }
 
-void TForm1Model::FormShow(const TWindowState& state) {
-  preFolder = state.preFolder;
+void TForm1Model::FormShow(const TWindowState& state, const Text& firstStartFolder) {
+  preFolder = state.preFolder.empty() ? firstStartFolder : state.preFolder;
   Edit1 = state.DestFolder;
   FilterIndex = state.FilterIndex;
   Sort1 = -1;

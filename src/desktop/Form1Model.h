@@ -69,8 +69,9 @@ class TForm1Model {
   TForm1Model& operator=(const TForm1Model&) = delete;
 
   // The window's state after start-up: reference folder, destination, filter. Sets the
-  // label and lists the reference folder.
-  void FormShow(const TWindowState& state);
+  // label and lists the reference folder. At a first start, when no reference folder was
+  // saved, `firstStartFolder` (the user's home, FirstStartFolder) is the reference folder.
+  void FormShow(const TWindowState& state, const Text& firstStartFolder = Text());
   // Writes the state this model owns (reference folder, destination, filter) into `state`.
   void SaveState(TWindowState& state) const;
 

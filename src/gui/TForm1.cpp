@@ -208,7 +208,8 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   connect(ButtonX, &QPushButton::clicked, this, &QWidget::close);
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { model_->CancelBatch(); });
 
-  // Start-up: the saved state, the tree at the reference folder, the list, the timer.
+  // Start-up: the saved state (home at a first start), the list, the tree at the reference
+  // folder, the timer.
   const TWindowState& state = session_.Window;
   const TRestoredWindow restored = RestoreWindow(state);
   const QRect placed = Placed(QRect(restored.Left, restored.Top, restored.Width, restored.Height));
@@ -222,8 +223,8 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   Edit1->setText(Shown(state.DestFolder));
   ComboBox1->setCurrentIndex(restored.FilterIndex);
   plExplorerFolderTree1->SetRootFolder(Text());
-  plExplorerFolderTree1->SetSelectFolder(state.preFolder);
-  model_->FormShow(state);
+  model_->FormShow(state, FirstStartFolder(plExplorerFolderTree1->Places()));
+  plExplorerFolderTree1->SetSelectFolder(model_->preFolder);
   Timer1->start(TForm1Model::kTimer1Interval);
 }
 

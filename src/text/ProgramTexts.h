@@ -77,6 +77,16 @@ enum class TTextId : int {
   ExitButton,
   CancelBatchButton,
   DestinationPickerTitle,
+  // The top of the folder tree.
+  PlaceHome,
+  PlaceDesktop,
+  PlaceDocuments,
+  PlaceFileSystem,
+  PlaceDrive,  // {1} the volume's label or kind, {2} the drive ("C:")
+  PlaceLocalDisk,
+  PlaceRemovableDisk,
+  PlaceNetworkDrive,
+  PlaceOpticalDrive,
   SettingsTitle,
   GroupsPage,
   LayersPage,

@@ -118,6 +118,29 @@ Text UserWorkBase();
 // An environment variable; empty when unset.
 Text EnvironmentValue(const char* name);
 
+// ---------------------------------------------------------------- the user's places
+
+// The user's own folders as the desktop names them; each empty when the system knows none.
+// POSIX: $HOME, and the desktop and documents folders of ~/.config/user-dirs.dirs (as file
+// managers read it), the desktop falling back to ~/Desktop when the file names none.
+// Windows: the profile, desktop and documents known folders. Whether they exist is not checked.
+struct TUserFolders {
+  Text Home;
+  Text Desktop;
+  Text Documents;
+};
+TUserFolders UserFolders();
+
+enum class TVolumeKind { Fixed, Removable, Network, Optical };
+struct TVolume {
+  Text Path;   // POSIX: the mount point; Windows: the drive, "C:\"
+  Text Label;  // POSIX: the mount point's name; Windows: the volume's label, empty when none or not asked
+  TVolumeKind Kind = TVolumeKind::Fixed;
+};
+// POSIX: the file systems mounted under /media, /mnt and /run/media, where removable and
+// network volumes go; Windows: the drives. In the system's order.
+std::vector<TVolume> MountedVolumes();
+
 // ---------------------------------------------------------------- the terminal and the desktop
 
 bool StandardErrorIsTerminal();

@@ -133,8 +133,9 @@ TForm1::TForm1(TAppSession& session) : session_(session) {
                  S(restored.ColumnWidths[static_cast<std::size_t>(c)]));
   SetText(Control(IDC_EDIT1), state.DestFolder);
   SendMessageW(Control(IDC_COMBO1), CB_SETCURSEL, static_cast<WPARAM>(restored.FilterIndex), 0);
-  tree_->SetSelectFolder(state.preFolder);
-  model_->FormShow(state);
+  // A first start lists the user's folder and selects it in the tree.
+  model_->FormShow(state, FirstStartFolder(tree_->Places()));
+  tree_->SetSelectFolder(model_->preFolder);
   SetTimer(hwnd_, kTimer1, TForm1Model::kTimer1Interval, nullptr);
 }
 

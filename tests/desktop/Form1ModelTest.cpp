@@ -176,6 +176,25 @@ TEST_F(Form1, FirstStartShowsAnEmptyLabelAndListAndFollowsOnlyNewNonEmptySelecti
   EXPECT_EQ(view.statuses.size(), statuses);
 }
 
+TEST_F(Form1, AFirstStartListsTheFirstStartFolderAndASavedFolderWinsOverIt) {
+  Put("ref/a.txt", {1});
+  model.FormShow(TWindowState{}, Folder("ref"));  // home, at a first start
+  EXPECT_EQ(model.preFolder, Folder("ref"));
+  EXPECT_EQ(view.label, u"参照フォルダ：" + Folder("ref"));
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 1; }));
+  EXPECT_EQ(RowNames(), std::vector<Text>{u"a.txt"});
+  TWindowState saved;
+  model.SaveState(saved);
+  EXPECT_EQ(saved.preFolder, Folder("ref"));
+  const std::size_t statuses = view.statuses.size();
+  model.Timer1Timer(Folder("ref"));  // the tree shows home selected: not listed again
+  EXPECT_EQ(view.statuses.size(), statuses);
+
+  model.FormShow(StateAt(Folder("dest")), Folder("ref"));
+  EXPECT_EQ(model.preFolder, Folder("dest"));
+  EXPECT_EQ(view.label, u"参照フォルダ：" + Folder("dest"));
+}
+
 TEST_F(Form1, FiltersProbeDrawingsAndLeaveOtherFilesBlank) {
   Put("ref/A.JWW", SmallDrawing(600));
   Put("ref/note.txt", TBytes(10, 'a'));

@@ -2,6 +2,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,9 +85,9 @@ TEST_F(GuiTest, FirstStartOpensAtTheDefaultsAndFollowsTheTree) {
   EXPECT_EQ(form->size(), QSize(600, 520));
   EXPECT_EQ(form->Panel1->width(), 200);
   EXPECT_EQ(form->ListView1->columnWidth(0), 80);
-  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ："));
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Home()));  // an empty home
   EXPECT_EQ(form->ListView1->model()->rowCount(), 0);
-  EXPECT_EQ(Status(), QStringLiteral("ファイル検索中です"));
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：0）"));
   EXPECT_EQ(form->plExplorerFolderTree1->SelectFolder(), u"");
 
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
@@ -94,6 +95,53 @@ TEST_F(GuiTest, FirstStartOpensAtTheDefaultsAndFollowsTheTree) {
   WaitIdle();
   EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Folder("ref")));
   EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：1）"));
+}
+
+TEST_F(GuiTest, AFirstStartShowsTheUsersPlacesWithHomeSelectedAndListed) {
+  for (const char* folder : {".config", "デスクトップ", "Documents", "図面"})
+    ASSERT_EQ(::mkdir(user.NativeFile(folder).c_str(), 0755), 0);
+  const std::string dirs = "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+  WriteFileBytes(user.NativeFile(".config/user-dirs.dirs"), TBytes(dirs.begin(), dirs.end()));
+  WriteFileBytes(user.NativeFile("plan.txt"), {1});
+  Open();
+  TplExplorerFolderTree* tree = form->plExplorerFolderTree1;
+  const QAbstractItemModel* items = tree->Tree()->model();
+  QStringList top;
+  for (int r = 0; r < items->rowCount(); ++r) {
+    top << items->index(r, 0).data().toString();
+    EXPECT_FALSE(items->index(r, 0).data(Qt::DecorationRole).value<QIcon>().isNull()) << top.back().toStdString();
+  }
+  ASSERT_GE(top.size(), 4);
+  // The mounted volumes of this machine, if any, come between.
+  EXPECT_EQ(top.mid(0, 3), (QStringList{"ホーム", "デスクトップ", "ドキュメント"}));
+  EXPECT_EQ(top.back(), QStringLiteral("ファイルシステム"));
+  const QModelIndex home = items->index(0, 0);
+  EXPECT_EQ(tree->IndexOf(Home()), home);
+  EXPECT_EQ(tree->IndexOf(u"/"), items->index(items->rowCount() - 1, 0));
+
+  EXPECT_EQ(tree->Tree()->currentIndex(), home);
+  EXPECT_TRUE(tree->Tree()->selectionModel()->isSelected(home));
+  EXPECT_EQ(tree->SelectFolder(), u"") << "chosen by the program, not reported as the user's choice";
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Home()));
+  EXPECT_EQ(Column(form->ListView1, 0), QStringList{"plan.txt"});
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：1）"));
+
+  // A folder inside home is shown under home, and so it is restored at the next start.
+  const Text drawings = JoinPath(Home(), u"図面");
+  EXPECT_EQ(tree->IndexOf(drawings).parent(), home);
+  ClickFolder(tree, drawings);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Model().preFolder == drawings; }, 5000));
+  WaitIdle();
+  form->close();
+  form.reset();
+  session.reset();
+  Open();
+  tree = form->plExplorerFolderTree1;
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(drawings));
+  const QModelIndex restored = tree->Tree()->currentIndex();
+  EXPECT_EQ(restored, tree->IndexOf(drawings));
+  EXPECT_EQ(restored.parent(), tree->Tree()->model()->index(0, 0));
+  EXPECT_TRUE(tree->Tree()->isExpanded(restored.parent()));
 }
 
 TEST_F(GuiTest, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {

@@ -19,6 +19,7 @@
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 #include "win32/TForm1.h"
 #include "win32/TForm2.h"
 #include "win32/Win32Ids.h"
@@ -128,6 +129,9 @@ class Win32Test : public ::testing::Test {
       return pickerAnswer;
     };
     ShowWindow(form->Handle(), SW_SHOW);
+    // The start-up listing (the user's folder at a first start) ends before the test acts,
+    // so that its end is not taken for the end of the test's own listing.
+    ASSERT_TRUE(PumpUntil([&] { return !form->Model().Listing(); }));
   }
   // Closes as ButtonX does: the state is saved, the window goes.
   void CloseByButtonX() {
@@ -152,10 +156,62 @@ class Win32Test : public ::testing::Test {
   HHOOK hook_ = nullptr;
 };
 
+// The top-level items of the folder tree: their texts and paths, in order.
+std::vector<std::pair<Text, Text>> TopItems(TFolderTree& tree) {
+  std::vector<std::pair<Text, Text>> items;
+  HWND hwnd = tree.Handle();
+  for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+       item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT | TVIF_IMAGE;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = MAX_PATH;
+    SendMessageW(hwnd, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    SendMessageW(hwnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    items.push_back({reinterpret_cast<const char16_t*>(text), tree.SelectFolder()});
+  }
+  return items;
+}
+
+TEST_F(Win32Test, AFirstStartSelectsTheUsersFolderAmongTheExplorersPlacesAndListsIt) {
+  const platform::TUserFolders user = platform::UserFolders();
+  ASSERT_FALSE(user.Home.empty());
+  WriteFileBytes(NativePath(JoinPath(user.Home, u"veltrano-first-start.txt")), {1});
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return listings > 0; }));
+  EXPECT_EQ(form->Tree().SelectFolder(), user.Home);
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：" + user.Home);
+  const std::vector<Text> rows = ColumnTexts(form->Control(IDC_LIST), 0);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), u"veltrano-first-start.txt"), rows.end());
+  RemoveFile(JoinPath(user.Home, u"veltrano-first-start.txt"));
+  // The image list is the system's, shared: it must outlive the tree.
+  EXPECT_NE(SendMessageW(form->Tree().Handle(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
+
+  const std::vector<std::pair<Text, Text>> top = TopItems(form->Tree());
+  ASSERT_GE(top.size(), 4u);
+  EXPECT_EQ(top[0], std::make_pair(Text(u"デスクトップ"), user.Desktop));
+  EXPECT_EQ(top[1], std::make_pair(FileNameOf(user.Home), user.Home));
+  EXPECT_EQ(top[2], std::make_pair(Text(u"ドキュメント"), user.Documents));
+  wchar_t drives[512];
+  const DWORD length = GetLogicalDriveStringsW(511, drives);
+  ASSERT_GT(length, 0u);
+  std::vector<Text> expected;
+  for (const wchar_t* d = drives; *d; d += wcslen(d) + 1) expected.push_back(reinterpret_cast<const char16_t*>(d));
+  std::vector<Text> shown;
+  for (std::size_t i = 3; i < top.size(); ++i) {
+    shown.push_back(top[i].second);
+    const Text drive = top[i].second.substr(0, 2);
+    EXPECT_EQ(top[i].first.substr(top[i].first.size() - 4), u"(" + drive + u")") << ToUtf8(top[i].first);
+  }
+  EXPECT_EQ(shown, expected) << "every drive, in order, after the user's places";
+}
+
 TEST_F(Win32Test, FirstStartShowsTheDefaultsAndTheStateIsRestoredAtTheNextStart) {
   Open();
   EXPECT_EQ(WindowText(form->Handle()), u"Veltrano Ver.1.10");
-  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：");
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：" + platform::UserFolders().Home);
   EXPECT_EQ(SendMessageW(form->Control(IDC_COMBO1), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(SendMessageW(form->Control(IDC_COMBO1), CB_GETCOUNT, 0, 0), kFileFilterCount);
   EXPECT_EQ(WindowText(form->Control(IDC_EDIT1)), u"");
