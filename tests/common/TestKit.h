@@ -11,7 +11,8 @@
 #include "util/BinaryStream.h"
 #include "util/TextUtils.h"
 
-// AsUnprivilegedUser(attempt), the system's part of the kit, from tests/common/posix or win32.
+// The system's part of the kit, from tests/common/posix or win32: TFileSizeLimit on both (active
+// on POSIX only), and on POSIX AsUnprivilegedUser(attempt) for the *PosixTest.cpp files.
 #include "TestKitSystem.h"
 
 namespace veltrano::testkit {
