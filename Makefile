@@ -14,8 +14,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The last line says how many tests ran (tools/run-ctest.sh).
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tools/run-ctest.sh Linux --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Clang, because GCC 12's null check of a thread_local's address, once the linker has
@@ -26,7 +27,7 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON -DVELTRANO_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  tools/run-ctest.sh "Linux (sanitizers)" --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Fuzzing: every target for FUZZ_SECONDS seconds (FUZZ_TARGETS picks some), corpora in
 # FUZZ_CORPUS/<target>/, crashes and slow inputs in FUZZ_FINDINGS (both kept out of git).
