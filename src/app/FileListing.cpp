@@ -1,6 +1,7 @@
 #include "app/FileListing.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "figures/JwkUnit.h"
 #include "figures/JwsUnit.h"
@@ -177,8 +178,11 @@ bool NameOrderLess(const TFileRow& a, const TFileRow& b) {
 
 void SortRowsByName(std::vector<TFileRow>& rows) { std::sort(rows.begin(), rows.end(), NameOrderLess); }
 
-std::vector<std::size_t> InsertRowsByName(std::vector<TFileRow>& rows, std::vector<TFileRow>&& added) {
-  const std::size_t kept = rows.size();
+std::vector<std::size_t> MergeAppendedRowsByName(std::vector<TFileRow>& rows, std::size_t firstAdded) {
+  firstAdded = std::min(firstAdded, rows.size());
+  std::vector<TFileRow> added(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(firstAdded)),
+                              std::make_move_iterator(rows.end()));
+  const std::size_t kept = firstAdded;
   // Where each added row goes among the kept ones: a binary search each, then its index.
   std::vector<std::size_t> at(added.size());
   auto from = rows.begin();
@@ -187,13 +191,21 @@ std::vector<std::size_t> InsertRowsByName(std::vector<TFileRow>& rows, std::vect
     at[i] = static_cast<std::size_t>(from - rows.begin()) + i;
   }
   // Filled from the back, so that each kept row moves once and only those after the first place move.
-  rows.resize(kept + added.size());
   std::size_t keptLeft = kept, to = rows.size();
   for (std::size_t i = added.size(); i-- > 0;) {
     while (to > at[i] + 1) rows[--to] = std::move(rows[--keptLeft]);
     rows[--to] = std::move(added[i]);
   }
-  return at;
+  // The kept rows took the places the added ones left, in their order.
+  std::vector<std::size_t> newPlace(rows.size());
+  for (std::size_t k = 0; k < added.size(); ++k) newPlace[kept + k] = at[k];
+  for (std::size_t place = 0, next = 0, old = 0; place < rows.size(); ++place) {
+    if (next < at.size() && at[next] == place)
+      ++next;
+    else
+      newPlace[old++] = place;
+  }
+  return newPlace;
 }
 
 Text SearchingStatusText() { return ProgramText(TTextId::Searching); }

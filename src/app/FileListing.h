@@ -91,9 +91,10 @@ void SortRows(std::vector<TFileRow>& rows, int column, bool descending);
 // on the order the names arrived in.
 bool NameOrderLess(const TFileRow& a, const TFileRow& b);
 void SortRowsByName(std::vector<TFileRow>& rows);
-// Puts `added` (in name order) into `rows` (in name order), each at its place in one pass;
-// returns the indices the added rows took in `rows`, ascending.
-std::vector<std::size_t> InsertRowsByName(std::vector<TFileRow>& rows, std::vector<TFileRow>&& added);
+// `rows` holds two runs in name order, [0, firstAdded) and [firstAdded, end): merges them into
+// one, each row moved once, the earlier run first among equal names. Returns where each row
+// went: newPlace[index before] = index after.
+std::vector<std::size_t> MergeAppendedRowsByName(std::vector<TFileRow>& rows, std::size_t firstAdded);
 
 // The sort state of a list: every header click takes its column and flips the direction,
 // so the first click after start sorts descending.

@@ -1,7 +1,6 @@
 #include "desktop/Form1Model.h"
 
 #include <chrono>
-#include <numeric>
 
 #include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
@@ -125,6 +124,7 @@ void TForm1Model::SaveState(TWindowState& state) const {
 void TForm1Model::ListFolder(const Text& folder) {
   const std::uint64_t generation = ++generation_;  // abandons a listing under way
   view_.SetStatusText(SearchingStatusText());
+  view_.RowsAboutToBeReset();
   Rows.clear();
   view_.RowsReset();
   listing_ = false;
@@ -148,16 +148,18 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
     // Sorted here, so that the window's thread only merges.
     if (byName) SortRowsByName(chunk);
     Post([this, generation, rows = std::move(chunk)]() mutable {
-      if (generation_.load() != generation) return;
-      std::vector<std::size_t> at;
-      if (nameOrder_) {
-        at = InsertRowsByName(Rows, std::move(rows));
-      } else {
-        at.resize(rows.size());
-        std::iota(at.begin(), at.end(), Rows.size());
-        Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+      if (generation_.load() != generation || rows.empty()) return;
+      // Added at the end, then, in name order, merged with the rows before them: two steps a
+      // view can follow, its selection moving with the rows.
+      const std::size_t first = Rows.size();
+      view_.RowsAboutToBeAppended(rows.size());
+      Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+      view_.RowsAppended();
+      if (nameOrder_ && first > 0 && NameOrderLess(Rows[first], Rows[first - 1])) {
+        view_.RowsAboutToMove();
+        const std::vector<std::size_t> newPlace = MergeAppendedRowsByName(Rows, first);
+        view_.RowsMoved(newPlace);
       }
-      view_.RowsInserted(at);
     });
     chunk.clear();
     lastPost = std::chrono::steady_clock::now();
@@ -195,6 +197,7 @@ void TForm1Model::ListView1ColumnClick(int column) {
   Sort1 = column;
   Sort2 = 1 - Sort2;
   nameOrder_ = false;  // rows that arrive after a click go at the end
+  view_.RowsAboutToBeReset();
   SortRows(Rows, Sort1, Sort2 == 1);
   view_.RowsReset();
 }

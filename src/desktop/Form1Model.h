@@ -42,9 +42,18 @@ class IForm1View {
   virtual void SetReferenceLabel(const Text& text) = 0;  // Label1
   virtual void OpenFile(const Text& path) = 0;           // with the desktop's program for it
   virtual void FocusDestinationButton() = 0;
-  virtual void RowsReset() = 0;                                     // all rows may differ (cleared, sorted)
-  // New rows now at these indices of Rows, ascending; the other rows kept their order.
-  virtual void RowsInserted(const std::vector<std::size_t>& at) = 0;
+  // Each change of Rows is announced before it is made and reported after, so that a view
+  // that reads Rows (Qt's) can follow it; a view that keeps no state of its own needs only
+  // the calls after.
+  // All rows may differ (cleared, sorted).
+  virtual void RowsAboutToBeReset() {}
+  virtual void RowsReset() = 0;
+  // `count` rows added at the end of Rows.
+  virtual void RowsAboutToBeAppended(std::size_t /*count*/) {}
+  virtual void RowsAppended() = 0;
+  // The rows changed places, none added or removed: newPlace[index before] = index after.
+  virtual void RowsAboutToMove() {}
+  virtual void RowsMoved(const std::vector<std::size_t>& newPlace) = 0;
   virtual void ListingFinished() {}
   virtual void SetBatchControls(const TBatchControls& controls) = 0;
   // A batch began with this many drawings: the progress bar's range.

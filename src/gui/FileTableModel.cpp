@@ -5,7 +5,7 @@
 namespace veltrano::gui {
 
 QVariant TFileTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= shown_ || index.row() >= static_cast<int>(rows_.size())) return {};
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
   if (role == Qt::DisplayRole) return Shown(rows_[static_cast<std::size_t>(index.row())].Column(index.column()));
   if (role == Qt::TextAlignmentRole)
     return QVariant::fromValue(Qt::AlignVCenter | (index.column() == ColSize ? Qt::AlignRight : Qt::AlignLeft));
@@ -20,25 +20,22 @@ QVariant TFileTableModel::headerData(int section, Qt::Orientation orientation, i
   return {};
 }
 
-void TFileTableModel::RowsReset() {
-  beginResetModel();
-  shown_ = static_cast<int>(rows_.size());
-  endResetModel();
+void TFileTableModel::RowsAboutToBeAppended(std::size_t count) {
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows({}, first, first + static_cast<int>(count) - 1);
 }
 
-void TFileTableModel::RowsInserted(const std::vector<std::size_t>& at) {
-  if (at.empty()) return;
-  if (static_cast<std::size_t>(shown_) + at.size() != rows_.size()) return RowsReset();
-  // Each run of neighbouring indices is one insertion, the lowest first, so that every run's
-  // place already counts the rows before it.
-  for (std::size_t i = 0; i < at.size();) {
-    std::size_t last = i;
-    while (last + 1 < at.size() && at[last + 1] == at[last] + 1) ++last;
-    beginInsertRows({}, static_cast<int>(at[i]), static_cast<int>(at[last]));
-    shown_ += static_cast<int>(last - i + 1);
-    endInsertRows();
-    i = last + 1;
+void TFileTableModel::RowsMoved(const std::vector<std::size_t>& newPlace) {
+  // The selection and the current row are persistent indices: they go with their rows.
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& index : from) {
+    const auto row = static_cast<std::size_t>(index.row());
+    to.append(row < newPlace.size() ? this->index(static_cast<int>(newPlace[row]), index.column()) : QModelIndex());
   }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace veltrano::gui

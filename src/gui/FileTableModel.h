@@ -1,6 +1,7 @@
 // The file list's rows as a Qt table: a read-only view over the main window model's rows.
-// The model's row count follows the notifications, so the view always sees a count that
-// matches what it was told.
+// The main window model tells the view before and after each change of its rows, and this
+// class turns those calls into Qt's begin/end pairs, so that a view (and its selection) never
+// sees the rows changed before it was told.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -16,17 +17,22 @@ class TFileTableModel : public QAbstractTableModel {
  public:
   TFileTableModel(const std::vector<TFileRow>& rows, QObject* parent = nullptr) : QAbstractTableModel(parent), rows_(rows) {}
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kFileColumnCount; }
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  void RowsReset();
-  void RowsInserted(const std::vector<std::size_t>& at);
+  void RowsAboutToBeReset() { beginResetModel(); }
+  void RowsReset() { endResetModel(); }
+  void RowsAboutToBeAppended(std::size_t count);
+  void RowsAppended() { endInsertRows(); }
+  void RowsAboutToMove() { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); }
+  void RowsMoved(const std::vector<std::size_t>& newPlace);
 
  private:
   const std::vector<TFileRow>& rows_;
-  int shown_ = 0;
 };
 
 }  // namespace veltrano::gui

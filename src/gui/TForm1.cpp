@@ -250,9 +250,12 @@ void TForm1::OpenFile(const Text& path) {
 
 void TForm1::FocusDestinationButton() { Button1->setFocus(); }
 
+void TForm1::RowsAboutToBeReset() { table_->RowsAboutToBeReset(); }
 void TForm1::RowsReset() { table_->RowsReset(); }
-
-void TForm1::RowsInserted(const std::vector<std::size_t>& at) { table_->RowsInserted(at); }
+void TForm1::RowsAboutToBeAppended(std::size_t count) { table_->RowsAboutToBeAppended(count); }
+void TForm1::RowsAppended() { table_->RowsAppended(); }
+void TForm1::RowsAboutToMove() { table_->RowsAboutToMove(); }
+void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) { table_->RowsMoved(newPlace); }
 
 void TForm1::ListingFinished() { emit listingFinished(); }
 

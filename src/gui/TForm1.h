@@ -49,8 +49,12 @@ class TForm1 : public QMainWindow, public IForm1View {
   void SetReferenceLabel(const Text& text) override;
   void OpenFile(const Text& path) override;
   void FocusDestinationButton() override;
+  void RowsAboutToBeReset() override;
   void RowsReset() override;
-  void RowsInserted(const std::vector<std::size_t>& at) override;
+  void RowsAboutToBeAppended(std::size_t count) override;
+  void RowsAppended() override;
+  void RowsAboutToMove() override;
+  void RowsMoved(const std::vector<std::size_t>& newPlace) override;
   void ListingFinished() override;
   void BatchStarted(int files) override;
   void BatchProgress(int done, int files) override;

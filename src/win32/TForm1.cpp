@@ -421,26 +421,27 @@ void TForm1::RowsReset() {
   InvalidateRect(Control(IDC_LIST), nullptr, TRUE);
 }
 
-void TForm1::RowsInserted(const std::vector<std::size_t>& at) {
+void TForm1::RowsAppended() {
+  SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) {
+  // The list keeps its selection and focus by index: move them with their rows.
   HWND list = Control(IDC_LIST);
-  const std::size_t count = model_->Rows.size();
-  if (at.empty() || at.front() + at.size() >= count) {  // all at the end
-    SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    return;
-  }
-  // Rows went in between others. The list keeps its selection by index: move it with its rows.
-  std::vector<std::size_t> selected = Selection();
-  std::size_t before = 0;  // new rows placed before the selected row
-  for (std::size_t& row : selected) {
-    while (before < at.size() && at[before] - before <= row) ++before;
-    row += before;
-  }
+  const auto moved = [&](std::size_t row) { return row < newPlace.size() ? newPlace[row] : row; };
+  const std::vector<std::size_t> selected = Selection();
+  const LRESULT focus = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
   LVITEMW state{};
-  state.stateMask = LVIS_SELECTED;
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-  SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+  state.stateMask = LVIS_SELECTED;
   state.state = LVIS_SELECTED;
-  for (std::size_t row : selected) SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+  for (std::size_t row : selected) SendMessageW(list, LVM_SETITEMSTATE, moved(row), reinterpret_cast<LPARAM>(&state));
+  if (focus >= 0) {
+    state.stateMask = state.state = LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, moved(static_cast<std::size_t>(focus)), reinterpret_cast<LPARAM>(&state));
+  }
+  InvalidateRect(list, nullptr, FALSE);
 }
 
 void TForm1::ListingFinished() {

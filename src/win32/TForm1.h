@@ -44,7 +44,8 @@ class TForm1 : public IForm1View {
   void OpenFile(const Text& path) override;
   void FocusDestinationButton() override;
   void RowsReset() override;
-  void RowsInserted(const std::vector<std::size_t>& at) override;
+  void RowsAppended() override;
+  void RowsMoved(const std::vector<std::size_t>& newPlace) override;
   void ListingFinished() override;
   void BatchStarted(int files) override;
   void BatchProgress(int done, int files) override;

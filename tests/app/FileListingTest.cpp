@@ -261,21 +261,16 @@ TEST(FileListing, RowsArrivingInChunksGoToTheirPlaceInNameOrder) {
       const std::size_t to = std::min(arrival.size(), from + chunkSize);
       std::vector<TFileRow> chunk = RowsNamed({arrival.begin() + from, arrival.begin() + to});
       SortRowsByName(chunk);
-      const std::vector<Text> added = Names(chunk);
-      const std::vector<Text> before = Names(rows);
-      const std::vector<std::size_t> at = InsertRowsByName(rows, std::move(chunk));
+      const std::size_t first = rows.size();
+      rows.insert(rows.end(), chunk.begin(), chunk.end());
+      const std::vector<Text> appended = Names(rows);
+      const std::vector<std::size_t> newPlace = MergeAppendedRowsByName(rows, first);
 
-      ASSERT_EQ(at.size(), added.size());
       ASSERT_TRUE(std::is_sorted(rows.begin(), rows.end(), NameOrderLess)) << "chunks of " << chunkSize;
-      // The indices name the added rows, and the other rows are the earlier ones in their order.
-      std::vector<Text> others;
-      for (std::size_t i = 0, next = 0; i < rows.size(); ++i) {
-        if (next < at.size() && at[next] == i)
-          EXPECT_EQ(rows[i].Name, added[next++]) << "chunks of " << chunkSize;
-        else
-          others.push_back(rows[i].Name);
-      }
-      EXPECT_EQ(others, before) << "chunks of " << chunkSize;
+      // Every row went where the returned places say.
+      ASSERT_EQ(newPlace.size(), rows.size());
+      for (std::size_t i = 0; i < appended.size(); ++i)
+        ASSERT_EQ(rows.at(newPlace[i]).Name, appended[i]) << "chunks of " << chunkSize << ", row " << i;
     }
     EXPECT_EQ(Names(rows), NamesInNameOrder()) << "chunks of " << chunkSize;
   }

@@ -33,10 +33,23 @@ class TFakeView : public IForm1View {
   void SetReferenceLabel(const Text& t) override { label = t; }
   void OpenFile(const Text& path) override { opened.push_back(path); }
   void FocusDestinationButton() override { ++focus; }
+  void RowsAboutToBeReset() override {
+    if (onAboutToChange) onAboutToChange();
+  }
   void RowsReset() override { ++resets; }
-  void RowsInserted(const std::vector<std::size_t>& at) override {
-    appended += at.size();
-    if (onInserted) onInserted(at);
+  void RowsAboutToBeAppended(std::size_t count) override {
+    if (onAboutToChange) onAboutToChange();
+    announced = count;
+  }
+  void RowsAppended() override {
+    appended += announced;
+    if (onAppended) onAppended(announced);
+  }
+  void RowsAboutToMove() override {
+    if (onAboutToChange) onAboutToChange();
+  }
+  void RowsMoved(const std::vector<std::size_t>& newPlace) override {
+    if (onMoved) onMoved(newPlace);
   }
   void ListingFinished() override { ++listings; }
   void SetBatchControls(const TBatchControls& c) override { controls.push_back(c); }
@@ -93,7 +106,11 @@ class TFakeView : public IForm1View {
   std::vector<int> progress;
   TBatchReport report;
   std::function<void(const Text&)> onMessage;
-  std::function<void(const std::vector<std::size_t>&)> onInserted;
+  // Called before each change of the model's rows, and after an append or a move.
+  std::function<void()> onAboutToChange;
+  std::function<void(std::size_t)> onAppended;
+  std::function<void(const std::vector<std::size_t>&)> onMoved;
+  std::size_t announced = 0;
 
  private:
   std::mutex mutex_;
@@ -315,18 +332,28 @@ TEST_F(Form1, AListingKeepsItsRowsInNameOrderAsTheyArrive) {
   std::vector<std::string> names = NumberedNames(600);
   for (const char* name : {"図面.jww", "あ.txt", "_x.jww"}) names.push_back(name);
   for (auto it = names.rbegin(); it != names.rend(); ++it) Put("ref/" + *it, {1});
-  // Every notification is applied to a copy of the view's rows, as a view applies it; the
-  // copy must then be the model's rows, in name order.
+  // Every notification is applied to a copy of the view's rows, as a view applies it. Before
+  // each change the copy must still be the model's rows (the view is told first); after each
+  // move it must be the model's rows in name order.
   std::vector<Text> shown;
   int chunks = 0;
-  view.onInserted = [&](const std::vector<std::size_t>& at) {
+  view.onAboutToChange = [&] { ASSERT_EQ(shown, RowNames()); };
+  view.onAppended = [&](std::size_t count) {
     ++chunks;
-    for (std::size_t index : at) shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(index), model.Rows[index].Name);
+    ASSERT_EQ(shown.size() + count, model.Rows.size());
+    for (std::size_t i = shown.size(); i < model.Rows.size(); ++i) shown.push_back(model.Rows[i].Name);
+  };
+  view.onMoved = [&](const std::vector<std::size_t>& newPlace) {
+    ASSERT_EQ(newPlace.size(), shown.size());
+    std::vector<Text> moved(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) moved.at(newPlace[i]) = shown[i];
+    shown = std::move(moved);
     ASSERT_EQ(shown, RowNames());
     ASSERT_TRUE(std::is_sorted(model.Rows.begin(), model.Rows.end(), NameOrderLess));
   };
   ListAndWait(Folder("ref"));
   EXPECT_GE(chunks, 3);  // the first row alone, then at most 500 a chunk
+  EXPECT_EQ(shown, RowNames());
   std::vector<Text> expected;
   for (const std::string& name : names) expected.push_back(FromUtf8(name));  // numbered, then "_", あ, 図
   std::swap(expected[expected.size() - 3], expected[expected.size() - 1]);

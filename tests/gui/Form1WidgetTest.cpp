@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -219,10 +220,27 @@ TEST_F(GuiTest, AListedFolderShowsItsFilesInNameOrderBeforeAnyHeaderClick) {
     WriteFileBytes(Native("ref/" + name->toStdString()), {1});
 
   Open();
+  // Qt's own checker of item models watches every change, and a row selected while rows
+  // still arrive stays selected as it moves.
+  static QStringList modelFaults;
+  modelFaults.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtDebugMsg && QByteArray(context.category ? context.category : "").startsWith("qt.modeltest"))
+      modelFaults << text;
+  });
+  QAbstractItemModelTester tester(form->ListView1->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() > 0; }, 20000));
+  const QString firstShown = form->ListView1->model()->index(0, 0).data().toString();
+  SelectRows(form->ListView1, {firstShown});
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == expected.size(); }, 20000));
   WaitIdle();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(modelFaults, QStringList{});
   EXPECT_EQ(Column(form->ListView1, 0), expected);
+  const QModelIndexList selected = form->ListView1->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].data().toString(), firstShown);
   EXPECT_FALSE(form->ListView1->horizontalHeader()->isSortIndicatorShown());
   EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(expected.size()));
 }
