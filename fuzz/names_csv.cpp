@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ok = ReadNamesCsv(text, names, error);
   if (!ok) {
     FUZZ_CHECK(names.Entries.empty());
-    FUZZ_CHECK(!error.Message.empty());
+    FUZZ_CHECK(!error.Message().empty());
     (void)error.ToString();
   } else {
     FUZZ_CHECK(names.Entries.size() <= kGroupCount + kLayerCount);
