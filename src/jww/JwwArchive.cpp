@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "jww/JwwEntityIO.h"
 #include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 
@@ -26,9 +27,11 @@ TBytes ReadAnnounced(TBinaryReader& in, std::size_t n, bool& complete) {
   return bytes;
 }
 
+}  // namespace
+
 // Most texts of a drawing are plain ASCII. When the printable characters map onto
 // themselves in code page 932 (asked of the converter once), they skip it both ways.
-bool AsciiMapsToItself() {
+bool jwwio::AsciiMapsToItself() {
   static const bool same = [] {
     for (unsigned b = 0x20; b < 0x7F; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
@@ -39,6 +42,10 @@ bool AsciiMapsToItself() {
   }();
   return same;
 }
+
+namespace {
+
+using jwwio::AsciiMapsToItself;
 
 bool IsPrintableAscii(unsigned c) { return c - 0x20u < 0x5Fu; }
 
@@ -172,8 +179,9 @@ Text ReadUtf16(TBinaryReader& in, std::size_t units, bool& complete, bool clean)
   return text;
 }
 
-// An archive string in any of its forms; `mojiEncode` is set when it was in the Unicode form.
-Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode) {
+}  // namespace
+
+Text jwwio::ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode) {
   complete = true;
   std::uint8_t length8 = 0;
   if (!in.ReadU8(length8)) {
@@ -207,6 +215,29 @@ Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode)
   return ReadUtf16(in, units, complete, clean);
 }
 
+bool jwwio::SkipArchiveString(TBinaryReader& in) {
+  std::uint8_t length8 = 0;
+  if (!in.ReadU8(length8)) return false;
+  std::uint64_t n = length8;
+  if (length8 == kLongLength) {
+    std::uint16_t length16 = 0;
+    if (!in.ReadU16(length16)) return false;
+    n = length16;
+    if (length16 == kUnicodeMarker) {
+      if (!in.ReadU8(length8)) return false;
+      n = length8;
+      if (length8 == kLongLength) {
+        if (!in.ReadU16(length16)) return false;
+        n = length16;
+      }
+      n *= 2;
+    }
+  }
+  return in.Skip(n) == n;
+}
+
+namespace {
+
 // The length field of a string in the one-byte-per-unit form. 0xFFFE in the long field
 // is the Unicode marker, so 65534 bytes cannot be stored.
 void WriteAnsiLength(TBinaryWriter& out, std::size_t n) {
@@ -227,16 +258,16 @@ Text TJwwData::ReadArchiveString(TBinaryReader& in) {
 }
 
 Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
-  return ReadString(in, complete, false, MojiEncode);
+  return jwwio::ReadArchiveText(in, complete, false, MojiEncode);
 }
 
 Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) {
   bool complete = true;
-  return ReadString(in, complete, true, MojiEncode);
+  return jwwio::ReadArchiveText(in, complete, true, MojiEncode);
 }
 
 Text TJwwData::ReadArchiveStringClean(TBinaryReader& in, bool& complete) {
-  return ReadString(in, complete, true, MojiEncode);
+  return jwwio::ReadArchiveText(in, complete, true, MojiEncode);
 }
 
 void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const {

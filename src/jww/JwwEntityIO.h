@@ -17,6 +17,17 @@ namespace veltrano::jwwio {
 using jwwformat::kFirstSxfVersion;
 using jwwformat::kFirstWidthVersion;
 
+// Archive strings (JwwArchive.cpp). A string in any of its forms, read whole or not at all:
+// `complete` turns false where the data ended inside it, `clean` drops control characters,
+// and `unicodeForm` is set (never cleared) when it is in the Unicode form.
+Text ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& unicodeForm);
+// Steps over a string in any of its forms without decoding it; false where the data ended
+// inside it, as ReadArchiveText's `complete`.
+bool SkipArchiveString(TBinaryReader& in);
+// Whether the printable ASCII characters are themselves in code page 932 (asked of the
+// converter once), so that ASCII texts need no conversion.
+bool AsciiMapsToItself();
+
 inline std::size_t AttrSizeOnDisk(std::int32_t version) { return version >= kFirstWidthVersion ? 15 : 13; }
 inline std::size_t FixedSizeOnDisk(std::int32_t version, std::size_t fixedSize) {
   return version >= kFirstWidthVersion ? fixedSize : fixedSize - 2;

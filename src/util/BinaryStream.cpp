@@ -62,7 +62,7 @@ TBytes TBinaryReader::ReadBytes(std::size_t n) {
   return bytes;
 }
 
-std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
+std::uint64_t TBinaryReader::SkipSlow(std::uint64_t n) {
   std::uint64_t done = 0;
   while (done < n) {
     if (cur_ == end_) {

@@ -94,6 +94,16 @@ TBytes EncodeCp932(std::u16string_view text) {
 
 Text MapCase(std::u16string_view text, bool upper) {
   if (text.empty()) return {};
+  // The root locale's mapping of ASCII is ASCII's own: such texts (most file names and
+  // extensions) need no converter.
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    Text mapped(text);
+    for (char16_t& c : mapped) {
+      if (upper && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+      if (!upper && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    }
+    return mapped;
+  }
   Text result(text.size() + 8, u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;

@@ -144,7 +144,7 @@ bool IsSameFile(std::u16string_view a, std::u16string_view b) {
 }
 
 bool ListFolderEntries(std::u16string_view folder, const std::function<bool(const Text&)>& wanted,
-                       std::vector<TFolderEntry>& entries) {
+                       std::vector<TFolderEntry>& entries, const std::function<bool(const Text&)>&) {
   if (folder.empty() || HasForbiddenPathChar(folder)) return false;
   const Text base = WithSeparator(Text(folder));
   WIN32_FIND_DATAW data;
@@ -164,6 +164,10 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
   ::FindClose(find);
   return true;
 }
+
+TFolderHandle::TFolderHandle(std::u16string_view folder) : path_(folder) {}
+
+TFolderHandle::~TFolderHandle() = default;
 
 TLocalTime ToLocalTime(std::int64_t nanoseconds) {
   const FILETIME utc = win32::ToFiletime(nanoseconds);
