@@ -66,11 +66,20 @@ bool IsPlainAscii(std::u16string_view text) {
 constexpr std::size_t kCachedBytes = 48;
 constexpr std::size_t kCacheSlots = 256;
 
+// Eight bytes at a time: only the slots depend on it, never a result.
 std::size_t HashOf(const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  std::size_t h = 1469598103934665603ull;
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  std::uint64_t last = 0;
+  for (std::size_t i = 0; i < n; ++i) last |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 // The caches hold plain arrays only: an object that needs destroying at a thread's end

@@ -94,7 +94,7 @@ std::uint64_t TBinaryReader::SkipSlow(std::uint64_t n) {
 // ---------------------------------------------------------------- TBinaryWriter
 
 TBinaryWriter::TBinaryWriter(TByteSink& sink, std::size_t bufferSize)
-    : sink_(sink), buffer_(std::max<std::size_t>(bufferSize, 64)) {}
+    : sink_(sink), buffer_(std::max<std::size_t>(bufferSize, kMaxRoom)) {}
 
 TBinaryWriter::~TBinaryWriter() = default;
 

@@ -267,6 +267,14 @@ class TBinaryWriter {
   void WriteU32(std::uint32_t v) { WriteValue(v); }
   void WriteDouble(double v) { WriteValue(v); }
   void WriteBytes(const TBytes& bytes) { Write(bytes.data(), bytes.size()); }
+  // Room for n bytes (no more than kMaxRoom) in the buffer, to be filled in place and taken
+  // with Advance: for records put together where they are written.
+  static constexpr std::size_t kMaxRoom = 128;
+  std::uint8_t* Room(std::size_t n) {
+    if (buffer_.size() - used_ < n) Flush();
+    return buffer_.data() + used_;
+  }
+  void Advance(std::size_t n) { used_ += n; }
   void WriteFill(std::uint8_t value, std::size_t n);
   void Flush();
 
