@@ -64,7 +64,13 @@ bool IsJwwListExtension(const Text& lowerExt) { return JwKindOfExtension(lowerEx
 
 namespace {
 
-Text CleanMemo(std::u16string_view memo) { return StripSpaces(StripLineMarks(memo)); }
+Text CleanMemo(std::u16string_view memo) {
+  // Most memos hold no space, control character or line mark: nothing to take out.
+  const bool plain = std::none_of(memo.begin(), memo.end(), [](char16_t c) {
+    return c <= 0x20 || c == 0x3000 || c == u'^' || c == u'\\';
+  });
+  return plain ? Text(memo) : StripSpaces(StripLineMarks(memo));
+}
 
 // JWC drawings and JWK figures: the DOS program's files, whose memo is the two comments.
 template <class Document>

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "jww/JwwEntityIO.h"
 #include "jww/JwwFormat.h"
@@ -326,6 +327,18 @@ class TRowSkimmer {
     if (!jwwio::SkipArchiveString(in_)) throw EInOutError(TFailureKind::FileIO);
     Take();
   }
+  // `count` names one after the other, each followed by `gap` bytes of values.
+  void Names(std::size_t count, std::size_t gap) {
+    std::uint64_t at = at_;
+    std::size_t k = 0;
+    for (; k < count && at < size_ && data_[at] != 0xFF; ++k) at += 1u + data_[at] + gap;
+    at_ = at;
+    const Text unused;
+    for (; k < count; ++k) {
+      Name(unused);
+      at_ += gap;
+    }
+  }
   // Steps the reader over what was walked; throws where the data ends first.
   void Finish() { Sync(); }
 
@@ -400,8 +413,13 @@ void RowsAfterMemo(Io& io, TEntJwwHeader& h, Tables& t) {
   io.Num(h.nMaxDrawWid);
   DecodeMaxDrawWid(h);
   PrintAndScaleRows(io, h);
-  for (std::size_t i = 0; i < kLayerCount; ++i) io.Name(t.EntLay[i].aStrLayName);
-  for (std::size_t i = 0; i < kGroupCount; ++i) io.Name(t.EntLgrp[i].aStrGLayName);
+  constexpr bool kSkims = std::is_same_v<Io, TRowSkimmer>;
+  if constexpr (kSkims) {
+    io.Names(kLayerCount + kGroupCount, 0);
+  } else {
+    for (std::size_t i = 0; i < kLayerCount; ++i) io.Name(t.EntLay[i].aStrLayName);
+    for (std::size_t i = 0; i < kGroupCount; ++i) io.Name(t.EntLgrp[i].aStrGLayName);
+  }
   ViewRows(io, h, v);
 
   for (std::size_t i = 0; i < kPenColorCount; ++i) {
@@ -430,12 +448,17 @@ void RowsAfterMemo(Io& io, TEntJwwHeader& h, Tables& t) {
       io.Num(c.aPenColor);
       io.Num(c.anPenWidth);
     }
-    for (std::size_t i = 0; i < kColorExCount; ++i) {
-      auto& c = t.EntColS[i];
-      io.Name(c.astrUDColorName);
-      io.Num(c.aPrtPenColor);
-      io.Num(c.anPrtPenWidth);
-      io.Num(c.adPrtTenHankei);
+    if constexpr (kSkims) {
+      using C = TEntJwwColorExNo;  // each name followed by the colour's print colour, width and point radius
+      io.Names(kColorExCount, sizeof(C::aPrtPenColor) + sizeof(C::anPrtPenWidth) + sizeof(C::adPrtTenHankei));
+    } else {
+      for (std::size_t i = 0; i < kColorExCount; ++i) {
+        auto& c = t.EntColS[i];
+        io.Name(c.astrUDColorName);
+        io.Num(c.aPrtPenColor);
+        io.Num(c.anPrtPenWidth);
+        io.Num(c.adPrtTenHankei);
+      }
     }
     for (std::size_t i = 0; i < kLineTypeExCount; ++i) {
       auto& l = t.EntLtpS[i];

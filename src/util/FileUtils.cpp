@@ -31,11 +31,13 @@ std::size_t LastComponentDot(std::u16string_view path) {
   return (dot == std::u16string_view::npos || dot < from) ? std::u16string_view::npos : dot;
 }
 
-Text TwoDigits(int v) {
-  Text t;
-  t.push_back(static_cast<char16_t>(u'0' + (v / 10) % 10));
-  t.push_back(static_cast<char16_t>(u'0' + v % 10));
-  return t;
+// Appends the separator (none for 0) and two digits: the dates and times of a listing are
+// put together in place, a few thousand of them at a time.
+Text& AppendTwoDigits(Text& out, char16_t separator, int v) {
+  if (separator != 0) out.push_back(separator);
+  out.push_back(static_cast<char16_t>(u'0' + (v / 10) % 10));
+  out.push_back(static_cast<char16_t>(u'0' + v % 10));
+  return out;
 }
 
 // Simple wildcard matcher with backtracking on the last "*"; linear enough for file names.
@@ -156,8 +158,10 @@ bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
     field.name = std::move(entry.Name);
     field.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.Info.Size));
     const platform::TLocalTime local = platform::ToLocalTime(entry.Info.Times.Write);
-    field.date = IntToText(local.Year) + u"/" + TwoDigits(local.Month) + u"/" + TwoDigits(local.Day);
-    field.time = TwoDigits(local.Hour) + u":" + TwoDigits(local.Minute) + u":" + TwoDigits(local.Second);
+    field.date = IntToText(local.Year);
+    AppendTwoDigits(AppendTwoDigits(field.date, u'/', local.Month), u'/', local.Day);
+    field.time.reserve(8);
+    AppendTwoDigits(AppendTwoDigits(AppendTwoDigits(field.time, 0, local.Hour), u':', local.Minute), u':', local.Second);
     field.dirf = false;
     if (!visit(field, file ? &*file : nullptr)) break;
   }
