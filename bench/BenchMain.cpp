@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -876,8 +877,16 @@ int main(int argc, char** argv) {
 
   std::fputs(md.str().c_str(), stdout);
   if (!o.Results.empty()) {
+    // The notes written by hand at the end of the file (from a "## Notes" heading on) stay.
+    std::string notes;
+    {
+      std::ifstream old(o.Results);
+      const std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+      const auto at = previous.find("\n## Notes");
+      if (at != std::string::npos) notes = previous.substr(at);
+    }
     std::ofstream file(o.Results);
-    file << md.str();
+    file << md.str() << notes;
     if (!file) {
       std::fprintf(stderr, "veltrano-bench: cannot write %s\n", o.Results.c_str());
       return 1;
