@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test test-asan fuzz fuzz-build demo bench clean gui screenshots
+.PHONY: deps configure build test test-asan fuzz fuzz-build fuzz-ci demo bench clean gui screenshots
 
 deps:
 	@tools/install-deps.sh
@@ -14,8 +14,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The last line says how many tests ran (tools/run-ctest.sh).
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tools/run-ctest.sh Linux --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Clang, because GCC 12's null check of a thread_local's address, once the linker has
@@ -26,13 +27,15 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON -DVELTRANO_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  tools/run-ctest.sh "Linux (sanitizers)" --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Fuzzing: every target for FUZZ_SECONDS seconds (FUZZ_TARGETS picks some), corpora in
-# fuzz/corpus/<target>/ (kept out of git), crashes and slow inputs in fuzz/findings/.
+# FUZZ_CORPUS/<target>/, crashes and slow inputs in FUZZ_FINDINGS (both kept out of git).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?=
+FUZZ_CORPUS ?= fuzz/corpus
+FUZZ_FINDINGS ?= fuzz/findings
 FUZZ_FLAGS ?= -rss_limit_mb=2048 -timeout=10 -malloc_limit_mb=512
 REAL_CORPUS ?= ../shared/corpus/real
 # Inputs that once found a fault, kept as seeds of the targets that read their kind.
@@ -44,24 +47,37 @@ fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_FUZZ=ON -DBUILD_TESTING=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	$(FUZZ_BUILD)/fuzz/make_seeds fuzz/corpus $(REAL_CORPUS) $(FOUND_CORPUS)
+	$(FUZZ_BUILD)/fuzz/make_seeds $(FUZZ_CORPUS) $(REAL_CORPUS) $(FOUND_CORPUS)
 
+# A target with a finding shows the end of its log and its inputs, those up to 32 KiB also in
+# base64, so that a log alone (CI's) is enough to reproduce it.
 fuzz: fuzz-build
-	@mkdir -p fuzz/findings; failed=; \
+	@mkdir -p $(FUZZ_FINDINGS); failed=; \
 	for t in $${FUZZ_TARGETS:-$$(cat $(FUZZ_BUILD)/fuzz/targets.txt)}; do \
 	  echo "== $$t: $(FUZZ_SECONDS) s"; \
-	  mkdir -p fuzz/corpus/$$t; \
-	  if ! TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/fuzz/$$t fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
-	      -artifact_prefix=fuzz/findings/$$t- -print_final_stats=1 2>fuzz/findings/$$t.log; then \
-	    tail -n 60 fuzz/findings/$$t.log; failed="$$failed $$t"; \
+	  mkdir -p $(FUZZ_CORPUS)/$$t; \
+	  if ! TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/fuzz/$$t $(FUZZ_CORPUS)/$$t -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
+	      -artifact_prefix=$(FUZZ_FINDINGS)/$$t- -print_final_stats=1 2>$(FUZZ_FINDINGS)/$$t.log; then \
+	    tail -n 60 $(FUZZ_FINDINGS)/$$t.log; failed="$$failed $$t"; \
+	    for f in $(FUZZ_FINDINGS)/$$t-*; do \
+	      [ -f "$$f" ] || continue; ls -l "$$f"; \
+	      if [ $$(stat -c %s "$$f") -le 32768 ]; then echo "base64 of $$f:"; base64 -w 0 "$$f"; echo; fi; \
+	    done; \
 	  fi; \
-	  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' fuzz/findings/$$t.log; \
+	  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_FINDINGS)/$$t.log; \
 	done; \
-	if [ -n "$$failed" ]; then echo "fuzz findings in:$$failed (see fuzz/findings/)"; exit 1; fi
+	if [ -n "$$failed" ]; then echo "fuzz findings in:$$failed (see $(abspath $(FUZZ_FINDINGS))/)"; exit 1; fi
+
+# CI's short run: every target for FUZZ_CI_SECONDS on the seeds alone, in a corpus made anew,
+# so that a target that no longer builds or an input that breaks at once fails the run.
+FUZZ_CI_SECONDS ?= 20
+fuzz-ci:
+	rm -rf $(FUZZ_BUILD)/ci-corpus
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_CI_SECONDS) FUZZ_CORPUS=$(FUZZ_BUILD)/ci-corpus
 
 # Builds the desktop program and starts it (its settings file goes beside it, in $(BUILD)).
 gui: configure
-	cmake --build $(BUILD) -j $(JOBS) --target veltrano
+	cmake --build $(BUILD) -j $(JOBS) --target veltrano-qt
 	$(BUILD)/veltrano
 
 # Pictures of the windows for the README, rendered offscreen into docs/.

@@ -1,9 +1,10 @@
 // The file list of the main window, measured through its model: a folder of 10,000
 // drawings is listed while a stand-in for the window's thread runs what the listing posts
 // to it. Reported: the time from the request to the first rows on the window's thread, the
-// time to the last row, and the longest the window's thread is kept busy by one call; and
-// the whole listing against opening, reading the first 16 KB of and closing each file, in
-// alternating pairs.
+// time to the last row, and the longest the window's thread is kept busy by one call; the
+// same call's CPU time and the CPU time of all of them, which a busy machine disturbs less;
+// and the whole listing against opening, reading the first 16 KB of and closing each file,
+// in alternating pairs.
 //
 //   veltrano-bench-listing --data DIR [--files N] [--results FILE]
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <time.h>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -22,7 +24,7 @@
 #include <vector>
 
 #include "DrawingKit.h"
-#include "app/Form1Model.h"
+#include "desktop/Form1Model.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
 
@@ -39,6 +41,13 @@ std::string Today() {
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of the calling thread: what a call costs, without the time other processes took.
+std::chrono::nanoseconds ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
@@ -74,14 +83,16 @@ class TTimedView : public IForm1View {
   void OpenFile(const Text&) override {}
   void FocusDestinationButton() override {}
   void RowsReset() override {}
-  void RowsAppended(std::size_t, std::size_t count) override {
+  void RowsInserted(const std::vector<std::size_t>& at) override {
     if (rows == 0) firstRows = Clock::now();
-    rows += count;
+    rows += at.size();
   }
   void ListingFinished() override {
     finished = true;
     lastRow = Clock::now();
   }
+  void SetBatchControls(const TBatchControls&) override {}
+  void CloseWindow() override {}
   void BatchStarted(int) override {}
   void BatchProgress(int, int) override {}
   void BatchFinished(const TBatchReport&) override {}
@@ -103,8 +114,12 @@ class TTimedView : public IForm1View {
         queue_.pop_front();
       }
       const auto start = Clock::now();
+      const auto cpuStart = ThreadCpu();
       call();
+      const auto cpu = ThreadCpu() - cpuStart;
       longest = std::max(longest, Clock::now() - start);
+      longestCpu = std::max(longestCpu, cpu);
+      totalCpu += cpu;
       ++calls;
     }
   }
@@ -113,6 +128,7 @@ class TTimedView : public IForm1View {
   bool finished = false;
   Clock::time_point firstRows, lastRow;
   Clock::duration longest{};
+  std::chrono::nanoseconds longestCpu{}, totalCpu{};
 
  private:
   std::mutex mutex_;
@@ -164,7 +180,7 @@ int main(int argc, char** argv) {
     paths.push_back(NativePath(JoinPath(folder, FromUtf8(name))));
   }
   const std::string loadBefore = LoadAverage();
-  double best[3] = {1e99, 1e99, 1e99};
+  double best[5] = {1e99, 1e99, 1e99, 1e99, 1e99};
   std::vector<double> ratios, listed, heads;
   std::size_t rows = 0, calls = 0;
   constexpr int kRounds = 7;
@@ -174,12 +190,16 @@ int main(int argc, char** argv) {
     TJwDocuments probe, convert;
     TForm1Model model(view, probe, convert, Text());
     const auto start = Clock::now();
+    const auto cpuStart = ThreadCpu();
     model.ListFolder(folder);
     view.longest = Clock::now() - start;  // the request itself runs on the window's thread too
+    view.longestCpu = view.totalCpu = ThreadCpu() - cpuStart;
     view.Run();
     best[0] = std::min(best[0], Ms(view.firstRows - start));
     best[1] = std::min(best[1], Ms(view.lastRow - start));
     best[2] = std::min(best[2], Ms(view.longest));
+    best[3] = std::min(best[3], Ms(view.longestCpu));
+    best[4] = std::min(best[4], Ms(view.totalCpu));
     listed.push_back(Ms(view.lastRow - start));
     rows = view.rows;
     calls = view.calls;
@@ -196,10 +216,12 @@ int main(int argc, char** argv) {
                 "# Listing benchmark\n\n"
                 "Written by bench/ListingBench.cpp (`make bench` runs it; %s build, %s): %d JWW 7.00 drawings of %lld bytes listed through the\n"
                 "main window's model; the headers are probed off the window's thread and the rows posted to it.\n"
-                "Best of 7 rounds, files in the page cache.\n\n"
+                "Best of %d rounds, files in the page cache.\n\n"
                 "| figure | time | target |\n|---|---:|---:|\n"
                 "| first rows on the window's thread | %.1f ms | 100 ms |\n"
                 "| longest single call on the window's thread | %.2f ms | 50 ms |\n"
+                "| longest single call on the window's thread, CPU time | %.2f ms | |\n"
+                "| all calls on the window's thread, CPU time | %.2f ms | |\n"
                 "| all %zu rows listed | %.1f ms | |\n\n"
                 "The window's thread ran %zu posted calls in the last round.\n\n"
                 "All rows listed against opening, reading the first 16 KB of and closing each file, in %d\n"
@@ -210,8 +232,8 @@ int main(int argc, char** argv) {
 #else
                 "a debug",
 #endif
-                Today().c_str(), files, bytes, best[0], best[2], rows, best[1], calls, kRounds, loadBefore.c_str(),
-                loadAfter.c_str(), median(listed), median(heads), median(ratios),
+                Today().c_str(), files, bytes, kRounds, best[0], best[2], best[3], best[4], rows, best[1], calls, kRounds,
+                loadBefore.c_str(), loadAfter.c_str(), median(listed), median(heads), median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
   std::fputs(text, stdout);
   if (!results.empty()) std::ofstream(results) << text;

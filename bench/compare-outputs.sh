@@ -7,7 +7,9 @@
 # Each .jww and .jwc file given (or found at the top of a given folder) is converted by both
 # programs with the example names, with the names in the Unicode form, and with the SXF user
 # colour and line-type names set; the written files, the exit status and the report must be
-# the same. Prints one line per setting and exits 1 at the first difference.
+# the same. So must what `info` shows of every file given or found (figure files too) and
+# what `list` shows of every folder given. Prints one line per comparison and exits 1 at the
+# first difference.
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
@@ -25,13 +27,17 @@ cp "$1" "$work/old-bin/veltrano-cli"
 cp "$2" "$work/new-bin/veltrano-cli"
 shift 2
 
-drawings=()
+drawings=() files=() folders=()
 for arg in "$@"; do
   if [ -d "$arg" ]; then
+    folders+=("$arg")
     while IFS= read -r -d '' f; do drawings+=("$f"); done \
       < <(find "$arg" -maxdepth 1 -type f \( -iname '*.jww' -o -iname '*.jwc' \) -print0 | sort -z)
+    while IFS= read -r -d '' f; do files+=("$f"); done \
+      < <(find "$arg" -maxdepth 1 -type f \( -iname '*.jw?' -o -iname '*.bak' -o -iname '*.bk?' \) -print0 | sort -z)
   else
     drawings+=("$arg")
+    files+=("$arg")
   fi
 done
 [ ${#drawings[@]} -gt 0 ] || { echo "no drawings to compare" >&2; exit 2; }
@@ -72,3 +78,28 @@ compare() {  # compare SETTING ARGS...
 compare names --names "$names"
 compare unicode --names "$names" --unicode
 compare sxf --names "$names" --sxf-colors "色" --sxf-linetypes "線種"
+
+# What the two programs print, with the exit status: the same for both.
+same_output() {  # same_output WHAT ARGS...
+  local what=$1
+  shift
+  local which
+  for which in old new; do
+    local status=0
+    "$work/$which-bin/veltrano-cli" "$@" > "$work/$what.$which.out" 2> "$work/$what.$which.err" || status=$?
+    echo "$status" >> "$work/$what.$which.out"
+  done
+  if ! cmp -s "$work/$what.old.out" "$work/$what.new.out" || ! cmp -s "$work/$what.old.err" "$work/$what.new.err"; then
+    echo "$what: the outputs differ" >&2
+    diff "$work/$what.old.out" "$work/$what.new.out" | head -20 >&2 || true
+    diff "$work/$what.old.err" "$work/$what.new.err" | head -20 >&2 || true
+    exit 1
+  fi
+}
+
+same_output info info --json "${files[@]}"
+echo "info: ${#files[@]} files, the same report"
+for folder in "${folders[@]}"; do
+  for filter in all jww jwc; do same_output list list --json --filter "$filter" "$folder"; done
+  echo "list: $folder, the same rows"
+done

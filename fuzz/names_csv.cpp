@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ok) {
     FUZZ_CHECK(names.Entries.empty());
     FUZZ_CHECK(!error.Message().empty());
-    (void)error.ToString();
+    FUZZ_CHECK(!error.ToString().empty());
+    FUZZ_CHECK(!error.Describe(TLanguage::Japanese).empty());
   } else {
     FUZZ_CHECK(names.Entries.size() <= kGroupCount + kLayerCount);
     TConvertSettings settings;

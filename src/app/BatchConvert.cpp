@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
@@ -21,20 +21,16 @@ Text UnsupportedExtensionText(const Text& name, const Text& ext, TLanguage langu
   return ProgramText(TTextId::UnsupportedExtension, language, {name, ext});
 }
 
-Text BackupClashText(const Text& bak, TLanguage language) {
-  return ProgramText(TTextId::ReasonBackupClash, language, {FileNameOf(bak)});
-}
-
-Text Utf8Text(const std::string& s) { return FromUtf8(s); }
-
 // Why the probe refused a file: it is not a drawing, or it could not even be opened (gone
 // since it was selected, not readable, or a folder), which the user fixes differently.
-Text ProbeFailureReason(const Text& source, TLanguage language) {
+TFailReason ProbeFailureReason(const Text& source) {
   const platform::TOpenCheck check = platform::CheckReadable(source);
-  if (check.CanOpen) return ProgramText(TTextId::ReasonNotDrawing, language);
-  return ProgramText(TTextId::ReasonCannotOpen, language,
-                     {!check.SystemError.empty() ? check.SystemError : ProgramText(TTextId::ReasonNotRegularFile, language)});
+  if (check.CanOpen) return {TFailKind::NotDrawing, {}};
+  return {TFailKind::CannotOpen, check.SystemError};
 }
+
+// A document's failure, with its own error when it gave one.
+TFailReason DocumentFailure(TFailKind kind, const std::string& lastError) { return {kind, FromUtf8(lastError)}; }
 
 bool SameFolder(const Text& a, const Text& b) {
   if (TextToUpper(a) == TextToUpper(b)) return true;
@@ -95,6 +91,29 @@ Text NameLabel(TNameKind kind, int index, TLanguage language) {
   return {};
 }
 
+Text ReasonText(const TFailReason& reason, TLanguage language) {
+  const auto text = [language](TTextId id, std::initializer_list<Text> args = {}) { return ProgramText(id, language, args); };
+  const auto withDetail = [&](TTextId id) {
+    return reason.Detail.empty() ? text(id) : text(id) + text(TTextId::Detail, {reason.Detail});
+  };
+  switch (reason.Kind) {
+    case TFailKind::None: return {};
+    case TFailKind::NotDrawing: return text(TTextId::ReasonNotDrawing);
+    case TFailKind::CannotOpen:
+      return text(TTextId::ReasonCannotOpen,
+                  {reason.Detail.empty() ? text(TTextId::ReasonNotRegularFile) : reason.Detail});
+    case TFailKind::Unreadable: return withDetail(TTextId::ReasonUnreadable);
+    case TFailKind::CannotWrite: return withDetail(TTextId::ReasonCannotWrite);
+    case TFailKind::Images: return text(TTextId::ReasonImages);
+    case TFailKind::SameName: return text(TTextId::ReasonSameName);
+    case TFailKind::NotAName: return text(TTextId::ReasonNotAName);
+    case TFailKind::NoBackup: return text(TTextId::ReasonNoBackup);
+    case TFailKind::BackupClash: return text(TTextId::ReasonBackupClash, {reason.Detail});
+    case TFailKind::NotReached: return text(TTextId::ReasonNotReached);
+  }
+  return {};
+}
+
 Text ConvertedStatusText(int converted, TLanguage language) {
   return ProgramCountText(TTextId::ConvertedCount, converted, language);
 }
@@ -105,16 +124,15 @@ Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
   Text text = ProgramCountText(TTextId::FailedCount, failed, language);
   for (const auto& f : report.Files) {
     if (f.Outcome != TFileOutcome::Failed && f.Outcome != TFileOutcome::NotReached) continue;
-    text += ProgramText(TTextId::FailureItem, language, {f.Name, f.Reason});
+    text += ProgramText(TTextId::FailureItem, language, {f.Name, ReasonText(f.Reason, language)});
   }
   return text;
 }
 
 // ---------------------------------------------------------------- one file
 
-TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language)
+TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder)
     : settings_(settings),
-      language_(language),
       ownJww_(std::make_unique<TJwwData>()),
       ownJwc_(std::make_unique<TJwcData>()),
       jww_(ownJww_.get()),
@@ -124,8 +142,8 @@ TFileConverter::TFileConverter(const TConvertSettings& settings, Text workFolder
   jww_->BindImageExr = true;
 }
 
-TFileConverter::TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc, TLanguage language)
-    : settings_(settings), language_(language), jww_(&jww), jwc_(&jwc) {}
+TFileConverter::TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc)
+    : settings_(settings), jww_(&jww), jwc_(&jwc) {}
 
 TFileConverter::~TFileConverter() {
   JwwDataFree(*jww_);
@@ -146,13 +164,13 @@ void TFileConverter::ConvertFile(const Text& source, const Text& destination, co
     if (jwc_->FileCheck(source))
       ConvertJwcFile(source, destination, dryRun, report);
     else
-      report.Reason = ProbeFailureReason(source, language_);
+      report.Reason = ProbeFailureReason(source);
   } else if (ext == u".jww") {
     report.Format = u"JWW";
     if (jww_->FileCheck(source))
       ConvertJwwFile(source, destination, dryRun, report);
     else
-      report.Reason = ProbeFailureReason(source, language_);
+      report.Reason = ProbeFailureReason(source);
   }
 }
 
@@ -161,10 +179,9 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   const bool extract = jww.BindImageExp;
   if (dryRun) jww.BindImageExp = false;  // a dry run copies no image out
   if (!jww.FileIn(source)) {
-    report.Reason = ProgramText(TTextId::ReasonUnreadable, language_);
-    if (!jww.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jww.LastError())});
+    report.Reason = DocumentFailure(TFailKind::Unreadable, jww.LastError());
   } else if (!dryRun && !ImagesCopiedOut(jww)) {
-    report.Reason = ProgramText(TTextId::ReasonImages, language_);
+    report.Reason = {TFailKind::Images, {}};
   } else {
     report.Version = jww.Enthd.jwVer;
     const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
@@ -178,7 +195,7 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
       report.Outcome = TFileOutcome::Converted;
     } else {
       // The writer leaves an existing destination as it was: it still holds the old drawing.
-      report.Reason = ProgramText(TTextId::ReasonCannotWrite, language_);
+      report.Reason = {TFailKind::CannotWrite, {}};
     }
   }
   JwwDataFree(jww);
@@ -188,8 +205,7 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
 void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report) {
   TJwcData& jwc = *jwc_;
   if (!jwc.FileIn(source)) {
-    report.Reason = ProgramText(TTextId::ReasonUnreadable, language_);
-    if (!jwc.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jwc.LastError())});
+    report.Reason = DocumentFailure(TFailKind::Unreadable, jwc.LastError());
   } else {
     TNamesApplied applied = ApplyNames(jwc, settings_);
     report.Changes = std::move(applied.Changes);
@@ -199,8 +215,7 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
     } else if (jwc.FileOut(destination)) {
       report.Outcome = TFileOutcome::Converted;
     } else {
-      report.Reason = ProgramText(TTextId::ReasonCannotWrite, language_);
-      if (!jwc.LastError().empty()) report.Reason += ProgramText(TTextId::Detail, language_, {Utf8Text(jwc.LastError())});
+      report.Reason = DocumentFailure(TFailKind::CannotWrite, jwc.LastError());
     }
   }
   jwc.DataFree();
@@ -227,12 +242,12 @@ class TSerialWindow : public IConvertWindow {
 }  // namespace
 
 TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
-                     const std::vector<TBatchItem>& items, bool dryRun, TLanguage language) {
+                     const std::vector<TBatchItem>& items, bool dryRun) {
   TBatchPlan plan;
   plan.DestFolder = destFolder;
   plan.DryRun = dryRun;
   auto refuse = [&](TTextId message) {
-    plan.Refusal = ProgramText(message, language);
+    plan.Refusal = message;
     return plan;
   };
   if (destFolder.empty()) return refuse(TTextId::NoDestination);
@@ -253,7 +268,7 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
     file.Source = items[k].Source;
     file.Destination = JoinPath(destFolder, items[k].Name);
     if (!IsEntryName(items[k].Name)) {
-      file.FailReason = ProgramText(TTextId::ReasonNotAName, language);
+      file.FailReason = {TFailKind::NotAName, {}};
       continue;
     }
     try {
@@ -267,13 +282,13 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
     // Two selected files of one name would write one destination: the second would
     // replace the first's result (and back it up over the real backup).
     if (!destinationsWritten.insert(TextToUpper(file.Destination)).second) {
-      file.FailReason = ProgramText(TTextId::ReasonSameName, language);
+      file.FailReason = {TFailKind::SameName, {}};
       continue;
     }
     if (dryRun || !IsFile(file.Destination)) continue;
     const Text bak = ChangeExtOf(file.Destination, u".BAK");
     if (!backupsMade.insert(TextToUpper(bak)).second) {
-      file.FailReason = BackupClashText(bak, language);
+      file.FailReason = {TFailKind::BackupClash, FileNameOf(bak)};
       continue;
     }
     file.Backup = bak;
@@ -289,7 +304,7 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     report.Refused = true;
     return report;
   }
-  const TLanguage language = options.Language;
+  const TLanguage language = window.Language();
   const std::vector<TPlannedFile>& files = plan.Files;
   report.Files.resize(files.size());
   for (std::size_t k = 0; k < files.size(); ++k) {
@@ -323,14 +338,14 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
       }
       if (stopRequested()) {
         file.Outcome = TFileOutcome::NotReached;
-        file.Reason = ProgramText(TTextId::ReasonNotReached, language);
+        file.Reason = {TFailKind::NotReached, {}};
         continue;
       }
       serial.FileStarted(file.Source);
       serial.SetStatusText(ProgramText(TTextId::Converting, language, {file.Source, file.Destination}));
       if (!planned.Backup.empty()) {
         if (!CopyFileKeepTimes(file.Destination, planned.Backup)) {
-          file.Reason = ProgramText(TTextId::ReasonNoBackup, language);
+          file.Reason = {TFailKind::NoBackup, {}};
           serial.SetStatusText(u"");
           serial.FileFinished();
           continue;
@@ -347,7 +362,7 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     if (converter) {
       work(*converter);
     } else {
-      TFileConverter own(settings, workFolder, language);
+      TFileConverter own(settings, workFolder);
       work(own);
     }
   } else {
@@ -360,7 +375,7 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     }
     for (int j = 0; j < jobs; ++j)
       threads.emplace_back([&, j] {
-        TFileConverter own(settings, folders[j], language);
+        TFileConverter own(settings, folders[j]);
         work(own);
       });
     for (auto& t : threads) t.join();
@@ -380,9 +395,9 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
 TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
                           const std::vector<Text>& referenceFolders, const Text& destFolder,
                           const std::vector<TBatchItem>& items, const TBatchOptions& options) {
-  const TBatchPlan plan = PlanBatch(referenceFolders, destFolder, items, options.DryRun, options.Language);
+  const TBatchPlan plan = PlanBatch(referenceFolders, destFolder, items, options.DryRun);
   if (plan.Refused()) {
-    window.ShowMessage(plan.Refusal);
+    window.ShowMessage(ProgramText(*plan.Refusal, window.Language()));
     window.FocusDestinationButton();
     TBatchReport report;
     report.Refused = true;
@@ -391,12 +406,5 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
   return RunBatch(window, plan, settings, workFolder, options);
 }
 
-TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
-                                  const Text& preFolder, const Text& destFolder, const std::vector<Text>& names) {
-  std::vector<TBatchItem> items;
-  items.reserve(names.size());
-  for (const Text& name : names) items.push_back({JoinPath(preFolder, name), name});
-  return ConvertBatch(window, settings, workFolder, {preFolder}, destFolder, items);
-}
 
 }  // namespace veltrano

@@ -8,12 +8,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <atomic>
 
 #include "app/DrawingNames.h"
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 #include "util/TextUtils.h"
 
@@ -32,7 +33,34 @@ class IConvertWindow {
   // The status text says the same for people; these carry it without the wording.
   virtual void FileStarted(const Text& source) { (void)source; }
   virtual void FileFinished() {}
+  // The language of what the batch shows through this window: the window is where texts are
+  // made, and the batch itself speaks none.
+  virtual TLanguage Language() const { return TLanguage::Japanese; }
 };
+
+// Why a file was not converted, as a value; ReasonText turns it into words at the edge.
+enum class TFailKind {
+  None,
+  NotDrawing,    // not a Jw_cad drawing, or of a version that is not read
+  CannotOpen,    // Detail: what the system said; empty for something that is no regular file
+  Unreadable,    // Detail: the document's own error, when it gave one
+  CannotWrite,   // Detail: the document's own error, when it gave one
+  Images,        // the images bound into the drawing could not be copied out
+  SameName,      // a file of the same name was already written by this batch
+  NotAName,      // the name does not name one entry of the destination folder
+  NoBackup,      // the existing destination could not be copied to .BAK
+  BackupClash,   // Detail: the .BAK file name this batch made itself
+  NotReached     // the batch was stopped first
+};
+
+struct TFailReason {
+  TFailKind Kind = TFailKind::None;
+  Text Detail;
+  bool empty() const { return Kind == TFailKind::None; }
+  bool operator==(const TFailReason&) const = default;
+};
+
+Text ReasonText(const TFailReason& reason, TLanguage language = TLanguage::Japanese);
 
 enum class TFileOutcome {
   Converted,    // written to the destination
@@ -47,7 +75,7 @@ struct TFileReport {
   Text Source;       // full source path
   Text Destination;  // full destination path
   TFileOutcome Outcome = TFileOutcome::Failed;
-  Text Reason;       // for Failed: why, in the words of the final message
+  TFailReason Reason;  // for Failed and NotReached: why
   bool BackedUp = false;                // an existing destination was copied to .BAK
   Text Format;                          // "JWW" or "JWC" once recognised
   std::int32_t Version = 0;             // JWW format version once read
@@ -74,17 +102,15 @@ struct TBatchItem {
 struct TBatchOptions {
   int Jobs = 1;
   bool DryRun = false;
-  TLanguage Language = TLanguage::Japanese;  // of the messages, status texts and reasons
 };
 
 // Converts files one at a time with its own two documents and its own work folder.
 class TFileConverter {
  public:
   // With documents of its own, copying images out into `workFolder`.
-  TFileConverter(const TConvertSettings& settings, Text workFolder, TLanguage language = TLanguage::Japanese);
+  TFileConverter(const TConvertSettings& settings, Text workFolder);
   // With a front end's documents, set up as it chose; they are emptied after each file.
-  TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc,
-                 TLanguage language = TLanguage::Japanese);
+  TFileConverter(const TConvertSettings& settings, TJwwData& jww, TJwcData& jwc);
   ~TFileConverter();
   TFileConverter(const TFileConverter&) = delete;
   TFileConverter& operator=(const TFileConverter&) = delete;
@@ -101,7 +127,6 @@ class TFileConverter {
 
  private:
   const TConvertSettings& settings_;
-  TLanguage language_;
   std::unique_ptr<TJwwData> ownJww_;
   std::unique_ptr<TJwcData> ownJwc_;
   TJwwData* jww_;
@@ -120,21 +145,20 @@ struct TPlannedFile {
   Text Ext;         // lower-cased extension
   bool Unsupported = false;
   Text Backup;      // the .BAK copy to make first, or empty
-  Text FailReason;  // refused before conversion, or empty
+  TFailReason FailReason;  // refused before conversion, or empty
 };
 
 struct TBatchPlan {
-  Text Refusal;     // the destination's message when it is refused; nothing may run then
+  std::optional<TTextId> Refusal;  // the destination's message when it is refused; nothing may run then
   Text DestFolder;
   bool DryRun = false;
   std::vector<TPlannedFile> Files;  // in the order given
-  bool Refused() const { return !Refusal.empty(); }
+  bool Refused() const { return Refusal.has_value(); }
   int Drawings() const;  // files that will be converted unless they fail
 };
 
 TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
-                     const std::vector<TBatchItem>& items, bool dryRun = false,
-                     TLanguage language = TLanguage::Japanese);
+                     const std::vector<TBatchItem>& items, bool dryRun = false);
 
 // A stop request for a running batch, checked between files: the file under way is
 // finished, the rest are reported as not reached. Safe to set from any thread.
@@ -154,9 +178,6 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
                           const std::vector<Text>& referenceFolders, const Text& destFolder,
                           const std::vector<TBatchItem>& items, const TBatchOptions& options = {});
 
-// The desktop program's form: the selected names of one reference folder.
-TBatchReport ConvertSelectedFiles(IConvertWindow& window, const TConvertSettings& settings, const Text& workFolder,
-                                  const Text& preFolder, const Text& destFolder, const std::vector<Text>& names);
 
 // The texts of the batch, for front ends that show a report their own way.
 Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"

@@ -202,7 +202,9 @@ namespace {
 // Folded to upper case, as ordinal case-insensitive comparison does: "_" then sorts after the letters.
 char16_t FoldAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
-int CompareTexts(std::u16string_view a, std::u16string_view b) {
+}  // namespace
+
+int CompareListTexts(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t x = FoldAsciiLetter(a[i]), y = FoldAsciiLetter(b[i]);
@@ -211,8 +213,6 @@ int CompareTexts(std::u16string_view a, std::u16string_view b) {
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
-
-}  // namespace
 
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending) {
   const TFileRow& first = descending ? b : a;
@@ -223,13 +223,39 @@ int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descendin
     if (x.size() < y.size()) x = Text(y.size() - x.size(), u' ') + x;
     if (y.size() < x.size()) y = Text(x.size() - y.size(), u' ') + y;
   }
-  return CompareTexts(x, y);
+  return CompareListTexts(x, y);
 }
 
 void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
   std::stable_sort(rows.begin(), rows.end(), [&](const TFileRow& a, const TFileRow& b) {
     return CompareRows(a, b, column, descending) < 0;
   });
+}
+
+bool NameOrderLess(const TFileRow& a, const TFileRow& b) {
+  const int order = CompareListTexts(a.Name, b.Name);
+  return order != 0 ? order < 0 : a.Name < b.Name;
+}
+
+void SortRowsByName(std::vector<TFileRow>& rows) { std::sort(rows.begin(), rows.end(), NameOrderLess); }
+
+std::vector<std::size_t> InsertRowsByName(std::vector<TFileRow>& rows, std::vector<TFileRow>&& added) {
+  const std::size_t kept = rows.size();
+  // Where each added row goes among the kept ones: a binary search each, then its index.
+  std::vector<std::size_t> at(added.size());
+  auto from = rows.begin();
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    from = std::upper_bound(from, rows.begin() + static_cast<std::ptrdiff_t>(kept), added[i], NameOrderLess);
+    at[i] = static_cast<std::size_t>(from - rows.begin()) + i;
+  }
+  // Filled from the back, so that each kept row moves once and only those after the first place move.
+  rows.resize(kept + added.size());
+  std::size_t keptLeft = kept, to = rows.size();
+  for (std::size_t i = added.size(); i-- > 0;) {
+    while (to > at[i] + 1) rows[--to] = std::move(rows[--keptLeft]);
+    rows[--to] = std::move(added[i]);
+  }
+  return at;
 }
 
 Text SearchingStatusText() { return ProgramText(TTextId::Searching); }

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "app/DrawingNames.h"
-#include "app/ProgramTexts.h"
+#include "settings/ConvertSettings.h"
+#include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
 
 constexpr int kFileFilterCount = 6;
-constexpr int kFileColumnCount = 6;
+constexpr int kFileColumnCount = kListColumnCount;  // one width each in the settings file
 
 enum TFileColumn : int { ColName = 0, ColType = 1, ColMemo = 2, ColDateTime = 3, ColSize = 4, ColVersion = 5 };
 
@@ -87,11 +88,22 @@ std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filter
 std::optional<std::size_t> ForEachFileRow(const Text& folder, int filterIndex, TFileProbe& probe,
                                           const std::function<bool(TFileRow&)>& row);
 
+// Compares two texts as the list compares them: a-z folded to A-Z, otherwise by code unit.
+int CompareListTexts(std::u16string_view a, std::u16string_view b);
 // Compares two rows by a column: a-z folded to A-Z, otherwise by code unit;
 // sizes by value. Negative, zero or positive; `descending` swaps the rows.
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending);
 // Sorts stably by a column.
 void SortRows(std::vector<TFileRow>& rows, int column, bool descending);
+
+// Name order: the name column's ascending comparison, then, for names that differ only in
+// the case of a-z (possible outside Windows), by code unit, so that the order never depends
+// on the order the names arrived in.
+bool NameOrderLess(const TFileRow& a, const TFileRow& b);
+void SortRowsByName(std::vector<TFileRow>& rows);
+// Puts `added` (in name order) into `rows` (in name order), each at its place in one pass;
+// returns the indices the added rows took in `rows`, ascending.
+std::vector<std::size_t> InsertRowsByName(std::vector<TFileRow>& rows, std::vector<TFileRow>&& added);
 
 // The sort state of a list: every header click takes its column and flips the direction,
 // so the first click after start sorts descending.

@@ -24,14 +24,28 @@ std::vector<Text> ToTexts(std::initializer_list<std::string> args) {
 TLanguage CliLanguage() { return gLanguage; }
 void SetCliLanguage(TLanguage language) { gLanguage = language; }
 
-std::string Say(TTextId id, std::initializer_list<std::string> args) {
-  return ToUtf8(FillProgramText(ProgramTextTemplate(id, gLanguage), ToTexts(args)));
+namespace {
+std::string Fill(std::u16string_view pattern, std::initializer_list<std::string> args) {
+  return ToUtf8(FillProgramText(pattern, ToTexts(args)));
 }
-
-std::string SayCount(TTextId id, long long count, std::initializer_list<std::string> args) {
+std::string FillCount(std::u16string_view pattern, long long count, std::initializer_list<std::string> args) {
   std::vector<Text> texts{FromUtf8(std::to_string(count))};
   for (Text& t : ToTexts(args)) texts.push_back(std::move(t));
-  return ToUtf8(FillProgramText(ProgramTextTemplate(id, gLanguage, count == 1), texts));
+  return ToUtf8(FillProgramText(pattern, texts));
+}
+}  // namespace
+
+std::string Say(TTextId id, std::initializer_list<std::string> args) {
+  return Fill(ProgramTextTemplate(id, gLanguage), args);
+}
+std::string SayCount(TTextId id, long long count, std::initializer_list<std::string> args) {
+  return FillCount(ProgramTextTemplate(id, gLanguage, count == 1), count, args);
+}
+std::string Say(TCliTextId id, std::initializer_list<std::string> args) {
+  return Fill(CliTextTemplate(id, gLanguage), args);
+}
+std::string SayCount(TCliTextId id, long long count, std::initializer_list<std::string> args) {
+  return FillCount(CliTextTemplate(id, gLanguage, count == 1), count, args);
 }
 
 std::string U8(std::u16string_view text) { return ToUtf8(text); }
@@ -44,25 +58,25 @@ std::string Quoted(std::u16string_view text) {
 }
 
 Text ArgPath(const std::string& arg) {
-  if (arg.empty()) throw TCliError(Say(TTextId::CliEmptyPath));
+  if (arg.empty()) throw TCliError(Say(TCliTextId::CliEmptyPath));
   const Text path = FromUtf8(arg);
-  if (ToUtf8(path) != arg) throw TCliError(Say(TTextId::CliPathNotUtf8, {ToUtf8(path)}));
+  if (ToUtf8(path) != arg) throw TCliError(Say(TCliTextId::CliPathNotUtf8, {ToUtf8(path)}));
   return path;
 }
 
-void RequireFile(const Text& path, TTextId what) {
-  if (IsFolder(path)) throw TCliError(Say(TTextId::CliIsFolderNotFile, {Say(what), U8(path)}));
-  if (!IsFile(path)) throw TCliError(Say(TTextId::CliDoesNotExist, {Say(what), U8(path)}));
+void RequireFile(const Text& path, TCliTextId what) {
+  if (IsFolder(path)) throw TCliError(Say(TCliTextId::CliIsFolderNotFile, {Say(what), U8(path)}));
+  if (!IsFile(path)) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(what), U8(path)}));
 }
 
 Text DefaultSettingsPath() { return SettingsPath(); }
 
 void LoadSettingsOrThrow(const Text& path, bool mustExist, TWindowState& window, TConvertSettings& settings) {
-  if (path.empty()) throw TCliError(Say(TTextId::CliNoSettingsLocation));
-  if (IsFolder(path)) throw TCliError(Say(TTextId::CliSettingsIsFolder, {U8(path)}));
-  if (mustExist && !IsFile(path)) throw TCliError(Say(TTextId::CliDoesNotExist, {Say(TTextId::CliWhatSettingsFile), U8(path)}));
+  if (path.empty()) throw TCliError(Say(TCliTextId::CliNoSettingsLocation));
+  if (IsFolder(path)) throw TCliError(Say(TCliTextId::CliSettingsIsFolder, {U8(path)}));
+  if (mustExist && !IsFile(path)) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatSettingsFile), U8(path)}));
   if (LoadSettingsFile(path, window, settings) == TSettingsLoad::ReadFailed)
-    throw TCliError(Say(TTextId::CliSettingsUnreadable, {U8(path)}));
+    throw TCliError(Say(TCliTextId::CliSettingsUnreadable, {U8(path)}));
 }
 
 TDrawingKind ProbeDrawing(const Text& path) {
@@ -88,11 +102,11 @@ std::string ErrorSuffix(const std::string& message, const std::string& detail) {
   // The short message is the format's own error name, the same in every language; the
   // detail (where in the file) is English only, so a Japanese run leaves it out.
   const bool withDetail = !detail.empty() && CliLanguage() == TLanguage::English;
-  return Say(TTextId::Detail, {message + (withDetail ? Say(TTextId::CliListSeparator) + detail : "")});
+  return Say(TTextId::Detail, {message + (withDetail ? Say(TCliTextId::CliListSeparator) + detail : "")});
 }
 
 TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
-  RequireFile(path, TTextId::CliWhatDrawing);
+  RequireFile(path, TCliTextId::CliWhatDrawing);
   TConvertSettings names;
   switch (ProbeDrawing(path)) {
     case TDrawingKind::Jww: {
@@ -101,7 +115,7 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
       jww->BindImageExr = false;
       // The names live in the header section; nothing else of the drawing is needed.
       if (!jww->FileHeaderIn(path) || jww->EntLgrp.size() < 16 || jww->EntLay.size() < 256)
-        throw TCliError(Say(TTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jww->LastError(), jww->LastErrorDetail()),
+        throw TCliError(Say(TCliTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jww->LastError(), jww->LastErrorDetail()),
                         exitCode);
       return NamesOfDrawing(*jww);
     }
@@ -109,18 +123,18 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
       auto jwc = std::make_unique<TJwcData>();
       // The names of a JWC drawing come last in the file: it is read whole.
       if (!jwc->FileIn(path) || jwc->EntLgrp.size() < 16 || jwc->EntLay.size() < 256)
-        throw TCliError(Say(TTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jwc->LastError(), jwc->LastErrorDetail()),
+        throw TCliError(Say(TCliTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(jwc->LastError(), jwc->LastErrorDetail()),
                         exitCode);
       return NamesOfDrawing(*jwc);
     }
     case TDrawingKind::None:
       break;
   }
-  throw TCliError(Say(TTextId::CliNotADrawing, {U8(path)}), exitCode);
+  throw TCliError(Say(TCliTextId::CliNotADrawing, {U8(path)}), exitCode);
 }
 
 std::string NamesFileFault(const std::string& path, const TNamesCsvError& error) {
-  return Say(TTextId::CliNamesFileFault, {path, error.Describe(CliLanguage())});
+  return Say(TCliTextId::CliNamesFileFault, {path, error.Describe(CliLanguage())});
 }
 
 int DisplayWidth(std::u16string_view text) {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramTexts.h"
+#include "cli/CliTexts.h"
+#include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 #include "settings/NamesCsv.h"
 #include "util/TextUtils.h"
@@ -50,6 +51,9 @@ void SetCliLanguage(TLanguage language);
 std::string Say(TTextId id, std::initializer_list<std::string> args = {});
 // The same for a text whose {1} is a count (English singular for 1).
 std::string SayCount(TTextId id, long long count, std::initializer_list<std::string> args = {});
+// The command line's own texts, the same way.
+std::string Say(TCliTextId id, std::initializer_list<std::string> args = {});
+std::string SayCount(TCliTextId id, long long count, std::initializer_list<std::string> args = {});
 
 std::string U8(std::u16string_view text);  // for the terminal
 // Quotes a name for messages: "壁" or "" for an empty one.
@@ -61,7 +65,7 @@ Text ArgPath(const std::string& arg);
 
 // Checks that a file exists at the path; a clear error when it is missing or a folder.
 // `what` names the file in messages (CliWhatDrawing, ...).
-void RequireFile(const Text& path, TTextId what);
+void RequireFile(const Text& path, TCliTextId what);
 
 // The settings file used when -s is not given: the desktop program's.
 Text DefaultSettingsPath();

@@ -39,6 +39,8 @@ class TTerminalWindow : public IConvertWindow {
  public:
   explicit TTerminalWindow(std::size_t total) : total_(total), progress_(platform::StandardErrorIsTerminal()) {}
 
+  TLanguage Language() const override { return CliLanguage(); }
+
   void ShowMessage(const Text& message) override {
     std::lock_guard lock(mutex_);
     ClearLine();
@@ -106,14 +108,14 @@ void PrintWarnings(const TFileReport& file) {
     const std::string label = U8(NameLabel(w.Name, w.Index, language));
     std::string what;
     if (w.Kind == TNameWarningKind::Cut) {
-      what = Say(TTextId::CliWarnCut, {KindLimitText(file, w.Name), Quoted(w.Configured), Quoted(w.Written)});
+      what = Say(TCliTextId::CliWarnCut, {KindLimitText(file, w.Name), Quoted(w.Configured), Quoted(w.Written)});
     } else {
       // What code page 932 makes of the name: every character it cannot hold becomes "?".
       const Text stored = AnsiBytesToText(TextToAnsiBytes(w.Written));
-      what = Say(TTextId::CliWarnCodePage, {Quoted(w.Written), Quoted(stored)}) +
-             Say(file.Format == u"JWC" ? TTextId::CliWarnJwcNoUnicode : TTextId::CliWarnUnicodeKeeps);
+      what = Say(TCliTextId::CliWarnCodePage, {Quoted(w.Written), Quoted(stored)}) +
+             Say(file.Format == u"JWC" ? TCliTextId::CliWarnJwcNoUnicode : TCliTextId::CliWarnUnicodeKeeps);
     }
-    std::cout << Say(TTextId::CliWarning, {label, what}) << "\n";
+    std::cout << Say(TCliTextId::CliWarning, {label, what}) << "\n";
   }
 }
 
@@ -130,28 +132,28 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
     const auto changes = static_cast<long long>(file.Changes.size());
     switch (file.Outcome) {
       case TFileOutcome::Converted:
-        std::cout << Say(TTextId::CliConverted,
-                         {U8(file.Source), U8(file.Destination), format, SayCount(TTextId::CliNamesChanged, changes),
-                          file.BackedUp ? Say(TTextId::CliKeptAsBak, {U8(FileNameOf(ChangeExtOf(file.Destination, u".BAK")))})
+        std::cout << Say(TCliTextId::CliConverted,
+                         {U8(file.Source), U8(file.Destination), format, SayCount(TCliTextId::CliNamesChanged, changes),
+                          file.BackedUp ? Say(TCliTextId::CliKeptAsBak, {U8(FileNameOf(ChangeExtOf(file.Destination, u".BAK")))})
                                         : std::string()})
                   << "\n";
         break;
       case TFileOutcome::Checked:
-        std::cout << Say(TTextId::CliWouldConvert, {U8(file.Source), U8(file.Destination), format,
-                                                    SayCount(TTextId::CliNamesWouldChange, changes)})
+        std::cout << Say(TCliTextId::CliWouldConvert, {U8(file.Source), U8(file.Destination), format,
+                                                    SayCount(TCliTextId::CliNamesWouldChange, changes)})
                   << "\n";
         for (const TNameChange& c : file.Changes)
-          std::cout << Say(TTextId::CliChange, {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), Quoted(c.New)})
+          std::cout << Say(TCliTextId::CliChange, {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), Quoted(c.New)})
                     << "\n";
         break;
       case TFileOutcome::Unsupported:
-        std::cout << Say(TTextId::CliSkipped, {U8(file.Source)}) << "\n";
+        std::cout << Say(TCliTextId::CliSkipped, {U8(file.Source)}) << "\n";
         break;
       case TFileOutcome::Failed:
-        std::cout << Say(TTextId::CliFailed, {U8(file.Source), U8(file.Reason)}) << "\n";
+        std::cout << Say(TCliTextId::CliFailed, {U8(file.Source), U8(ReasonText(file.Reason, CliLanguage()))}) << "\n";
         break;
       case TFileOutcome::NotReached:  // the command line never stops a batch
-        std::cout << Say(TTextId::CliNotReached, {U8(file.Source)}) << "\n";
+        std::cout << Say(TCliTextId::CliNotReached, {U8(file.Source)}) << "\n";
         break;
     }
     PrintWarnings(file);
@@ -160,13 +162,13 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
     int checked = 0;
     for (const auto& f : report.Files)
       if (f.Outcome == TFileOutcome::Checked) ++checked;
-    std::cout << SayCount(TTextId::CliDryRunSummary, checked) << "\n";
+    std::cout << SayCount(TCliTextId::CliDryRunSummary, checked) << "\n";
   }
 }
 
 int RunConvert(const TConvertArgs& args) {
   const Text dest = ArgPath(args.Dest);
-  if (!IsFolder(dest)) throw TCliError(Say(TTextId::CliDestMissing, {args.Dest}));
+  if (!IsFolder(dest)) throw TCliError(Say(TCliTextId::CliDestMissing, {args.Dest}));
 
   // The names: the settings file, then a names file or a drawing over them.
   TWindowState window;
@@ -177,7 +179,7 @@ int RunConvert(const TConvertArgs& args) {
   const bool namesGiven = !args.Names.empty() || !args.NamesFrom.empty();
   if (!args.Names.empty()) {
     const Text csv = ArgPath(args.Names);
-    RequireFile(csv, TTextId::CliWhatNamesFile);
+    RequireFile(csv, TCliTextId::CliWhatNamesFile);
     TNamesCsv names;
     TNamesCsvError error;
     if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error), kExitSomeFailed);
@@ -204,28 +206,27 @@ int RunConvert(const TConvertArgs& args) {
   for (const std::string& arg : args.Files) {
     const Text source = ArgPath(arg);
     if (IsFolder(source))
-      throw TCliError(Say(TTextId::CliArgIsFolder, {arg}));
-    if (!IsFile(source)) throw TCliError(Say(TTextId::CliDoesNotExist, {Say(TTextId::CliWhatFile), arg}));
+      throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));
+    if (!IsFile(source)) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));
     const Text name = FileNameOf(source);
     if (!destinations.insert(TextToUpper(name)).second)
-      throw TCliError(Say(TTextId::CliSameNameTwice, {U8(name), U8(JoinPath(dest, name))}));
+      throw TCliError(Say(TCliTextId::CliSameNameTwice, {U8(name), U8(JoinPath(dest, name))}));
     const Text folder = FolderOf(source).empty() ? Text(u".") : FolderOf(source);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     items.push_back({source, name});
   }
 
   if (!namesGiven && !IsFile(settingsPath))
-    std::cerr << "veltrano-cli: " << Say(TTextId::CliNote, {Say(TTextId::CliNoSettingsFile, {U8(settingsPath)})}) << "\n";
+    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliNote, {Say(TCliTextId::CliNoSettingsFile, {U8(settingsPath)})}) << "\n";
 
   TWorkFolder work;
   TTerminalWindow terminal(items.size());
   TBatchOptions options;
   options.Jobs = args.Jobs;
   options.DryRun = args.DryRun;
-  options.Language = CliLanguage();
   const TBatchReport report = ConvertBatch(terminal, settings, work.Path, folders, dest, items, options);
   terminal.ClearLine();
-  if (report.Refused) throw TCliError(Say(TTextId::CliNothingConverted));
+  if (report.Refused) throw TCliError(Say(TCliTextId::CliNothingConverted));
   PrintReport(report, args.DryRun);
   if (!args.DryRun && !terminal.Final.empty()) std::cout << U8(terminal.Final) << "\n";
 

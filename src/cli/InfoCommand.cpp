@@ -27,7 +27,7 @@ std::string Hex(int n) { return std::string(1, "0123456789ABCDEF"[n & 15]); }
 
 struct TEntityCount {
   std::string Key;  // the JSON name, "lines"
-  TTextId Label;    // the word in the report
+  TCliTextId Label;    // the word in the report
   long long Count = 0;
 };
 
@@ -47,14 +47,14 @@ struct TDrawingInfo {
 };
 
 std::string LoadError(const std::string& message, const std::string& detail) {
-  return Say(TTextId::CliCouldNotRead) + ErrorSuffix(message, detail);
+  return Say(TCliTextId::CliCouldNotRead) + ErrorSuffix(message, detail);
 }
 
 std::vector<TEntityCount> FourCounts(long long lines, long long arcs, long long points, long long texts) {
-  return {{"lines", TTextId::CliLines, lines},
-          {"arcs", TTextId::CliArcs, arcs},
-          {"points", TTextId::CliPoints, points},
-          {"texts", TTextId::CliTexts, texts}};
+  return {{"lines", TCliTextId::CliLines, lines},
+          {"arcs", TCliTextId::CliArcs, arcs},
+          {"points", TCliTextId::CliPoints, points},
+          {"texts", TCliTextId::CliTexts, texts}};
 }
 
 TDrawingInfo ReadJww(const Text& path) {
@@ -74,9 +74,9 @@ TDrawingInfo ReadJww(const Text& path) {
   for (std::size_t n = 0; n < jww->EntLtpS.size(); ++n)
     if (!jww->EntLtpS[n].astrUDLTypeName.empty()) info.SxfLineTypes.emplace_back(static_cast<int>(n), jww->EntLtpS[n].astrUDLTypeName);
   info.Entities = FourCounts(jww->EntLineN, jww->EntEnkoN, jww->EntTenN, jww->EntMojiN);
-  info.Entities.push_back({"dimensions", TTextId::CliDimensions, jww->EntSunpoN});
-  info.Entities.push_back({"solids", TTextId::CliSolids, jww->EntSolidN});
-  info.Entities.push_back({"block inserts", TTextId::CliBlockInserts, jww->EntBlockN});
+  info.Entities.push_back({"dimensions", TCliTextId::CliDimensions, jww->EntSunpoN});
+  info.Entities.push_back({"solids", TCliTextId::CliSolids, jww->EntSolidN});
+  info.Entities.push_back({"block inserts", TCliTextId::CliBlockInserts, jww->EntBlockN});
   info.BlockDefs = jww->EntBlockDefN;
   info.UsedBlockDefs = jww->EntBlockNum;
   for (int i = 0; i < jww->BindImageN && i < static_cast<int>(jww->BindImage.size()); ++i)
@@ -132,7 +132,7 @@ TDrawingInfo ReadFigure(const Text& path) {
   }
   TJwkData jwk;
   if (jwk.FileCheck(path)) return ReadJwk(path);
-  throw std::runtime_error(Say(TTextId::CliNotDrawingOrFigure));
+  throw std::runtime_error(Say(TCliTextId::CliNotDrawingOrFigure));
 }
 
 TJson EntitiesJson(const TDrawingInfo& info) {
@@ -185,34 +185,34 @@ TJson ToJson(const Text& path, const TDrawingInfo& info) {
 void PrintText(const Text& path, const TDrawingInfo& info) {
   const TLanguage language = CliLanguage();
   const auto labelled = [](const std::string& label, const std::string& value) {
-    return Say(TTextId::CliLabelled, {label, value});
+    return Say(TCliTextId::CliLabelled, {label, value});
   };
-  std::cout << Say(info.Figure ? TTextId::CliFigureHeading : TTextId::CliDrawingHeading,
+  std::cout << Say(info.Figure ? TCliTextId::CliFigureHeading : TCliTextId::CliDrawingHeading,
                    {U8(path), info.Format, info.Version})
             << "\n";
   if (info.HasMemo) {
     Text memo = info.Memo;
     for (std::size_t p = 0; (p = memo.find(u"\r\n", p)) != Text::npos;) memo.replace(p, 2, u" / ");
-    std::cout << Say(TTextId::CliMemo, {Quoted(memo)}) << "\n";
+    std::cout << Say(TCliTextId::CliMemo, {Quoted(memo)}) << "\n";
   }
   if (info.Entities.empty()) return;
   long long total = 0;
   std::string parts;
   for (const TEntityCount& e : info.Entities) {
     total += e.Count;
-    parts += (parts.empty() ? "" : Say(TTextId::CliListSeparator)) + Say(e.Label) + " " + std::to_string(e.Count);
+    parts += (parts.empty() ? "" : Say(TCliTextId::CliListSeparator)) + Say(e.Label) + " " + std::to_string(e.Count);
   }
-  std::cout << Say(TTextId::CliEntities, {std::to_string(total), parts}) << "\n";
+  std::cout << Say(TCliTextId::CliEntities, {std::to_string(total), parts}) << "\n";
   if (info.Figure) return;  // its header holds no names
   if (info.BlockDefs >= 0) {
-    std::cout << Say(TTextId::CliBlockDefinitions, {std::to_string(info.BlockDefs), std::to_string(info.UsedBlockDefs)})
+    std::cout << Say(TCliTextId::CliBlockDefinitions, {std::to_string(info.BlockDefs), std::to_string(info.UsedBlockDefs)})
               << "\n";
     std::string images;
-    for (const Text& name : info.Images) images += (images.empty() ? "" : Say(TTextId::CliListSeparator)) + U8(name);
-    std::cout << Say(TTextId::CliBoundImages, {std::to_string(info.Images.size())})
+    for (const Text& name : info.Images) images += (images.empty() ? "" : Say(TCliTextId::CliListSeparator)) + U8(name);
+    std::cout << Say(TCliTextId::CliBoundImages, {std::to_string(info.Images.size())})
               << (images.empty() ? "" : Say(TTextId::Detail, {images})) << "\n";
   }
-  std::cout << Say(TTextId::CliGroupsAndLayers) << "\n";
+  std::cout << Say(TCliTextId::CliGroupsAndLayers) << "\n";
   for (std::size_t g = 0; g < info.Groups.size(); ++g) {
     const int group = static_cast<int>(g);
     std::cout << "    " << labelled(U8(NameLabel(TNameKind::Group, group, language)), Quoted(info.Groups[g])) << "\n";
@@ -223,9 +223,9 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
     }
   }
   if (info.Format == "JWW") {
-    std::cout << Say(TTextId::CliSxfColorNames) << (info.SxfColors.empty() ? Say(TTextId::CliNone) : "") << "\n";
+    std::cout << Say(TCliTextId::CliSxfColorNames) << (info.SxfColors.empty() ? Say(TCliTextId::CliNone) : "") << "\n";
     for (const auto& [n, name] : info.SxfColors) std::cout << "    " << labelled(std::to_string(n), Quoted(name)) << "\n";
-    std::cout << Say(TTextId::CliSxfLineTypeNames) << (info.SxfLineTypes.empty() ? Say(TTextId::CliNone) : "") << "\n";
+    std::cout << Say(TCliTextId::CliSxfLineTypeNames) << (info.SxfLineTypes.empty() ? Say(TCliTextId::CliNone) : "") << "\n";
     for (const auto& [n, name] : info.SxfLineTypes)
       std::cout << "    " << labelled(std::to_string(n), Quoted(name)) << "\n";
   }
@@ -238,8 +238,8 @@ int RunInfo(const TInfoArgs& args) {
   TJson all = TJson::array();
   for (const Text& path : paths) {
     try {
-      if (IsFolder(path)) throw std::runtime_error(Say(TTextId::CliIsAFolder));
-      if (!IsFile(path)) throw std::runtime_error(Say(TTextId::CliNoSuchFile));
+      if (IsFolder(path)) throw std::runtime_error(Say(TCliTextId::CliIsAFolder));
+      if (!IsFile(path)) throw std::runtime_error(Say(TCliTextId::CliNoSuchFile));
       TDrawingInfo info;
       switch (ProbeDrawing(path)) {
         case TDrawingKind::Jww:
@@ -257,7 +257,7 @@ int RunInfo(const TInfoArgs& args) {
       else
         PrintText(path, info);
     } catch (const std::exception& e) {
-      std::cerr << "veltrano-cli: " << Say(TTextId::CliLabelled, {U8(path), e.what()}) << "\n";
+      std::cerr << "veltrano-cli: " << Say(TCliTextId::CliLabelled, {U8(path), e.what()}) << "\n";
       status = kExitSomeFailed;
     }
   }

@@ -76,9 +76,9 @@ void PrintJson(const std::vector<TFileRow>& rows) {
 
 int RunList(const TListArgs& args) {
   const Text folder = ArgPath(args.Folder);
-  if (!IsFolder(folder)) throw TCliError(Say(TTextId::CliFolderMissing, {args.Folder}));
+  if (!IsFolder(folder)) throw TCliError(Say(TCliTextId::CliFolderMissing, {args.Folder}));
   auto rows = ListFileRows(folder, FilterIndexes().at(args.Filter));
-  if (!rows) throw TCliError(Say(TTextId::CliFolderMissing, {args.Folder}));
+  if (!rows) throw TCliError(Say(TCliTextId::CliFolderMissing, {args.Folder}));
   SortRows(*rows, SortColumns().at(args.Sort), args.Desc);
   if (args.Json)
     PrintJson(*rows);

@@ -52,13 +52,13 @@ std::size_t NamedCount(const TConvertSettings& settings) {
 
 int RunExport(const TExportArgs& args) {
   const Text source = args.Source.empty() ? DefaultSettingsPath() : ArgPath(args.Source);
-  RequireFile(source, args.Source.empty() ? TTextId::CliWhatSettingsFile : TTextId::CliWhatFile);
+  RequireFile(source, args.Source.empty() ? TCliTextId::CliWhatSettingsFile : TCliTextId::CliWhatFile);
   TConvertSettings names;
   if (HasDrawingExtension(source) || ProbeDrawing(source) != TDrawingKind::None) {
     names = ReadDrawingNames(source, kExitSomeFailed);
   } else {
     if (!LooksLikeSettingsFile(source))
-      throw TCliError(Say(TTextId::CliNeitherDrawingNorSettings, {U8(source)}), kExitSomeFailed);
+      throw TCliError(Say(TCliTextId::CliNeitherDrawingNorSettings, {U8(source)}), kExitSomeFailed);
     TWindowState window;
     LoadSettingsOrThrow(source, true, window, names);
   }
@@ -67,16 +67,16 @@ int RunExport(const TExportArgs& args) {
     return kExitOk;
   }
   const Text output = ArgPath(args.Output);
-  if (IsFolder(output)) throw TCliError(Say(TTextId::CliOutputIsFolder, {args.Output}));
+  if (IsFolder(output)) throw TCliError(Say(TCliTextId::CliOutputIsFolder, {args.Output}));
   if (!WriteNamesCsvFile(output, names))
-    throw TCliError(Say(TTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
-  std::cerr << Say(TTextId::CliWroteNames, {U8(source), args.Output, std::to_string(NamedCount(names))}) << "\n";
+    throw TCliError(Say(TCliTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
+  std::cerr << Say(TCliTextId::CliWroteNames, {U8(source), args.Output, std::to_string(NamedCount(names))}) << "\n";
   return kExitOk;
 }
 
 int RunImport(const TImportArgs& args) {
   const Text csv = ArgPath(args.Csv);
-  RequireFile(csv, TTextId::CliWhatNamesFile);
+  RequireFile(csv, TCliTextId::CliWhatNamesFile);
   TNamesCsv names;
   TNamesCsvError error;
   if (!ReadNamesCsvFile(csv, names, error))
@@ -87,13 +87,13 @@ int RunImport(const TImportArgs& args) {
   TConvertSettings settings;
   const bool existed = IsFile(settingsPath);
   if (existed && !LooksLikeSettingsFile(settingsPath))
-    throw TCliError(Say(TTextId::CliNotSettingsFile, {U8(settingsPath)}), kExitSomeFailed);
+    throw TCliError(Say(TCliTextId::CliNotSettingsFile, {U8(settingsPath)}), kExitSomeFailed);
   LoadSettingsOrThrow(settingsPath, false, window, settings);
   // Everything but the names is written back as it was read: window state, SXF settings, Unicode choice.
   ApplyNamesCsv(names, settings);
   if (!WriteSettingsFile(settingsPath, window, settings))
-    throw TCliError(Say(TTextId::CliCannotWriteSettings, {U8(settingsPath)}), kExitSomeFailed);
-  std::cout << Say(existed ? TTextId::CliUpdatedSettings : TTextId::CliCreatedSettings,
+    throw TCliError(Say(TCliTextId::CliCannotWriteSettings, {U8(settingsPath)}), kExitSomeFailed);
+  std::cout << Say(existed ? TCliTextId::CliUpdatedSettings : TCliTextId::CliCreatedSettings,
                    {U8(settingsPath), std::to_string(NamedCount(settings)), args.Csv})
             << "\n";
   return kExitOk;

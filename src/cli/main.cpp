@@ -10,10 +10,11 @@
 #include "cli/CliCommon.h"
 #include "util/Platform.h"
 #include "util/UserLocale.h"
+#include "Version.h"
 
 using namespace veltrano::cli;
 using veltrano::TLanguage;
-using veltrano::TTextId;
+using veltrano::TCliTextId;
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string NamedParts(const CLI::ParseError& e) {
     if ((extras || option || argument) && std::find(names.begin(), names.end(), w) == names.end()) names.push_back(w);
   }
   std::string joined;
-  for (const std::string& n : names) joined += (joined.empty() ? "" : Say(TTextId::CliListSeparator)) + n;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : Say(TCliTextId::CliListSeparator)) + n;
   return joined;
 }
 
@@ -40,19 +41,19 @@ std::string NamedParts(const CLI::ParseError& e) {
 // which options or arguments it concerns.
 std::string ParseFault(const CLI::ParseError& e) {
   if (CliLanguage() == TLanguage::English) return e.what();
-  TTextId kind = TTextId::CliBadCommandLine;
+  TCliTextId kind = TCliTextId::CliBadCommandLine;
   if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && std::string(e.what()).find("subcommand") != std::string::npos)
-    kind = TTextId::CliNoCommand;
+    kind = TCliTextId::CliNoCommand;
   else if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr || dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
-    kind = TTextId::CliMissingArgument;
+    kind = TCliTextId::CliMissingArgument;
   else if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr)
-    kind = TTextId::CliExtraArgument;
+    kind = TCliTextId::CliExtraArgument;
   else if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr || dynamic_cast<const CLI::ConversionError*>(&e) != nullptr)
-    kind = TTextId::CliBadValue;
+    kind = TCliTextId::CliBadValue;
   else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr)
-    kind = TTextId::CliExcludedOptions;
+    kind = TCliTextId::CliExcludedOptions;
   const std::string parts = NamedParts(e);
-  return Say(kind) + (parts.empty() ? "" : Say(TTextId::Detail, {parts}));
+  return Say(kind) + (parts.empty() ? "" : Say(veltrano::TTextId::Detail, {parts}));
 }
 
 }  // namespace
@@ -75,6 +76,7 @@ int main(int systemArgc, char** systemArgv) {
       "not a drawing, cannot be read or written, a malformed names file); 2 when the command\n"
       "could not start (unknown or bad options, a missing file or folder, a refused destination).",
       "veltrano-cli"};
+  app.set_version_flag("--version", "veltrano-cli " VELTRANO_VERSION, "Print the program's name and version and exit");
   app.require_subcommand(1, 1);
   app.fallthrough(false);
 
@@ -93,8 +95,8 @@ int main(int systemArgc, char** systemArgv) {
     }
   };
   if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-    std::cerr << "veltrano-cli: " << Say(TTextId::CliUnknownCommand, {argv[1]}) << "\n"
-              << Say(TTextId::CliUsageHint, {"veltrano-cli"}) << "\n";
+    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliUnknownCommand, {argv[1]}) << "\n"
+              << Say(TCliTextId::CliUsageHint, {"veltrano-cli"}) << "\n";
     return kExitUsage;
   }
   try {
@@ -117,7 +119,7 @@ int main(int systemArgc, char** systemArgv) {
       sub = selected.empty() ? nullptr : selected.front();
       if (sub != nullptr) command += " " + sub->get_name();
     }
-    std::cerr << "veltrano-cli: " << ParseFault(e) << "\n" << Say(TTextId::CliUsageHint, {command}) << "\n";
+    std::cerr << "veltrano-cli: " << ParseFault(e) << "\n" << Say(TCliTextId::CliUsageHint, {command}) << "\n";
     return kExitUsage;
   }
 
@@ -127,7 +129,7 @@ int main(int systemArgc, char** systemArgv) {
     std::cerr << "veltrano-cli: " << e.what() << "\n";
     return e.ExitCode;
   } catch (const std::exception& e) {
-    std::cerr << "veltrano-cli: " << Say(TTextId::CliUnexpectedError, {e.what()}) << "\n";
+    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliUnexpectedError, {e.what()}) << "\n";
     return kExitSomeFailed;
   }
 }

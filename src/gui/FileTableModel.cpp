@@ -26,12 +26,19 @@ void TFileTableModel::RowsReset() {
   endResetModel();
 }
 
-void TFileTableModel::RowsAppended(std::size_t first, std::size_t count) {
-  if (count == 0) return;
-  if (static_cast<int>(first) != shown_) return RowsReset();
-  beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
-  shown_ = static_cast<int>(first + count);
-  endInsertRows();
+void TFileTableModel::RowsInserted(const std::vector<std::size_t>& at) {
+  if (at.empty()) return;
+  if (static_cast<std::size_t>(shown_) + at.size() != rows_.size()) return RowsReset();
+  // Each run of neighbouring indices is one insertion, the lowest first, so that every run's
+  // place already counts the rows before it.
+  for (std::size_t i = 0; i < at.size();) {
+    std::size_t last = i;
+    while (last + 1 < at.size() && at[last + 1] == at[last] + 1) ++last;
+    beginInsertRows({}, static_cast<int>(at[i]), static_cast<int>(at[last]));
+    shown_ += static_cast<int>(last - i + 1);
+    endInsertRows();
+    i = last + 1;
+  }
 }
 
 }  // namespace veltrano::gui

@@ -22,7 +22,7 @@ class TFileTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   void RowsReset();
-  void RowsAppended(std::size_t first, std::size_t count);
+  void RowsInserted(const std::vector<std::size_t>& at);
 
  private:
   const std::vector<TFileRow>& rows_;

@@ -5,12 +5,15 @@
 
 #include <QString>
 
+#include "text/ProgramTexts.h"
 #include "util/TextUtils.h"
 
 namespace veltrano::gui {
 
 inline QString Q(const Text& text) { return QString::fromStdU16String(text); }
 inline Text T(const QString& text) { return text.toStdU16String(); }
+// A text of the windows from the program's table.
+inline QString Q(TTextId id) { return Q(ProgramText(id)); }
 
 // For display: the bytes of a non-UTF-8 name become U+FFFD.
 inline QString Shown(const Text& text) {

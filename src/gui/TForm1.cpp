@@ -5,8 +5,6 @@
 #include <QShowEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -20,16 +18,16 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "gui/FileTableModel.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TForm2.h"
 #include "gui/TplExplorerFolderTree.h"
+#include "desktop/WindowFacts.h"
 #include "util/fOpen.h"
 
 namespace veltrano::gui {
@@ -46,23 +44,23 @@ std::function<QString(const QString&, const QString&)>& PickerHook() {
   return hook;
 }
 
-constexpr int kTimerInterval = 200;
 
 }  // namespace
 
-QRect PlaceOnScreen(const QRect& window, const QList<QRect>& screens) {
-  if (screens.isEmpty()) return window;
-  // The strip along the top is what the user drags the window by: it must be reachable.
-  const QRect titleStrip(window.left(), window.top(), window.width(), 32);
-  for (const QRect& screen : screens)
-    if (screen.intersects(titleStrip)) return window;
-  const QRect& first = screens.front();
-  QRect placed(first.topLeft() + QPoint(64, 64), window.size());
-  placed.setWidth(std::min(placed.width(), first.width()));
-  placed.setHeight(std::min(placed.height(), first.height()));
-  if (placed.right() > first.right()) placed.moveLeft(std::max(first.left(), first.right() - placed.width() + 1));
-  if (placed.bottom() > first.bottom()) placed.moveTop(std::max(first.top(), first.bottom() - placed.height() + 1));
-  return placed;
+// The work areas of the screens, for placing a window.
+static std::vector<TScreenRect> ScreenWorkAreas() {
+  std::vector<TScreenRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->availableGeometry();
+    areas.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  }
+  return areas;
+}
+
+static QRect Placed(const QRect& window) {
+  const TScreenRect r = PlaceOnScreens({window.left(), window.top(), window.left() + window.width(),
+                                       window.top() + window.height()}, ScreenWorkAreas());
+  return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TForm1::SetOpenFileHook(std::function<void(const Text&)> hook) { OpenHook() = std::move(hook); }
@@ -75,7 +73,7 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   setObjectName(QStringLiteral("Form1"));
   if (!session_.Documents) session_.CreateDocuments();
   model_ = std::make_unique<TForm1Model>(*this, *session_.ProbeDocuments, *session_.Documents, session_.WorkFolder);
-  setWindowTitle(QStringLiteral("Veltrano Ver.1.10"));
+  setWindowTitle(Q(MainWindowTitle()));
 
   auto* central = new QWidget(this);
   auto* v = new QVBoxLayout(central);
@@ -115,7 +113,7 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   grid->setContentsMargins(4, 4, 4, 4);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(3);
-  Label2 = new QLabel(QStringLiteral("ファイルの種類："), Panel3);
+  Label2 = new QLabel(Q(TTextId::FilterLabel), Panel3);
   Label2->setObjectName(QStringLiteral("Label2"));
   ComboBox1 = new QComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -124,22 +122,22 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboBox1->setMinimumContentsLength(6);
   ComboBox1->view()->setMinimumWidth(ComboBox1->view()->sizeHintForColumn(0) + 24);
-  Button1 = new QPushButton(QStringLiteral("保存先フォルダ"), Panel3);
+  Button1 = new QPushButton(Q(TTextId::DestinationButton), Panel3);
   Button1->setObjectName(QStringLiteral("Button1"));
   Edit1 = new QLineEdit(Panel3);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setReadOnly(true);
   Edit1->setFocusPolicy(Qt::NoFocus);
-  Button2 = new QPushButton(QStringLiteral("変換設定(&S)"), Panel3);
+  Button2 = new QPushButton(Q(TTextId::SettingsButton), Panel3);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Label3 = new QLabel(QStringLiteral("※変換対象は"), Panel3);
+  Label3 = new QLabel(Q(TTextId::TargetNote1), Panel3);
   Label3->setObjectName(QStringLiteral("Label3"));
-  Label4 = new QLabel(QStringLiteral("JWW/JWCのみ"), Panel3);
+  Label4 = new QLabel(Q(TTextId::TargetNote2), Panel3);
   Label4->setObjectName(QStringLiteral("Label4"));
-  ButtonT = new QPushButton(QStringLiteral("変換 (&T)"), Panel3);
+  ButtonT = new QPushButton(Q(TTextId::ConvertButton), Panel3);
   ButtonT->setObjectName(QStringLiteral("ButtonT"));
   ButtonT->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  ButtonX = new QPushButton(QStringLiteral("終了 (&X)"), Panel3);
+  ButtonX = new QPushButton(Q(TTextId::ExitButton), Panel3);
   ButtonX->setObjectName(QStringLiteral("ButtonX"));
   grid->addWidget(Label2, 0, 0);
   grid->addWidget(ComboBox1, 0, 1);
@@ -182,7 +180,7 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setMaximumWidth(160);
   ProgressBar1->setFormat(QStringLiteral("%v / %m"));
-  ButtonCancel = new QPushButton(QStringLiteral("中止"), this);
+  ButtonCancel = new QPushButton(Q(TTextId::CancelBatchButton), this);
   ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
   statusBar()->addWidget(StatusBar1, 1);
   statusBar()->addPermanentWidget(ProgressBar1);
@@ -208,29 +206,26 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(ButtonT, &QPushButton::clicked, this, &TForm1::ButtonTClick);
   connect(ButtonX, &QPushButton::clicked, this, &QWidget::close);
-  connect(ButtonCancel, &QPushButton::clicked, this, [this] {
-    model_->CancelBatch();
-    ButtonCancel->setEnabled(false);
-  });
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] { model_->CancelBatch(); });
 
-  // Start-up: the saved state, the tree at the reference folder, the list, the timer.
+  // Start-up: the saved state (home at a first start), the list, the tree at the reference
+  // folder, the timer.
   const TWindowState& state = session_.Window;
-  QList<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
-  const QRect placed = PlaceOnScreen(QRect(state.Left, state.Top, state.Width, state.Height), screens);
+  const TRestoredWindow restored = RestoreWindow(state);
+  const QRect placed = Placed(QRect(restored.Left, restored.Top, restored.Width, restored.Height));
   move(placed.topLeft());
-  resize(std::max(placed.width(), 200), std::max(placed.height(), 200));
-  Splitter1->setSizes({std::max(state.PanelWidth, 20), std::max(width() - state.PanelWidth, 100)});
-  for (int c = 0; c < kFileColumnCount; ++c)
-    ListView1->setColumnWidth(c, std::max(state.ColumnWidths[static_cast<std::size_t>(c)], 8));
+  resize(placed.size());
+  const int panel = ClampPanelWidth(restored.PanelWidth, width());
+  Splitter1->setSizes({panel, width() - panel});
+  for (int c = 0; c < kFileColumnCount; ++c) ListView1->setColumnWidth(c, restored.ColumnWidths[static_cast<std::size_t>(c)]);
   dialogLeft_ = state.DialogLeft;
   dialogTop_ = state.DialogTop;
   Edit1->setText(Shown(state.DestFolder));
-  ComboBox1->setCurrentIndex(state.FilterIndex >= 0 && state.FilterIndex < kFileFilterCount ? state.FilterIndex : -1);
+  ComboBox1->setCurrentIndex(restored.FilterIndex);
   plExplorerFolderTree1->SetRootFolder(Text());
-  plExplorerFolderTree1->SetSelectFolder(state.preFolder);
-  model_->FormShow(state);
-  Timer1->start(kTimerInterval);
+  model_->FormShow(state, FirstStartFolder(plExplorerFolderTree1->Places()));
+  plExplorerFolderTree1->SetSelectFolder(model_->preFolder);
+  Timer1->start(TForm1Model::kTimer1Interval);
 }
 
 TForm1::~TForm1() {
@@ -250,34 +245,28 @@ void TForm1::SetReferenceLabel(const Text& text) { Label1->setText(Shown(text));
 
 void TForm1::OpenFile(const Text& path) {
   if (OpenHook()) return OpenHook()(path);
-  const QString q = Q(path);
-  // A name that is not UTF-8 does not survive Qt's file-name encoding: hand over its bytes.
-  if (QFile::decodeName(QFile::encodeName(q)) == q)
-    QDesktopServices::openUrl(QUrl::fromLocalFile(q));
-  else
-    TMisc::Open(path);
+  TMisc::Open(path);
 }
 
 void TForm1::FocusDestinationButton() { Button1->setFocus(); }
 
 void TForm1::RowsReset() { table_->RowsReset(); }
 
-void TForm1::RowsAppended(std::size_t first, std::size_t count) { table_->RowsAppended(first, count); }
+void TForm1::RowsInserted(const std::vector<std::size_t>& at) { table_->RowsInserted(at); }
 
 void TForm1::ListingFinished() { emit listingFinished(); }
 
-void TForm1::SetBatchControls(bool running) {
+void TForm1::SetBatchControls(const TBatchControls& controls) {
   for (QWidget* w : std::initializer_list<QWidget*>{plExplorerFolderTree1, ComboBox1, Button1, Button2, ButtonT})
-    w->setEnabled(!running);
-  ProgressBar1->setVisible(running);
-  ButtonCancel->setVisible(running);
-  ButtonCancel->setEnabled(running);
+    w->setEnabled(controls.InputsEnabled);
+  ProgressBar1->setVisible(controls.ProgressShown);
+  ButtonCancel->setVisible(controls.CancelShown);
+  ButtonCancel->setEnabled(controls.CancelEnabled);
 }
 
 void TForm1::BatchStarted(int files) {
   ProgressBar1->setRange(0, std::max(files, 1));
   ProgressBar1->setValue(0);
-  SetBatchControls(true);
 }
 
 void TForm1::BatchProgress(int done, int files) {
@@ -285,10 +274,9 @@ void TForm1::BatchProgress(int done, int files) {
   ProgressBar1->setValue(done);
 }
 
-void TForm1::BatchFinished(const TBatchReport&) {
-  SetBatchControls(false);
-  emit batchFinished();
-}
+void TForm1::BatchFinished(const TBatchReport&) { emit batchFinished(); }
+
+void TForm1::CloseWindow() { close(); }
 
 void TForm1::PostToWindowThread(std::function<void()> call) {
   QMetaObject::invokeMethod(this, [call = std::move(call)] { call(); }, Qt::QueuedConnection);
@@ -305,12 +293,12 @@ std::vector<std::size_t> TForm1::Selection() const {
 void TForm1::Timer1Timer() {
   Timer1->stop();
   if (closed_) return;
-  if (!model_->BatchRunning()) model_->Timer1Timer(plExplorerFolderTree1->SelectFolder());
-  Timer1->start(kTimerInterval);
+  model_->Timer1Timer(plExplorerFolderTree1->SelectFolder());
+  Timer1->start(TForm1Model::kTimer1Interval);
 }
 
 void TForm1::Button1Click() {
-  const QString caption = QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい");
+  const QString caption = Q(TTextId::DestinationPickerTitle);
   const QString start = Q(model_->Edit1);
   const QString chosen = PickerHook() ? PickerHook()(caption, start)
                                       : QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
@@ -321,15 +309,11 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
   Timer1->stop();
-  plExplorerFolderTree1->IdleStop();
-  QList<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
-  Form2->move(PlaceOnScreen(QRect(QPoint(dialogLeft_, dialogTop_), Form2->sizeHint()), screens).topLeft());
+  Form2->move(Placed(QRect(QPoint(dialogLeft_, dialogTop_), Form2->sizeHint())).topLeft());
   if (Form2->Execute(session_.Settings)) session_.SettingsChanged();
   dialogLeft_ = Form2->x();
   dialogTop_ = Form2->y();
-  plExplorerFolderTree1->IdleRestart();
-  if (!closed_) Timer1->start(kTimerInterval);
+  if (!closed_) Timer1->start(TForm1Model::kTimer1Interval);
 }
 
 void TForm1::ButtonTClick() { model_->ButtonTClick(Selection(), session_.Settings); }
@@ -354,16 +338,19 @@ void TForm1::showEvent(QShowEvent* event) {
   shown_ = true;
   // The splitter divides the width it has only once it is laid out.
   QTimer::singleShot(0, this, [this] {
-    const int panel = std::max(session_.Window.PanelWidth, 20);
-    Splitter1->setSizes({panel, std::max(Splitter1->width() - panel - Splitter1->handleWidth(), 100)});
+    const int panel = ClampPanelWidth(RestoreWindow(session_.Window).PanelWidth, Splitter1->width());
+    Splitter1->setSizes({panel, std::max(Splitter1->width() - panel - Splitter1->handleWidth(), kMinListWidth)});
   });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!closed_) {
-    // Shutdown: the timer, then a batch ends after its current file, then the session.
+    // During a batch the window closes once the batch has stopped after its current file.
+    if (!model_->CloseQuery()) {
+      event->ignore();
+      return;
+    }
     Timer1->stop();
-    if (model_->BatchRunning()) SetStatusText(ProgramText(TTextId::Stopping));
     model_->Shutdown();
     const TWindowState state = CurrentState();
     session_.Shutdown(state);

@@ -1,4 +1,4 @@
-// The main window "Veltrano Ver.1.10": folder tree, filter, destination, settings and
+// The main window "Veltrano Ver.…": folder tree, filter, destination, settings and
 // convert buttons, the file list and the status bar, over TForm1Model. Handlers are one
 // call into the model; the listing and the batch run off this window's thread.
 #pragma once
@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/AppSession.h"
-#include "app/Form1Model.h"
+#include "desktop/AppSession.h"
+#include "desktop/Form1Model.h"
 
 class QComboBox;
 class QLabel;
@@ -26,8 +26,6 @@ class TForm2;
 class TplExplorerFolderTree;
 
 // Where a window of this size and position goes so that it lies on one of the screens:
-// unchanged when its title bar area meets a screen, else moved onto the first screen.
-QRect PlaceOnScreen(const QRect& window, const QList<QRect>& screens);
 
 class TForm1 : public QMainWindow, public IForm1View {
   Q_OBJECT
@@ -52,11 +50,13 @@ class TForm1 : public QMainWindow, public IForm1View {
   void OpenFile(const Text& path) override;
   void FocusDestinationButton() override;
   void RowsReset() override;
-  void RowsAppended(std::size_t first, std::size_t count) override;
+  void RowsInserted(const std::vector<std::size_t>& at) override;
   void ListingFinished() override;
   void BatchStarted(int files) override;
   void BatchProgress(int done, int files) override;
   void BatchFinished(const TBatchReport& report) override;
+  void CloseWindow() override;
+  void SetBatchControls(const TBatchControls& controls) override;
   void PostToWindowThread(std::function<void()> call) override;
 
   QLabel* Label1;
@@ -90,7 +90,6 @@ class TForm1 : public QMainWindow, public IForm1View {
   void ButtonTClick();
   std::vector<std::size_t> Selection() const;
   TWindowState CurrentState() const;
-  void SetBatchControls(bool running);
 
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;

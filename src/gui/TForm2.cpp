@@ -12,13 +12,11 @@
 
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
+#include "desktop/WindowFacts.h"
 
 namespace veltrano::gui {
 
 namespace {
-
-// "０" .. "９", "Ａ" .. "Ｆ": the full-width digit of 0..15.
-QString FullWidthDigit(int n) { return QString(QChar(n < 10 ? 0xFF10 + n : 0xFF21 + n - 10)); }
 
 QLabel* Note(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -30,20 +28,20 @@ QLabel* Note(const QString& text, QWidget* parent) {
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(QStringLiteral("変換設定"));
+  setWindowTitle(Q(TTextId::SettingsTitle));
   setMinimumSize(486, 391);
 
-  auto makeEdit = [this](int n, int maxLength, QWidget* page) {
+  auto makeEdit = [this](int n, QWidget* page) {
     auto* edit = new QLineEdit(page);
     edit->setObjectName(QStringLiteral("Edit%1").arg(n));
-    edit->setMaxLength(maxLength);
+    edit->setMaxLength(Form2BoxLength(n));
     // Only typing reaches the model: a name longer than the box allows stays whole until edited.
     connect(edit, &QLineEdit::textEdited, this, [this, n](const QString& text) { Model.Edit(n) = T(text); });
     Edit[static_cast<std::size_t>(n)] = edit;
     return edit;
   };
-  auto makeButton = [this](int n, const QString& text, QWidget* page) {
-    auto* button = new QPushButton(text, page);
+  auto makeButton = [this](int n, TTextId text, QWidget* page) {
+    auto* button = new QPushButton(Q(text), page);
     button->setObjectName(QStringLiteral("Button%1").arg(n));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, n] { Clicked(n); });
@@ -57,8 +55,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     grid->setVerticalSpacing(2);
     for (int i = 0; i < 16; ++i) {
       const int col = (i / 8) * 2, row = i % 8;
-      grid->addWidget(new QLabel(FullWidthDigit(i) + QStringLiteral("："), page), row, col);
-      grid->addWidget(makeEdit(firstEdit + i, 250, page), row, col + 1);
+      grid->addWidget(new QLabel(Q(FullWidthDigitLabel(i)), page), row, col);
+      grid->addWidget(makeEdit(firstEdit + i, page), row, col + 1);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -66,14 +64,14 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
   };
   auto affixRow = [&](QWidget* page, int clear, int prefix, int decimal, int hex) {
     auto* row = new QHBoxLayout;
-    row->addWidget(makeButton(clear, QStringLiteral("空にする"), page));
+    row->addWidget(makeButton(clear, TTextId::ClearBoxesButton, page));
     row->addSpacing(8);
-    row->addWidget(new QLabel(QStringLiteral("前："), page));
-    row->addWidget(makeEdit(prefix, 16, page), 1);
-    row->addWidget(new QLabel(QStringLiteral("後："), page));
-    row->addWidget(makeEdit(prefix + 1, 16, page), 1);
-    row->addWidget(makeButton(decimal, QStringLiteral("0～15数字"), page));
-    row->addWidget(makeButton(hex, QStringLiteral("0～F文字"), page));
+    row->addWidget(new QLabel(Q(TTextId::PrefixLabel), page));
+    row->addWidget(makeEdit(prefix, page), 1);
+    row->addWidget(new QLabel(Q(TTextId::SuffixLabel), page));
+    row->addWidget(makeEdit(prefix + 1, page), 1);
+    row->addWidget(makeButton(decimal, TTextId::Number0To15Button, page));
+    row->addWidget(makeButton(hex, TTextId::Number0ToFButton, page));
     return row;
   };
 
@@ -86,21 +84,21 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     auto* v = new QVBoxLayout(TabSheet1);
     v->addLayout(boxGrid(TabSheet1, 1));
     v->addLayout(affixRow(TabSheet1, 3, 33, 4, 5));
-    v->addWidget(Note(QStringLiteral("※JWC形式の場合、レイヤグループ名は半角16文字までです。"), TabSheet1));
-    v->addWidget(Note(QStringLiteral("※JWW形式の場合、レイヤグループ名は半角254文字までです。"), TabSheet1));
+    v->addWidget(Note(Q(TTextId::GroupNoteJwc), TabSheet1));
+    v->addWidget(Note(Q(TTextId::GroupNoteJww), TabSheet1));
     v->addStretch(1);
   }
-  PageControl1->addTab(TabSheet1, QStringLiteral("レイヤグループ(&G)"));
+  PageControl1->addTab(TabSheet1, Q(TTextId::GroupsPage));
 
   TabSheet2 = new QWidget;
   TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
   {
     auto* v = new QVBoxLayout(TabSheet2);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("レイヤグループの指定："), TabSheet2));
+    top->addWidget(new QLabel(Q(TTextId::GroupChoiceLabel), TabSheet2));
     ComboBox1 = new QComboBox(TabSheet2);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (int g = 0; g < 16; ++g) ComboBox1->addItem(FullWidthDigit(g));
+    for (int g = 0; g < 16; ++g) ComboBox1->addItem(Q(FullWidthDigit(g)));
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
       Model.ComboBox1Click(index);
       Load();
@@ -111,43 +109,42 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     v->addLayout(boxGrid(TabSheet2, 17));
     v->addLayout(affixRow(TabSheet2, 6, 35, 7, 8));
     auto* all = new QHBoxLayout;
-    all->addWidget(makeButton(11, QStringLiteral("全レイヤを空にする"), TabSheet2));
+    all->addWidget(makeButton(11, TTextId::ClearAllLayersButton, TabSheet2));
     all->addSpacing(8);
-    all->addWidget(new QLabel(QStringLiteral("全レイヤ内を："), TabSheet2));
-    all->addWidget(makeButton(9, QStringLiteral("0～255数字"), TabSheet2));
-    all->addWidget(makeButton(10, QStringLiteral("00～FF文字"), TabSheet2));
+    all->addWidget(new QLabel(Q(TTextId::AllLayersLabel), TabSheet2));
+    all->addWidget(makeButton(9, TTextId::Number0To255Button, TabSheet2));
+    all->addWidget(makeButton(10, TTextId::Number00ToFFButton, TabSheet2));
     all->addStretch(1);
     v->addLayout(all);
-    v->addWidget(Note(QStringLiteral("※JWC形式の場合、レイヤ名は半角８文字までです。"), TabSheet2));
-    v->addWidget(Note(QStringLiteral("※JWW形式の場合、レイヤ名は半角254文字までです。"), TabSheet2));
+    v->addWidget(Note(Q(TTextId::LayerNoteJwc), TabSheet2));
+    v->addWidget(Note(Q(TTextId::LayerNoteJww), TabSheet2));
     v->addStretch(1);
   }
-  PageControl1->addTab(TabSheet2, QStringLiteral("レイヤ(&L)"));
+  PageControl1->addTab(TabSheet2, Q(TTextId::LayersPage));
 
   TabSheet3 = new QWidget;
   TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
   {
     auto* v = new QVBoxLayout(TabSheet3);
-    auto sxf = [&](QCheckBox*& box, bool TForm2Model::*flag, const QString& check, const QString& label, int edit,
-                   int maxLength) {
+    auto sxf = [&](QCheckBox*& box, bool TForm2Model::*flag, const QString& check, const QString& label, int edit) {
       box = new QCheckBox(check, TabSheet3);
       connect(box, &QCheckBox::toggled, this, [this, flag](bool on) { Model.*flag = on; });
       v->addWidget(box);
       auto* row = new QHBoxLayout;
       row->addSpacing(20);
       row->addWidget(new QLabel(label, TabSheet3));
-      row->addWidget(makeEdit(edit, maxLength, TabSheet3), 1);
-      row->addWidget(new QLabel(QStringLiteral("（＋数字；17～）"), TabSheet3));
+      row->addWidget(makeEdit(edit, TabSheet3), 1);
+      row->addWidget(new QLabel(Q(TTextId::SxfNumberNote), TabSheet3));
       v->addLayout(row);
       v->addSpacing(12);
     };
-    sxf(CheckBox1, &TForm2Model::CheckBox1, QStringLiteral("SXF対応拡張ユーザー線色名を設定する"), QStringLiteral("SXF対応拡張ユーザー線色名："), 37, 247);
-    sxf(CheckBox2, &TForm2Model::CheckBox2, QStringLiteral("SXF対応拡張ユーザー線種名を設定する"), QStringLiteral("SXF対応拡張ユーザー線種名："), 38, 248);
+    sxf(CheckBox1, &TForm2Model::CheckBox1, Q(TTextId::SxfColorCheck), Q(TTextId::SxfColorPrefixLabel), 37);
+    sxf(CheckBox2, &TForm2Model::CheckBox2, Q(TTextId::SxfLineTypeCheck), Q(TTextId::SxfLineTypePrefixLabel), 38);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     v->addStretch(1);
   }
-  PageControl1->addTab(TabSheet3, QStringLiteral("その他(&E)"));
+  PageControl1->addTab(TabSheet3, Q(TTextId::OtherPage));
 
   auto* Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -155,20 +152,20 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     auto* h = new QHBoxLayout(Panel1);
     h->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
-    CheckBox3 = new QCheckBox(QStringLiteral("Unicode文字使用"), Panel1);
+    CheckBox3 = new QCheckBox(Q(TTextId::UnicodeCheck), Panel1);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) { Model.CheckBox3 = on; });
-    Label47 = new QLabel(QStringLiteral("※JWC形式はUnicode文字使用不可"), Panel1);
+    Label47 = new QLabel(Q(TTextId::UnicodeNote), Panel1);
     Label47->setObjectName(QStringLiteral("Label47"));
     left->addWidget(CheckBox3);
     left->addWidget(Label47);
     h->addLayout(left);
     h->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("ＯＫ(&Y)"), Panel1);
+    auto* ok = new QPushButton(Q(TTextId::OkButton), Panel1);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { Clicked(1); });
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル(&N)"), Panel1);
+    auto* cancel = new QPushButton(Q(TTextId::CancelButton), Panel1);
     cancel->setObjectName(QStringLiteral("Button2"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, [this] { Clicked(2); });

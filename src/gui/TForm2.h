@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <array>
 
-#include "settings/Form2Model.h"
+#include "desktop/Form2Model.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,14 +1,15 @@
 #include "gui/TplExplorerFolderTree.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "desktop/FolderTreeModel.h"
 #include "gui/QtText.h"
 #include "util/FileUtils.h"
 
@@ -18,43 +19,31 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kLoadedRole = Qt::UserRole + 2;
+constexpr int kNameRole = Qt::UserRole + 3;  // the folder's own name, exactly
 
-// The subfolders of a folder by their bytes, sorted as a person reads them; hidden ones
-// (a leading dot) left out as the desktop's own file dialogs do.
-std::vector<std::pair<QString, Text>> SubFolders(const Text& folder) {
-  namespace fs = std::filesystem;
-  std::vector<std::pair<QString, Text>> out;
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(NativePath(folder)), fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().native();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code typeEc;
-    if (!it->is_directory(typeEc)) continue;
-    const Text coreName = PathFromNative(name);
-    out.emplace_back(Shown(coreName), JoinPath(folder, coreName));
-  }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    const int c = a.first.compare(b.first, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.second < b.second;
-  });
-  return out;
+// The desktop's icon of that name when its theme has one, else the style's own.
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
-std::vector<Text> Components(const Text& path) {
-  std::vector<Text> parts;
-  Text part;
-  for (char16_t c : path) {
-    if (c == u'/') {
-      if (!part.empty() && part != u".") parts.push_back(part);
-      part.clear();
-    } else {
-      part.push_back(c);
-    }
+QIcon PlaceIcon(const TPlace& place) {
+  switch (place.Kind) {
+    case TPlaceKind::Home: return ThemeIcon("user-home", QStyle::SP_DirHomeIcon);
+    case TPlaceKind::Desktop: return ThemeIcon("user-desktop", QStyle::SP_DesktopIcon);
+    case TPlaceKind::Documents: return ThemeIcon("folder-documents", QStyle::SP_DirIcon);
+    case TPlaceKind::FileSystem: return ThemeIcon("drive-harddisk", QStyle::SP_DriveHDIcon);
+    case TPlaceKind::Volume: break;
   }
-  if (!part.empty() && part != u".") parts.push_back(part);
-  return parts;
+  switch (place.Volume) {
+    case platform::TVolumeKind::Removable: return ThemeIcon("drive-removable-media", QStyle::SP_DriveHDIcon);
+    case platform::TVolumeKind::Network: return ThemeIcon("folder-remote", QStyle::SP_DriveNetIcon);
+    case platform::TVolumeKind::Optical: return ThemeIcon("drive-optical", QStyle::SP_DriveCDIcon);
+    case platform::TVolumeKind::Fixed: break;
+  }
+  return ThemeIcon("drive-harddisk", QStyle::SP_DriveHDIcon);
 }
+
+QIcon FolderIcon() { return ThemeIcon("folder", QStyle::SP_DirIcon); }
 
 }  // namespace
 
@@ -82,9 +71,10 @@ TplExplorerFolderTree::TplExplorerFolderTree(QWidget* parent)
   SetRootFolder(Text());
 }
 
-QStandardItem* TplExplorerFolderTree::MakeItem(const Text& path, const QString& name) {
-  auto* item = new QStandardItem(name);
+QStandardItem* TplExplorerFolderTree::MakeItem(const Text& path, const Text& name, const QString& shown, const QIcon& icon) {
+  auto* item = new QStandardItem(icon, shown);
   item->setData(Q(path), kPathRole);
+  item->setData(Q(name), kNameRole);
   item->setData(false, kLoadedRole);
   item->setEditable(false);
   item->appendRow(new QStandardItem());  // an expand button until the folder is read
@@ -95,35 +85,45 @@ void TplExplorerFolderTree::Populate(QStandardItem* item) {
   if (!item || item->data(kLoadedRole).toBool()) return;
   item->setData(true, kLoadedRole);
   item->removeRows(0, item->rowCount());
-  for (const auto& [name, path] : SubFolders(T(item->data(kPathRole).toString()))) item->appendRow(MakeItem(path, name));
+  const QIcon folder = FolderIcon();
+  for (const TSubFolder& sub : SubFolders(T(item->data(kPathRole).toString())))
+    item->appendRow(MakeItem(sub.Path, sub.Name, Shown(sub.Name), folder));
 }
 
 void TplExplorerFolderTree::SetRootFolder(const Text& folder) {
-  const Text root = folder.empty() ? Text(u"/") : folder;
   if (!folder.empty() && (folder == FRootFolder || !IsFolder(folder))) return;
   selecting_ = true;
   model_->clear();
-  QStandardItem* item = MakeItem(root, Shown(root));
-  model_->appendRow(item);
-  Populate(item);
-  tree_->expand(item->index());
+  places_.clear();
+  tops_.clear();
+  if (folder.empty()) {
+    places_ = SystemTopPlaces();
+    for (const TPlace& place : places_) {
+      model_->appendRow(MakeItem(place.Path, place.Path, Shown(place.Name), PlaceIcon(place)));
+      tops_.push_back(place.Path);
+    }
+  } else {
+    QStandardItem* item = MakeItem(folder, folder, Shown(folder), FolderIcon());
+    model_->appendRow(item);
+    tops_.push_back(folder);
+    Populate(item);
+    tree_->expand(item->index());
+  }
   selecting_ = false;
   FRootFolder = folder;
   FCurrentFolder.clear();
 }
 
 QModelIndex TplExplorerFolderTree::IndexOf(const Text& path) {
-  QStandardItem* item = model_->item(0);
+  const TTreeRoute route = RouteTo(tops_, path);
+  QStandardItem* item = route.Top >= 0 ? model_->item(route.Top) : nullptr;
   if (!item) return {};
-  const Text root = T(item->data(kPathRole).toString());
-  const std::vector<Text> rootParts = Components(root), parts = Components(path);
-  if (parts.size() < rootParts.size() || !std::equal(rootParts.begin(), rootParts.end(), parts.begin())) return {};
-  for (std::size_t k = rootParts.size(); k < parts.size(); ++k) {
+  for (const Text& step : route.Steps) {
     Populate(item);
     QStandardItem* next = nullptr;
     for (int r = 0; r < item->rowCount() && !next; ++r) {
       QStandardItem* child = item->child(r);
-      if (Components(T(child->data(kPathRole).toString())).back() == parts[k]) next = child;
+      if (SameEntryName(T(child->data(kNameRole).toString()), step)) next = child;
     }
     if (!next) return {};
     item = next;

@@ -1,13 +1,18 @@
-// The folder tree on the left of the main window: folders only, from the top of the file
-// system, loaded as they are opened. The window reads the user's last selection through
-// SelectFolder(); setting it preselects and reveals a folder without reporting it.
-// Folders are listed through their bytes, so names that are not UTF-8 keep working.
+// The folder tree on the left of the main window: folders only, loaded as they are opened.
+// Its top level is the user's places (home, the desktop's folders, the mounted volumes and
+// the whole file system), or one folder when a root is set. The window reads the user's
+// last selection through SelectFolder(); setting it preselects and reveals a folder without
+// reporting it. Folders are listed through their bytes, so names that are not UTF-8 keep working.
 #pragma once
 
 #include <QWidget>
 
+#include <vector>
+
+#include "desktop/FolderTreeModel.h"
 #include "util/TextUtils.h"
 
+class QIcon;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
@@ -22,14 +27,13 @@ class TplExplorerFolderTree : public QWidget {
   explicit TplExplorerFolderTree(QWidget* parent = nullptr);
 
   const Text& RootFolder() const { return FRootFolder; }
-  void SetRootFolder(const Text& folder);  // empty: the top of the file system
+  void SetRootFolder(const Text& folder);  // empty: the user's places
+  // The places at the top, empty when a root folder is set.
+  const std::vector<TPlace>& Places() const { return places_; }
   // The folder the user last selected; empty until the user selects one.
   const Text& SelectFolder() const { return FSelectFolder; }
   // Selects and reveals an existing folder below the root, not as a user's selection.
   void SetSelectFolder(const Text& path);
-  // The window's idle loop needs no stopping here.
-  void IdleStop() {}
-  void IdleRestart() {}
 
   QTreeView* Tree() const { return tree_; }
   // The tree item's index for a folder, loading the folders on the way; invalid when absent.
@@ -37,12 +41,14 @@ class TplExplorerFolderTree : public QWidget {
 
  private:
   void Populate(QStandardItem* item);
-  QStandardItem* MakeItem(const Text& path, const QString& name);
+  QStandardItem* MakeItem(const Text& path, const Text& name, const QString& shown, const QIcon& icon);
   void CurrentChanged(const QModelIndex& current);
 
   Text FRootFolder;
   Text FSelectFolder;
   Text FCurrentFolder;  // the folder selected last, by the user or by SetSelectFolder
+  std::vector<TPlace> places_;
+  std::vector<Text> tops_;  // the paths of the top-level items
   QStandardItemModel* model_;
   QTreeView* tree_;
   bool selecting_ = false;

@@ -2,11 +2,14 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "gui/CloseSignals.h"
 #include "gui/TForm1.h"
+#include "util/Platform.h"
 
 int main(int argc, char** argv) {
+  // A request to end that comes while the program starts waits until the window can save.
+  veltrano::platform::HoldEndRequests();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Veltrano"));
   QApplication::setDesktopFileName(QStringLiteral("veltrano"));

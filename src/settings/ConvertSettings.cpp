@@ -9,8 +9,6 @@
 
 namespace veltrano {
 
-TConvertSettings ConversionSettings;
-
 void ResetConversionSettings(TConvertSettings& settings) {
   settings.GroupNames.assign(kGroupCount, Text());
   settings.LayerNames.assign(kLayerCount, Text());

@@ -48,9 +48,6 @@ struct TConvertSettings {
   bool operator==(const TConvertSettings&) const = default;
 };
 
-// The process-wide settings of a run, loaded at start-up and saved at shutdown.
-extern TConvertSettings ConversionSettings;
-
 // 16 and 256 empty names, both SXF flags 0, empty prefixes, Unicode off.
 void ResetConversionSettings(TConvertSettings& settings);
 // Drops the two name lists (at shutdown, after saving).

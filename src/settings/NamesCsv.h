@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 
 namespace veltrano {

@@ -58,6 +58,7 @@ struct TFolderEntry {
   Text Name;
   TFileInfo Info;  // links followed
   bool InfoRead = true;
+  bool Hidden = false;  // a leading dot on POSIX, the hidden attribute on Windows
 };
 // Appends the entries of a folder that `wanted` accepts by name (all when it is empty),
 // except "." and "..", hidden ones included, in the system's order. Only accepted entries
@@ -139,6 +140,29 @@ Text UserWorkBase();
 // An environment variable; empty when unset.
 Text EnvironmentValue(const char* name);
 
+// ---------------------------------------------------------------- the user's places
+
+// The user's own folders as the desktop names them; each empty when the system knows none.
+// POSIX: $HOME, and the desktop and documents folders of ~/.config/user-dirs.dirs (as file
+// managers read it), the desktop falling back to ~/Desktop when the file names none.
+// Windows: the profile, desktop and documents known folders. Whether they exist is not checked.
+struct TUserFolders {
+  Text Home;
+  Text Desktop;
+  Text Documents;
+};
+TUserFolders UserFolders();
+
+enum class TVolumeKind { Fixed, Removable, Network, Optical };
+struct TVolume {
+  Text Path;   // POSIX: the mount point; Windows: the drive, "C:\"
+  Text Label;  // POSIX: the mount point's name; Windows: the volume's label, empty when none or not asked
+  TVolumeKind Kind = TVolumeKind::Fixed;
+};
+// POSIX: the file systems mounted under /media, /mnt and /run/media, where removable and
+// network volumes go; Windows: the drives. In the system's order.
+std::vector<TVolume> MountedVolumes();
+
 // ---------------------------------------------------------------- the terminal and the desktop
 
 bool StandardErrorIsTerminal();
@@ -149,6 +173,17 @@ bool SystemLanguageIsJapanese();
 void ShellOpen(std::u16string_view path);
 // The command-line arguments as UTF-8, whatever the system handed to main().
 std::vector<std::string> CommandLineUtf8(int argc, char** argv);
+
+// ---------------------------------------------------------------- the system asks the program to end
+
+// Holds back the system's requests to end (SIGTERM, SIGINT, SIGHUP) in the calling thread
+// and every thread it starts later, so that a request that comes while the program is still
+// starting waits instead of ending it unsaved. Call it first in main.
+void HoldEndRequests();
+// From now on calls `onRequest` for every request to end, those held so far included. It
+// runs on a thread of its own: post to the window's thread from it. A second call replaces
+// the callback. On Windows the requests are a console's Ctrl+C, Ctrl+Break and close.
+void DeliverEndRequests(std::function<void()> onRequest);
 
 // ---------------------------------------------------------------- memory
 

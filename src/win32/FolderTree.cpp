@@ -1,30 +1,22 @@
 #include "win32/FolderTree.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include "desktop/FolderTreeModel.h"
+#include "util/FileUtils.h"
 #include "win32/Win32Text.h"
 
 namespace veltrano::win32 {
 
 namespace {
 
-Text WithSlash(Text path) {
-  if (!path.empty() && path.back() != u'\\') path += u'\\';
-  return path;
-}
-
-bool HasSubfolder(const Text& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileExW(W(WithSlash(folder) + u"*"), FindExInfoBasic, &data, FindExSearchLimitToDirectories,
-                                 nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  bool found = false;
-  do {
-    const std::wstring name = data.cFileName;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") found = true;
-  } while (!found && FindNextFileW(find, &data));
-  FindClose(find);
-  return found;
+// The index of a path's small icon in the system's image list, or `fallback`. With
+// SHGFI_USEFILEATTRIBUTES, `attributes` decide without a look at the disk.
+int SystemIcon(const Text& path, DWORD attributes, UINT flags, int fallback = 0) {
+  SHFILEINFOW info{};
+  if (!SHGetFileInfoW(W(path), attributes, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | flags)) return fallback;
+  return info.iIcon;
 }
 
 }  // namespace
@@ -35,27 +27,33 @@ TFolderTree::TFolderTree(HWND parent, int id) {
                               TVS_SHOWSELALWAYS,
                           0, 0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           GetModuleHandleW(nullptr), nullptr);
-  wchar_t profile[MAX_PATH];
-  if (GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH) > 0) {
-    const Text path(reinterpret_cast<const char16_t*>(profile));
-    AddItem(TVI_ROOT, path, path);
-  }
-  wchar_t drives[512];
-  const DWORD length = GetLogicalDriveStringsW(511, drives);
-  for (const wchar_t* d = drives; length > 0 && length < 512 && *d; d += wcslen(d) + 1) {
-    Text drive(reinterpret_cast<const char16_t*>(d));
-    if (!drive.empty() && drive.back() == u'\\') drive.pop_back();  // "C:"
-    AddItem(TVI_ROOT, drive, drive);
+  // The system's image list is shared by every program: the tree shows it, never frees it.
+  SHFILEINFOW info{};
+  const auto images = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(
+      L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
+  if (images) SendMessageW(hwnd_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+  folderIcon_ = SystemIcon(u"folder", FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES);
+  openFolderIcon_ = SystemIcon(u"folder", FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES | SHGFI_OPENICON);
+  places_ = SystemTopPlaces();
+  for (const TPlace& place : places_) {
+    // A drive that may lack its medium or its server is not asked: its kind gives the icon.
+    const bool ask = place.Kind != TPlaceKind::Volume || place.Volume == platform::TVolumeKind::Fixed;
+    const DWORD attributes = ask ? 0 : FILE_ATTRIBUTE_DIRECTORY;
+    const UINT flags = ask ? 0 : SHGFI_USEFILEATTRIBUTES;
+    AddItem(TVI_ROOT, place.Name, place.Path, SystemIcon(place.Path, attributes, flags, folderIcon_),
+            SystemIcon(place.Path, attributes, flags | SHGFI_OPENICON, openFolderIcon_));
   }
 }
 
-HTREEITEM TFolderTree::AddItem(HTREEITEM parent, const Text& label, const Text& path) {
+HTREEITEM TFolderTree::AddItem(HTREEITEM parent, const Text& label, const Text& path, int icon, int openIcon) {
   paths_.push_back(std::make_unique<Text>(path));
   filled_.push_back(false);
   TVINSERTSTRUCTW insert{};
   insert.hParent = parent;
   insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.iImage = icon;
+  insert.item.iSelectedImage = openIcon;
   insert.item.pszText = const_cast<wchar_t*>(W(label));
   insert.item.lParam = static_cast<LPARAM>(paths_.size() - 1);
   insert.item.cChildren = 1;  // decided when the branch first opens
@@ -80,24 +78,10 @@ void TFolderTree::Fill(HTREEITEM item) {
   const auto index = static_cast<std::size_t>(tv.lParam);
   if (index >= paths_.size() || filled_[index]) return;
   filled_[index] = true;
-  const Text folder = *paths_[index];
-  std::vector<Text> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileExW(W(WithSlash(folder) + u"*"), FindExInfoBasic, &data, FindExSearchLimitToDirectories,
-                                 nullptr, 0);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
-          name != L"." && name != L"..")
-        names.emplace_back(reinterpret_cast<const char16_t*>(data.cFileName));
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  for (const Text& name : names) {
-    const Text path = WithSlash(folder) + name;
-    HTREEITEM child = AddItem(item, name, path);
-    if (!HasSubfolder(path)) {
+  const std::vector<TSubFolder> folders = SubFolders(*paths_[index]);
+  for (const TSubFolder& folder : folders) {
+    HTREEITEM child = AddItem(item, folder.Name, folder.Path, folderIcon_, openFolderIcon_);
+    if (!HasSubFolder(folder.Path)) {
       TVITEMW none{};
       none.mask = TVIF_CHILDREN;
       none.hItem = child;
@@ -105,14 +89,12 @@ void TFolderTree::Fill(HTREEITEM item) {
       SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&none));
     }
   }
-  if (names.empty()) {
+  if (folders.empty()) {
     TVITEMW none{};
     none.mask = TVIF_CHILDREN;
     none.hItem = item;
     none.cChildren = 0;
     SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&none));
-  } else {
-    SendMessageW(hwnd_, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(item));
   }
 }
 
@@ -141,32 +123,31 @@ Text TFolderTree::Normalized(const Text& folder) {
 
 void TFolderTree::SetSelectFolder(const Text& folder) {
   if (folder.empty()) return;
-  const Text wanted = TextToUpper(WithSlash(Normalized(folder)));
-  // Walks down from the roots through the item whose path begins the wanted one.
-  HTREEITEM level = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  HTREEITEM best = nullptr;
-  while (level) {
-    HTREEITEM next = nullptr;
-    for (HTREEITEM item = level; item;
-         item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-      const Text* path = PathOf(item);
-      if (!path) continue;
-      const Text prefix = TextToUpper(WithSlash(*path));
-      if (wanted.compare(0, prefix.size(), prefix) == 0) {
-        best = item;
-        if (prefix.size() < wanted.size()) {
-          Fill(item);
-          SendMessageW(hwnd_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
-          next = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-        }
-        break;
-      }
-    }
-    if (best && PathOf(best) && TextToUpper(WithSlash(*PathOf(best))) == wanted) break;
-    level = next;
+  std::vector<Text> tops;
+  for (HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+       item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    const Text* path = PathOf(item);
+    tops.push_back(path ? *path : Text());
   }
-  if (best && TextToUpper(WithSlash(*PathOf(best))) == wanted)
-    SendMessageW(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(best));
+  const TTreeRoute route = RouteTo(tops, Normalized(folder));
+  if (route.Top < 0) return;
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  for (int k = 0; k < route.Top; ++k)
+    item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+  // Walks down through the child of each name, opening the branches on the way.
+  for (const Text& step : route.Steps) {
+    Fill(item);
+    SendMessageW(hwnd_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    HTREEITEM next = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+    while (next) {
+      const Text* path = PathOf(next);
+      if (path && SameEntryName(FileNameOf(*path), step)) break;
+      next = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(next)));
+    }
+    if (!next) return;
+    item = next;
+  }
+  SendMessageW(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
 }  // namespace veltrano::win32

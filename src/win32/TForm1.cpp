@@ -1,13 +1,14 @@
 #include "win32/TForm1.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <map>
 
-#include "app/ProgramTexts.h"
+#include "desktop/WindowFacts.h"
+#include "text/ProgramTexts.h"
+#include "util/fOpen.h"
 #include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"VeltranoForm1";
 constexpr UINT_PTR kTimer1 = 1;
-constexpr UINT kTimerInterval = 200;
 constexpr int kLabel1Height = 16;
 constexpr int kPanel3Height = 80;
 constexpr int kSplitterWidth = 4;
@@ -27,6 +27,22 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(WindowDpi(parent))), FALSE);
   return hwnd;
+}
+
+std::vector<TScreenRect> MonitorWorkAreas() {
+  std::vector<TScreenRect> areas;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetMonitorInfoW(monitor, &info))
+          reinterpret_cast<std::vector<TScreenRect>*>(data)->push_back(
+              {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&areas));
+  return areas;
 }
 
 int CALLBACK PickerStart(HWND hwnd, UINT message, LPARAM, LPARAM data) {
@@ -100,34 +116,27 @@ TForm1::TForm1(TAppSession& session) : session_(session) {
   if (!session_.Documents) session_.CreateDocuments();
   model_ = std::make_unique<TForm1Model>(*this, *session_.ProbeDocuments, *session_.Documents, session_.WorkFolder);
   const TWindowState& state = session_.Window;
+  const TRestoredWindow restored = RestoreWindow(state);
   // Sizes are kept as at 96 dots per inch, so that the window looks the same on a scaled
   // screen; places are the screen's own.
   const int dpi = WindowDpi(nullptr);
-  RECT wanted{state.Left, state.Top, state.Left + Scaled(std::max(state.Width, 200), dpi),
-              state.Top + Scaled(std::max(state.Height, 200), dpi)};
-  // A saved place on no screen any more comes back onto the nearest one.
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
-  RECT work = info.rcWork;
-  int width = std::min<int>(wanted.right - wanted.left, work.right - work.left);
-  int height = std::min<int>(wanted.bottom - wanted.top, work.bottom - work.top);
-  int left = std::clamp<int>(wanted.left, work.left, std::max<int>(work.left, work.right - width));
-  int top = std::clamp<int>(wanted.top, work.top, std::max<int>(work.top, work.bottom - height));
-  panelWidth_ = Scaled(std::max(state.PanelWidth, 20), dpi);
+  const TScreenRect placed = PlaceOnScreens(
+      {restored.Left, restored.Top, restored.Left + Scaled(restored.Width, dpi), restored.Top + Scaled(restored.Height, dpi)},
+      MonitorWorkAreas());
+  panelWidth_ = Scaled(restored.PanelWidth, dpi);
   dialog_ = {state.DialogLeft, state.DialogTop};
-  hwnd_ = CreateWindowExW(0, kClassName, L"Veltrano Ver.1.10", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
-                          width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  hwnd_ = CreateWindowExW(0, kClassName, W(MainWindowTitle()), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, placed.Left,
+                          placed.Top, placed.Width(), placed.Height(), nullptr, nullptr, GetModuleHandleW(nullptr), this);
 
   for (int c = 0; c < kFileColumnCount; ++c)
     SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
-                 S(std::max(state.ColumnWidths[static_cast<std::size_t>(c)], 8)));
+                 S(restored.ColumnWidths[static_cast<std::size_t>(c)]));
   SetText(Control(IDC_EDIT1), state.DestFolder);
-  SendMessageW(Control(IDC_COMBO1), CB_SETCURSEL,
-               state.FilterIndex >= 0 && state.FilterIndex < kFileFilterCount ? state.FilterIndex : -1, 0);
-  tree_->SetSelectFolder(state.preFolder);
-  model_->FormShow(state);
-  SetTimer(hwnd_, kTimer1, kTimerInterval, nullptr);
+  SendMessageW(Control(IDC_COMBO1), CB_SETCURSEL, static_cast<WPARAM>(restored.FilterIndex), 0);
+  // A first start lists the user's folder and selects it in the tree.
+  model_->FormShow(state, FirstStartFolder(tree_->Places()));
+  tree_->SetSelectFolder(model_->preFolder);
+  SetTimer(hwnd_, kTimer1, TForm1Model::kTimer1Interval, nullptr);
 }
 
 TForm1::~TForm1() {
@@ -139,16 +148,16 @@ void TForm1::CreateControls() {
   Child(hwnd_, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, IDC_LABEL1);
   tree_ = std::make_unique<TFolderTree>(hwnd_, IDC_TREE);
   SendMessageW(tree_->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(dpi_)), FALSE);
-  Child(hwnd_, WC_STATICW, L"ファイルの種類：", SS_LEFT, IDC_LABEL2);
+  Child(hwnd_, WC_STATICW, Wide(TTextId::FilterLabel).c_str(), SS_LEFT, IDC_LABEL2);
   HWND combo = Child(hwnd_, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, IDC_COMBO1);
   for (const Text& entry : FileFilterTexts()) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(entry)));
-  Child(hwnd_, WC_BUTTONW, L"保存先フォルダ", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON1);
+  Child(hwnd_, WC_BUTTONW, Wide(TTextId::DestinationButton).c_str(), BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON1);
   Child(hwnd_, WC_EDITW, L"", ES_READONLY | ES_AUTOHSCROLL, IDC_EDIT1, WS_EX_CLIENTEDGE);
-  Child(hwnd_, WC_BUTTONW, L"変換設定(&S)", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON2);
-  Child(hwnd_, WC_STATICW, L"※変換対象は", SS_LEFT, IDC_LABEL3);
-  Child(hwnd_, WC_STATICW, L"JWW/JWCのみ", SS_LEFT, IDC_LABEL4);
-  Child(hwnd_, WC_BUTTONW, L"変換 (&T)", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTONT);
-  Child(hwnd_, WC_BUTTONW, L"終了 (&X)", BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTONX);
+  Child(hwnd_, WC_BUTTONW, Wide(TTextId::SettingsButton).c_str(), BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON2);
+  Child(hwnd_, WC_STATICW, Wide(TTextId::TargetNote1).c_str(), SS_LEFT, IDC_LABEL3);
+  Child(hwnd_, WC_STATICW, Wide(TTextId::TargetNote2).c_str(), SS_LEFT, IDC_LABEL4);
+  Child(hwnd_, WC_BUTTONW, Wide(TTextId::ConvertButton).c_str(), BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTONT);
+  Child(hwnd_, WC_BUTTONW, Wide(TTextId::ExitButton).c_str(), BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTONX);
   HWND list = Child(hwnd_, WC_LISTVIEWW, L"", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP, IDC_LIST,
                     WS_EX_CLIENTEDGE);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
@@ -165,7 +174,7 @@ void TForm1::CreateControls() {
   HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
   SetParent(progress, Control(IDC_STATUS));
   ShowWindow(progress, SW_HIDE);
-  HWND cancel = Child(hwnd_, WC_BUTTONW, L"中止", BS_PUSHBUTTON, IDC_CANCEL);
+  HWND cancel = Child(hwnd_, WC_BUTTONW, Wide(TTextId::CancelBatchButton).c_str(), BS_PUSHBUTTON, IDC_CANCEL);
   ShowWindow(cancel, SW_HIDE);
 }
 
@@ -178,7 +187,7 @@ void TForm1::Layout() {
   RECT sr;
   GetWindowRect(status, &sr);
   const int statusHeight = sr.bottom - sr.top;
-  const int panel = std::clamp(panelWidth_, 20, std::max(20, w - S(120)));
+  const int panel = S(ClampPanelWidth(MulDiv(panelWidth_, 96, dpi_), MulDiv(w - S(kSplitterWidth), 96, dpi_)));
   auto place = [this](int id, int x, int y, int cx, int cy) { MoveWindow(Control(id), x, y, std::max(cx, 0), std::max(cy, 0), TRUE); };
   const int labelHeight = S(kLabel1Height);
   place(IDC_LABEL1, 0, 0, w, labelHeight);
@@ -274,7 +283,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (dragging_) {
-        panelWidth_ = std::max(20, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+        panelWidth_ = std::max(S(kMinPanelWidth), static_cast<int>(static_cast<short>(LOWORD(lParam))));
         Layout();
       }
       return 0;
@@ -285,7 +294,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_TIMER:
-      if (wParam == kTimer1 && !closed_ && !model_->BatchRunning()) model_->Timer1Timer(tree_->SelectFolder());
+      if (wParam == kTimer1 && !closed_) model_->Timer1Timer(tree_->SelectFolder());
       return 0;
     case WM_NOTIFY:
       Notify(reinterpret_cast<NMHDR*>(lParam));
@@ -299,8 +308,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      Close();
-      DestroyWindow(hwnd_);
+      // During a batch the window closes once the batch has stopped after its current file.
+      if (Close()) DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY: {
       KillTimer(hwnd_, kTimer1);
@@ -348,15 +357,12 @@ void TForm1::Command(int id, int code) {
     case IDC_BUTTON2: Button2Click(); break;
     case IDC_BUTTONT: model_->ButtonTClick(Selection(), session_.Settings); break;
     case IDC_BUTTONX: SendMessageW(hwnd_, WM_CLOSE, 0, 0); break;
-    case IDC_CANCEL:
-      model_->CancelBatch();
-      EnableWindow(Control(IDC_CANCEL), FALSE);
-      break;
+    case IDC_CANCEL: model_->CancelBatch(); break;
   }
 }
 
 void TForm1::Button1Click() {
-  const Text caption = u"変換後のファイルを保存するフォルダを指定して下さい";
+  const Text caption = ProgramText(TTextId::DestinationPickerTitle);
   Text chosen;
   if (FolderPickerHook) {
     chosen = FolderPickerHook(caption, model_->Edit1);
@@ -381,14 +387,16 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
   KillTimer(hwnd_, kTimer1);
   if (form2_.Execute(hwnd_, session_.Settings, dialog_)) session_.SettingsChanged();
-  if (!closed_ && hwnd_) SetTimer(hwnd_, kTimer1, kTimerInterval, nullptr);
+  if (!closed_ && hwnd_) SetTimer(hwnd_, kTimer1, TForm1Model::kTimer1Interval, nullptr);
 }
 
-void TForm1::ShowMessage(const Text& message) { MessageBoxW(hwnd_, W(message), L"Veltrano", MB_OK); }
+void TForm1::ShowMessage(const Text& message) {
+  MessageBoxW(hwnd_, W(message), Wide(TTextId::MessageCaption).c_str(), MB_OK);
+}
 
 void TForm1::ShowErrorBeep(const Text& message) {
   MessageBeep(MB_ICONERROR);
-  MessageBoxW(hwnd_, W(message), L"Veltrano", MB_OK | MB_ICONERROR);
+  MessageBoxW(hwnd_, W(message), Wide(TTextId::MessageCaption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TForm1::SetStatusText(const Text& text) {
@@ -400,7 +408,7 @@ void TForm1::SetReferenceLabel(const Text& text) { SetText(Control(IDC_LABEL1), 
 
 void TForm1::OpenFile(const Text& path) {
   if (OpenFileHook) return OpenFileHook(path);
-  ShellExecuteW(hwnd_, L"open", W(path), nullptr, nullptr, SW_SHOWNORMAL);
+  TMisc::Open(path);
 }
 
 void TForm1::FocusDestinationButton() { SetFocus(Control(IDC_BUTTON1)); }
@@ -413,28 +421,45 @@ void TForm1::RowsReset() {
   InvalidateRect(Control(IDC_LIST), nullptr, TRUE);
 }
 
-void TForm1::RowsAppended(std::size_t, std::size_t) {
-  SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+void TForm1::RowsInserted(const std::vector<std::size_t>& at) {
+  HWND list = Control(IDC_LIST);
+  const std::size_t count = model_->Rows.size();
+  if (at.empty() || at.front() + at.size() >= count) {  // all at the end
+    SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    return;
+  }
+  // Rows went in between others. The list keeps its selection by index: move it with its rows.
+  std::vector<std::size_t> selected = Selection();
+  std::size_t before = 0;  // new rows placed before the selected row
+  for (std::size_t& row : selected) {
+    while (before < at.size() && at[before] - before <= row) ++before;
+    row += before;
+  }
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+  state.state = LVIS_SELECTED;
+  for (std::size_t row : selected) SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
 }
 
 void TForm1::ListingFinished() {
   if (OnListingFinished) OnListingFinished();
 }
 
-void TForm1::SetBatchControls(bool running) {
-  for (int id : {IDC_TREE, IDC_COMBO1, IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTONT}) EnableWindow(Control(id), !running);
+void TForm1::SetBatchControls(const TBatchControls& controls) {
+  for (int id : {IDC_TREE, IDC_COMBO1, IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTONT}) EnableWindow(Control(id), controls.InputsEnabled);
   HWND progress = GetDlgItem(Control(IDC_STATUS), IDC_PROGRESS);
-  ShowWindow(progress, running ? SW_SHOW : SW_HIDE);
-  ShowWindow(Control(IDC_CANCEL), running ? SW_SHOW : SW_HIDE);
-  EnableWindow(Control(IDC_CANCEL), running);
-  if (running) SetWindowPos(Control(IDC_CANCEL), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ShowWindow(progress, controls.ProgressShown ? SW_SHOW : SW_HIDE);
+  ShowWindow(Control(IDC_CANCEL), controls.CancelShown ? SW_SHOW : SW_HIDE);
+  EnableWindow(Control(IDC_CANCEL), controls.CancelEnabled);
+  if (controls.CancelShown) SetWindowPos(Control(IDC_CANCEL), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TForm1::BatchStarted(int files) {
   HWND progress = GetDlgItem(Control(IDC_STATUS), IDC_PROGRESS);
   SendMessageW(progress, PBM_SETRANGE32, 0, std::max(files, 1));
   SendMessageW(progress, PBM_SETPOS, 0, 0);
-  SetBatchControls(true);
 }
 
 void TForm1::BatchProgress(int done, int files) {
@@ -444,8 +469,11 @@ void TForm1::BatchProgress(int done, int files) {
 }
 
 void TForm1::BatchFinished(const TBatchReport&) {
-  SetBatchControls(false);
   if (OnBatchFinished) OnBatchFinished();
+}
+
+void TForm1::CloseWindow() {
+  if (hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 void TForm1::PostToWindowThread(std::function<void()> call) {
@@ -483,14 +511,14 @@ TWindowState TForm1::CurrentState() const {
   return state;
 }
 
-void TForm1::Close() {
-  if (closed_) return;
-  // Shutdown: the timer, then a batch ends after its current file, then the session.
+bool TForm1::Close() {
+  if (closed_) return true;
+  if (!model_->CloseQuery()) return false;
   KillTimer(hwnd_, kTimer1);
-  if (model_->BatchRunning()) SetStatusText(ProgramText(TTextId::Stopping));
   model_->Shutdown();
   session_.Shutdown(CurrentState());
   closed_ = true;
+  return true;
 }
 
 }  // namespace veltrano::win32

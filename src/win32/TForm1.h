@@ -1,4 +1,4 @@
-// The main window "Veltrano Ver.1.10" with Win32 and the common controls, over
+// The main window "Veltrano Ver.…" with Win32 and the common controls, over
 // TForm1Model: every handler is one call into the model; the listing and the batch run
 // off this window's thread and post their results back as messages.
 #pragma once
@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/AppSession.h"
-#include "app/Form1Model.h"
+#include "desktop/AppSession.h"
+#include "desktop/Form1Model.h"
 #include "win32/FolderTree.h"
 #include "win32/TForm2.h"
 #include "win32/Win32Text.h"
@@ -44,11 +44,13 @@ class TForm1 : public IForm1View {
   void OpenFile(const Text& path) override;
   void FocusDestinationButton() override;
   void RowsReset() override;
-  void RowsAppended(std::size_t first, std::size_t count) override;
+  void RowsInserted(const std::vector<std::size_t>& at) override;
   void ListingFinished() override;
   void BatchStarted(int files) override;
   void BatchProgress(int done, int files) override;
   void BatchFinished(const TBatchReport& report) override;
+  void CloseWindow() override;
+  void SetBatchControls(const TBatchControls& controls) override;
   void PostToWindowThread(std::function<void()> call) override;
 
   static constexpr UINT kRunCall = WM_APP + 1;
@@ -64,8 +66,7 @@ class TForm1 : public IForm1View {
   void Button2Click();
   std::vector<std::size_t> Selection() const;
   TWindowState CurrentState() const;
-  void SetBatchControls(bool running);
-  void Close();
+  bool Close();  // false while a batch is still stopping
 
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;

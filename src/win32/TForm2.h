@@ -4,9 +4,20 @@
 
 #include <windows.h>
 
-#include "settings/Form2Model.h"
+#include <span>
+
+#include "desktop/Form2Model.h"
+#include "text/ProgramTexts.h"
 
 namespace veltrano::win32 {
+
+// The texts the dialog template holds, by control: the resource compiler needs them in the
+// template itself, so they are a copy of the table's, which a test compares.
+struct TControlText {
+  int Id;
+  Text Caption;
+};
+std::span<const TControlText> Form2TemplateTexts();
 
 class TForm2 : public IForm2View {
  public:
@@ -30,7 +41,17 @@ class TForm2 : public IForm2View {
   void ShowPage(int page);
   void Finish(bool ok);
   HWND EditWindow(int n) const;
+  // The look of the pages: see TForm2.cpp.
+  void FitBoxes();
+  HBRUSH PageBrush();
+  void AlignPageBrush(HDC dc, HWND drawn) const;
+  void DropPageBrush();
+  bool OnPage(HWND control) const;
   HWND hwnd_ = nullptr;
+  HBITMAP pageBitmap_ = nullptr;
+  HBRUSH pageBrush_ = nullptr;
+  SIZE pageBrushSize_{};
+  bool takingPage_ = false;
   TConvertSettings* settings_ = nullptr;
   bool modal_ = false;
   bool loading_ = false;

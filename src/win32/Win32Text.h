@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "text/ProgramTexts.h"
 #include "util/TextUtils.h"
 
 namespace veltrano::win32 {
@@ -18,6 +21,11 @@ inline Text WindowText(HWND hwnd) {
 }
 
 inline void SetText(HWND hwnd, const Text& text) { SetWindowTextW(hwnd, W(text)); }
+// A text of the windows from the program's table, for a call that takes it at once.
+inline std::wstring Wide(TTextId id) {
+  const Text text = ProgramText(id);
+  return std::wstring(text.begin(), text.end());
+}
 
 // The dots per inch a window is shown at: its monitor's where the system scales each
 // monitor on its own, else the system's.

@@ -1,7 +1,7 @@
 // The desktop program for Windows: the session, the main window, the message loop.
 #include <windows.h>
 
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "win32/TForm1.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {

@@ -1,10 +1,8 @@
 // The batch conversion through its window interface, on real files in temporary folders.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "BatchConvertFixture.h"
+#include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
 #include "app/BatchConvert.h"
@@ -12,79 +10,14 @@
 #include "jww/JwwUnit.h"
 #include "util/BinaryStream.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 using namespace veltrano;
 using namespace veltrano::testkit;
-
-namespace {
-
-class TRecordingWindow : public IConvertWindow {
- public:
-  void ShowMessage(const Text& m) override { messages.push_back(m); }
-  void SetStatusText(const Text& t) override { statuses.push_back(t); }
-  void FocusDestinationButton() override { ++focused; }
-  void FileStarted(const Text& source) override { started.push_back(source); }
-  void FileFinished() override { ++finished; }
-  std::vector<Text> messages, statuses, started;
-  int focused = 0, finished = 0;
-};
-
-struct TFileState {
-  TBytes bytes;
-  std::int64_t mtime = 0;
-};
-
-TFileState StateOf(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return {ReadFileBytes(path), static_cast<std::int64_t>(st.st_mtim.tv_sec)};
-}
-
-void SetTimes(const std::string& path, std::time_t atime, std::time_t mtime) {
-  const struct timespec times[2] = {{atime, 0}, {mtime, 0}};
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-class Batch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ::mkdir(root.NativeFile("ref").c_str(), 0755);
-    ::mkdir(root.NativeFile("dest").c_str(), 0755);
-    ::mkdir(root.NativeFile("work").c_str(), 0700);
-    ResetConversionSettings(settings);
-  }
-  std::string Ref(const std::string& name) const { return root.NativeFile("ref/" + name); }
-  std::string Dest(const std::string& name) const { return root.NativeFile("dest/" + name); }
-  Text RefFolder() const { return root.File(u"ref"); }
-  Text DestFolder() const { return root.File(u"dest"); }
-  // Puts a file into the reference folder with an old write time, so a change shows.
-  void Source(const std::string& name, const TBytes& bytes) {
-    WriteFileBytes(Ref(name), bytes);
-    SetTimes(Ref(name), 1400000000, 1300000000);
-  }
-  TBatchReport Run(const std::vector<Text>& names, Text dest = {}, TBatchOptions options = {}) {
-    std::vector<TBatchItem> items;
-    for (const auto& n : names) items.push_back({JoinPath(RefFolder(), n), n});
-    return ConvertBatch(window, settings, root.File(u"work"), {RefFolder()}, dest.empty() ? DestFolder() : dest, items,
-                        options);
-  }
-  TTempDir root;
-  TConvertSettings settings;
-  TRecordingWindow window;
-};
-
-JwcFileBuilder SmallJwc() {
-  JwcFileBuilder b = JwcDrawingOfEveryKind();
-  b.groupNames[1] = "OLDGROUP";
-  b.layerNames[17] = "OLD";
-  return b;
-}
-
-}  // namespace
+using namespace veltrano::batchtest;
 
 TEST_F(Batch, RefusesAMissingOrSameDestinationAndDoesNothing) {
   Source("a.jww", SmallDrawing(600));
-  ::symlink(Ref("").c_str(), root.NativeFile("link").c_str());
   struct Case {
     Text dest;
     Text message;
@@ -96,7 +29,6 @@ TEST_F(Batch, RefusesAMissingOrSameDestinationAndDoesNothing) {
       {RefFolder() + u"/", u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
       {RefFolder() + u"/.", u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
       {root.File(u"dest/../ref"), u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
-      {root.File(u"link"), u"保存先フォルダは参照フォルダと同じにしないで下さい。"},
   };
   for (const auto& c : cases) {
     window = {};
@@ -107,7 +39,7 @@ TEST_F(Batch, RefusesAMissingOrSameDestinationAndDoesNothing) {
     EXPECT_EQ(window.focused, 1);
     EXPECT_TRUE(window.statuses.empty());
   }
-  EXPECT_EQ(root.Entries(), (std::vector<std::string>{"dest", "link", "ref", "work"}));
+  EXPECT_EQ(root.Entries(), (std::vector<std::string>{"dest", "ref", "work"}));
   EXPECT_EQ(ReadFileBytes(Ref("a.jww")), SmallDrawing(600));
 }
 
@@ -160,17 +92,21 @@ TEST_F(Batch, ConvertsDrawingsCountsOnlyWhatWasWrittenAndReportsTheRest) {
 // that is gone or a folder says that it could not be opened, and why.
 TEST_F(Batch, FilesThatCannotBeOpenedSaySo) {
   Source("bad.jww", {'n', 'o', 't'});
-  ::mkdir(Ref("folder.jwc").c_str(), 0755);
+  ASSERT_TRUE(MakeFolderAt(Ref("folder.jwc")));
   const TBatchReport report = Run({u"bad.jww", u"gone.jww", u"folder.jwc"});
+  // The system's own words for a missing file.
+  const Text missing = platform::IsWindows() ? platform::CheckReadable(JoinPath(RefFolder(), u"gone.jww")).SystemError
+                                             : Text(u"No such file or directory");
+  ASSERT_FALSE(missing.empty());
   const Text reasons[] = {
       u"Jw_cadの図面ではないか、対応していないバージョンです。",
-      u"ファイルを開けませんでした。（No such file or directory）",
+      u"ファイルを開けませんでした。（" + missing + u"）",
       u"ファイルを開けませんでした。（通常のファイルではありません）",
   };
   ASSERT_EQ(report.Files.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(report.Files[k].Outcome, TFileOutcome::Failed) << k;
-    EXPECT_EQ(report.Files[k].Reason, reasons[k]) << k;
+    EXPECT_EQ(ReasonText(report.Files[k].Reason), reasons[k]) << k;
   }
   EXPECT_NE(window.messages.back().find(reasons[1]), Text::npos);
 }
@@ -259,10 +195,13 @@ TEST_F(Batch, ExistingDestinationIsBackedUpWithItsTimes) {
   WriteFileBytes(Dest("a.jww"), {7, 7, 7});
   SetTimes(Dest("a.jww"), 1200000000, 1100000000);
   ASSERT_EQ(Run({u"a.jww"}).Converted, 1);
-  struct stat st {};
-  ASSERT_EQ(::stat(Dest("a.BAK").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtim.tv_sec, 1100000000);
-  EXPECT_EQ(st.st_atim.tv_sec, 1200000000);
+  const TFileSeconds times = FileSecondsOf(Dest("a.BAK"));  // before reading it, which may move the access time
+  EXPECT_EQ(times.Write, 1100000000);
+  // Under Wine, merely asking a file's type (GetFileType) moves its access time on the
+  // Linux file system below, so there the source's access time is gone before it is copied.
+  if (!platform::IsWindows()) {
+    EXPECT_EQ(times.Access, 1200000000);
+  }
   EXPECT_EQ(ReadFileBytes(Dest("a.BAK")), (TBytes{7, 7, 7}));
   TJwwData jww;
   EXPECT_TRUE(jww.FileIn(FromUtf8(Dest("a.jww"))));
@@ -271,7 +210,7 @@ TEST_F(Batch, ExistingDestinationIsBackedUpWithItsTimes) {
 TEST_F(Batch, AFailedBackupLeavesTheDestinationAndFailsTheFile) {
   Source("a.jww", SmallDrawing(600));
   WriteFileBytes(Dest("a.jww"), {7, 7, 7});
-  ::mkdir(Dest("a.BAK").c_str(), 0755);  // a folder where the backup would go
+  ASSERT_TRUE(MakeFolderAt(Dest("a.BAK")));  // a folder where the backup would go
   const TBatchReport report = Run({u"a.jww"});
   EXPECT_EQ(report.Converted, 0);
   ASSERT_EQ(report.Files.size(), 1u);
@@ -292,25 +231,9 @@ TEST_F(Batch, NeverOverwritesABackupThisBatchMade) {
   EXPECT_EQ(ReadFileBytes(Dest("x.BAK")), TBytes{1});  // the first backup survives
   EXPECT_EQ(ReadFileBytes(Dest("x.jwc")), TBytes{2});  // the second drawing is left as it was
   EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed);
-  EXPECT_NE(report.Files[1].Reason.find(u"x.BAK"), Text::npos);
+  EXPECT_NE(ReasonText(report.Files[1].Reason).find(u"x.BAK"), Text::npos);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_NE(window.messages[0].find(u"x.jwc"), Text::npos);
-}
-
-TEST_F(Batch, AFailedWriteLeavesNoFileAndIsReported) {
-  Source("a.jww", SmallDrawing(600));
-  Source("c.jwc", SmallJwc().Build());
-  TBatchReport report;
-  {
-    testkit::TFileSizeLimit full(100);
-    ASSERT_TRUE(full.Active());
-    report = Run({u"a.jww", u"c.jwc"});
-  }
-  EXPECT_EQ(report.Converted, 0);
-  EXPECT_EQ(report.FailedCount(), 2);
-  EXPECT_EQ(root.Entries(), (std::vector<std::string>{"dest", "ref", "work"}));
-  EXPECT_TRUE(ListFolder(DestFolder(), u"*").empty());  // no drawing, no temporary file
-  EXPECT_EQ(ReadFileBytes(Ref("a.jww")), SmallDrawing(600));
 }
 
 TEST_F(Batch, SeveralWorkersGiveTheSameReport) {
@@ -391,7 +314,7 @@ TEST_F(Batch, RealDrawingKeepsEveryEntityAndTakesTheNames) {
 
 TEST(BatchSameName, TheSecondFileOfOneNameIsRefusedWhateverTheWorkers) {
   TTempDir root;
-  for (const char* f : {"one", "two", "dest", "work"}) ::mkdir(root.NativeFile(f).c_str(), 0755);
+  for (const char* f : {"one", "two", "dest", "work"}) ASSERT_TRUE(MakeFolderAt(root.NativeFile(f)));
   WriteFileBytes(root.NativeFile("one/a.jww"), SmallDrawing(600));
   WriteFileBytes(root.NativeFile("two/a.jww"), SmallDrawing(420));
   TConvertSettings settings;

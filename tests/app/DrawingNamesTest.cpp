@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
 #include "app/BatchConvert.h"

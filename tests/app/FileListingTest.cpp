@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <regex>
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "TestKit.h"
 #include "app/FileListing.h"
@@ -176,7 +173,7 @@ TEST(FileListing, SubFoldersAreNotListedAndMissingFolderGivesNoList) {
 
 // The list opens each Jw_cad file once and takes its status from the open file; what it
 // shows must be what probing each file by its name shows, for files of every kind and for
-// names that are no regular file.
+// names that are no regular file (pipes and links: FileListingPosixTest.cpp).
 TEST(FileListing, RowsAgreeWithProbingEachFileByName) {
   TTempDir dir;
   TJwwData drawing;
@@ -190,11 +187,6 @@ TEST(FileListing, RowsAgreeWithProbingEachFileByName) {
   WriteFileBytes(dir.NativeFile("fake.jws"), TBytes(30, 'x'));
   WriteFileBytes(dir.NativeFile("note.txt"), TBytes(9, 'a'));
   ASSERT_TRUE(MakeFolder(dir.File(u"sub.jww")));
-#ifndef _WIN32
-  ASSERT_EQ(::mkfifo(dir.NativeFile("pipe.jww").c_str(), 0600), 0);  // listed, never read
-  ASSERT_EQ(::symlink("plan.jww", dir.NativeFile("link.jww").c_str()), 0);
-  ASSERT_EQ(::symlink("nothing.jww", dir.NativeFile("gone.jww").c_str()), 0);  // not listed
-#endif
 
   const auto rows = ListFileRows(dir.Path(), 0);
   ASSERT_TRUE(rows.has_value());
@@ -212,12 +204,6 @@ TEST(FileListing, RowsAgreeWithProbingEachFileByName) {
   EXPECT_EQ(Find(*rows, u"plan.BK1")->Version, u"700");
   EXPECT_EQ(Find(*rows, u"cut.jww")->Version, u"");
   EXPECT_EQ(Find(*rows, u"sub.jww"), nullptr);
-#ifndef _WIN32
-  EXPECT_EQ(Find(*rows, u"pipe.jww")->Version, u"");
-  EXPECT_EQ(Find(*rows, u"link.jww")->Version, u"600");
-  EXPECT_EQ(Find(*rows, u"link.jww")->Size, Find(*rows, u"plan.jww")->Size);
-  EXPECT_EQ(Find(*rows, u"gone.jww"), nullptr);
-#endif
 
   // The desktop list takes the rows one by one and may stop early.
   std::size_t seen = 0;
@@ -266,6 +252,75 @@ TEST(FileListing, TextsCompareIgnoringCaseOfAsciiLettersOnly) {
   EXPECT_GT(CompareRows(row(u"_"), row(u"A"), ColName, false), 0);
   EXPECT_GT(CompareRows(row(u"_"), row(u"a"), ColName, false), 0);
   EXPECT_LT(CompareRows(row(u"aab"), row(u"a_b"), ColName, false), 0);
+}
+
+namespace {
+
+// Names in name order: a-z without case, everything else by UTF-16 code unit (no natural
+// number order, no locale), names that differ only in case upper-case first.
+const std::vector<Text>& NamesInNameOrder() {
+  static const std::vector<Text> names{
+      u"10.jww", u"9.jww", u"A.jww", u"a.jww", u"Ab.jww", u"ab.jww", u"B.JWW", u"b.jww",
+      u"d0580.jww", u"d1091.jww", u"d1210.jww",
+      u"_x.jww",                         // "_" after every letter
+      u"\u00C9.jww", u"\u00E9.jww",      // É, é: not folded
+      u"\u3042.jww", u"\u30A2.jww",      // あ, ア
+      u"図面.jww", u"図面1.jww",
+      u"\U00020BB7.jww",                 // 𠮷: a surrogate pair, before U+FF21 by code unit
+      u"\uFF21.jww", u"\uFF41.jww",      // Ａ, ａ: full-width letters are not folded
+      u"\uFF71.jww",                     // ｱ
+  };
+  return names;
+}
+
+std::vector<TFileRow> RowsNamed(const std::vector<Text>& names) {
+  std::vector<TFileRow> rows;
+  for (const Text& name : names) rows.push_back(SizeRow(name, u"1"));
+  return rows;
+}
+
+}  // namespace
+
+TEST(FileListing, NameOrderIsTheNameColumnsAscendingOrder) {
+  const std::vector<TFileRow> rows = RowsNamed(NamesInNameOrder());
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_LE(CompareRows(rows[i - 1], rows[i], ColName, false), 0) << ToUtf8(rows[i].Name);
+    EXPECT_TRUE(NameOrderLess(rows[i - 1], rows[i])) << ToUtf8(rows[i].Name);
+    EXPECT_FALSE(NameOrderLess(rows[i], rows[i - 1])) << ToUtf8(rows[i].Name);
+  }
+  // A header click on the name column leaves rows in name order as they are.
+  std::vector<TFileRow> clicked = rows;
+  SortRows(clicked, ColName, false);
+  EXPECT_EQ(Names(clicked), NamesInNameOrder());
+}
+
+TEST(FileListing, RowsArrivingInChunksGoToTheirPlaceInNameOrder) {
+  std::vector<Text> arrival = NamesInNameOrder();
+  std::shuffle(arrival.begin(), arrival.end(), std::mt19937(27));
+  for (const std::size_t chunkSize : {std::size_t{1}, std::size_t{3}, std::size_t{7}, arrival.size()}) {
+    std::vector<TFileRow> rows;
+    for (std::size_t from = 0; from < arrival.size(); from += chunkSize) {
+      const std::size_t to = std::min(arrival.size(), from + chunkSize);
+      std::vector<TFileRow> chunk = RowsNamed({arrival.begin() + from, arrival.begin() + to});
+      SortRowsByName(chunk);
+      const std::vector<Text> added = Names(chunk);
+      const std::vector<Text> before = Names(rows);
+      const std::vector<std::size_t> at = InsertRowsByName(rows, std::move(chunk));
+
+      ASSERT_EQ(at.size(), added.size());
+      ASSERT_TRUE(std::is_sorted(rows.begin(), rows.end(), NameOrderLess)) << "chunks of " << chunkSize;
+      // The indices name the added rows, and the other rows are the earlier ones in their order.
+      std::vector<Text> others;
+      for (std::size_t i = 0, next = 0; i < rows.size(); ++i) {
+        if (next < at.size() && at[next] == i)
+          EXPECT_EQ(rows[i].Name, added[next++]) << "chunks of " << chunkSize;
+        else
+          others.push_back(rows[i].Name);
+      }
+      EXPECT_EQ(others, before) << "chunks of " << chunkSize;
+    }
+    EXPECT_EQ(Names(rows), NamesInNameOrder()) << "chunks of " << chunkSize;
+  }
 }
 
 TEST(FileListing, StatusTexts) {

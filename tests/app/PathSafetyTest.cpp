@@ -2,14 +2,12 @@
 // folders: file names given to the batch, image names stored in a drawing, and folder
 // names with "..", separators, control characters, great length or bytes that are not UTF-8.
 #include <gtest/gtest.h>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "TestKit.h"
 #include "app/BatchConvert.h"
 #include "jww/JwwUnit.h"
@@ -29,22 +27,20 @@ class TQuietWindow : public IConvertWindow {
   std::vector<Text> messages;
 };
 
-// Every file under `folder` with its bytes, by path relative to it.
+// Every file under `folder` with its bytes, by path relative to it (in the system's byte
+// form). Links are not followed.
 void Snapshot(const std::string& folder, const std::string& prefix, std::map<std::string, TBytes>& files) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(platform::FsPath(PathFromNative(folder)), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = NativePath(platform::FromFsPath(it->path().filename()));
     const std::string path = folder + "/" + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode))
+    std::error_code statusError;
+    if (it->is_directory(statusError) && !it->is_symlink(statusError))
       Snapshot(path, prefix + name + "/", files);
     else
       files[prefix + name] = ReadFileBytes(path);
   }
-  ::closedir(dir);
 }
 
 // The folders nest two levels deep, so that a name climbing out of the destination or the
@@ -52,8 +48,7 @@ void Snapshot(const std::string& folder, const std::string& prefix, std::map<std
 class PathSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* f : {"outer", "outer/ref", "outer/dest", "outer/work"})
-      ::mkdir(root.NativeFile(f).c_str(), 0755);
+    for (const char* f : {"outer", "outer/ref", "outer/dest", "outer/work"}) ASSERT_TRUE(MakeFolderAt(root.NativeFile(f)));
   }
   std::string Outer(const std::string& rel) const { return root.NativeFile("outer/" + rel); }
 
@@ -188,7 +183,7 @@ TEST_F(PathSafety, ImageNamesNeverLeaveTheWorkFolder) {
   TakeSnapshot();
   const TBatchReport report = Convert({{FromUtf8(Outer("ref/img.jww")), u"img.jww"}});
   ASSERT_EQ(report.Files.size(), 1u);
-  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted) << ToUtf8(report.Files[0].Reason);
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted) << ToUtf8(ReasonText(report.Files[0].Reason));
   ExpectOnlyDestinationChanged();
 
   // The plain names went through and were written back with their bytes.
@@ -226,12 +221,16 @@ TEST_F(PathSafety, AnImageNameTooLongForTheFileSystemFailsTheFile) {
 // Source and destination folders whose own names are odd: converted where they say.
 TEST_F(PathSafety, OddFolderNamesAreUsedAsTheyStand) {
   const TBytes drawing = SmallDrawing(420);
-  for (const std::string& odd : {std::string("..."), std::string("a\\b"), std::string("ctl\x02"),
-                                std::string("bad\xff"), std::string(200, 'f')}) {
+  std::vector<std::string> oddNames{std::string(200, 'f'), "\xe5\x9b\xb3 a;b&c %x%"};
+  // Names only POSIX can give a folder: trailing dots, a backslash, a control character,
+  // bytes that are not UTF-8.
+  if (!platform::IsWindows())
+    oddNames.insert(oddNames.end(), {"...", "a\\b", "ctl\x02", "bad\xff"});
+  for (const std::string& odd : oddNames) {
     SCOPED_TRACE(odd);
     const std::string src = Outer("ref/" + odd), dst = Outer("dest/" + odd);
-    ASSERT_EQ(::mkdir(src.c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(dst.c_str(), 0755), 0);
+    ASSERT_TRUE(MakeFolderAt(src));
+    ASSERT_TRUE(MakeFolderAt(dst));
     WriteFileBytes(src + "/a.jww", drawing);
     TakeSnapshot();
     const Text srcText = PathFromNative(src), dstText = PathFromNative(dst);

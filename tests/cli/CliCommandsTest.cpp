@@ -81,7 +81,6 @@ TEST(CliUsage, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {{"names"}, "subcommand is required"},
       {{"names", "import"}, "CSV is required"},
       {{"names", "export", dir.NativeFile("none.jww")}, "does not exist"},
-      {{"list", std::string("bad\xff")}, "not valid UTF-8"},
   };
   for (const auto& c : cases) {
     const TRun run = Cli(c.args);

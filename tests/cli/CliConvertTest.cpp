@@ -32,6 +32,8 @@ struct TConvertFolders {
   }
   Text Src(const std::string& name) const { return FromUtf8(src + "/" + name); }
   Text Out(const std::string& name) const { return FromUtf8(out + "/" + name); }
+  // A file of the destination as the program names it: joined with the system's separator.
+  std::string Written(const std::string& name) const { return ToUtf8(JoinPath(FromUtf8(out), FromUtf8(name))); }
   std::vector<std::string> Convert(std::vector<std::string> extra) const {
     std::vector<std::string> args{"convert", "-s", settings, "-d", out};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -73,7 +75,7 @@ TEST(CliConvert, JwcGetsTheNamesAndTheSourceStaysUntouched) {
   EXPECT_EQ(names.Points, 1);
 
   // group 0 "1F" -> 平面図, group 1, layers 0-0, 0-1 ("walls" -> 壁) and 0-2.
-  EXPECT_TRUE(Contains(run.Out, "converted  " + f.src + "/plan.jwc -> " + f.out + "/plan.jwc (JWC, 5 names changed;"))
+  EXPECT_TRUE(Contains(run.Out, "converted  " + f.src + "/plan.jwc -> " + f.Written("plan.jwc") + " (JWC, 5 names changed;"))
       << run.Out;
   EXPECT_TRUE(Contains(run.Out, "kept as plan.BAK")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "warning: layer 0-2: cut to the format's limit of 8 half-width units: \"ハッチング\" -> \"ハッチン\""))

@@ -10,6 +10,7 @@
 #include "CliRun.h"
 #include "TestKit.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 using namespace veltrano;
 using namespace veltrano::clitest;
@@ -150,30 +151,35 @@ TEST(CliLanguage, JapaneseLocaleGetsOnlyJapanese) {
 // The locale variables in the order the C library reads them: LC_ALL over LC_MESSAGES
 // over LANG, and an empty one does not count.
 TEST(CliLanguage, LocaleVariablesDecideInTheirOrder) {
+  using veltrano::testkit::TEnvSetting;
   struct TCase {
-    std::string env;
+    std::vector<TEnvSetting> env;  // only these are set
     bool japanese;
   } cases[] = {
-      {"LANG=ja_JP.UTF-8", true},
-      {"LANG=ja", true},
-      {"LANG=C", false},
-      {"LANG=en_US.UTF-8 LC_MESSAGES=ja_JP.UTF-8", true},
-      {"LANG=ja_JP.UTF-8 LC_MESSAGES=C", false},
-      {"LANG=C LC_MESSAGES=C LC_ALL=ja_JP.eucJP", true},
-      {"LANG=ja_JP.UTF-8 LC_MESSAGES=ja_JP.UTF-8 LC_ALL=C", false},
-      {"LANG=ja_JP.UTF-8 LC_ALL=", true},
-      {"", false},
+      {{{"LANG", "ja_JP.UTF-8"}}, true},
+      {{{"LANG", "ja"}}, true},
+      {{{"LANG", "C"}}, false},
+      {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, true},
+      {{{"LANG", "ja_JP.UTF-8"}, {"LC_MESSAGES", "C"}}, false},
+      {{{"LANG", "C"}, {"LC_MESSAGES", "C"}, {"LC_ALL", "ja_JP.eucJP"}}, true},
+      {{{"LANG", "ja_JP.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}, {"LC_ALL", "C"}}, false},
+      {{{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", ""}}, true},
+      // None set: POSIX has no language setting beside them, Windows has one and it decides.
+      {{}, platform::SystemLanguageIsJapanese()},
   };
   TTempDir dir;
   for (const auto& c : cases) {
-    // Only the named variables are set; the run lists a folder that is not there.
-    const std::string command = "env -u LC_ALL -u LC_MESSAGES -u LANG " + c.env + " " +
-                                ShellQuote(VELTRANO_CLI_PATH) + " list " + ShellQuote(dir.NativeFile("gone")) +
-                                " 2>" + ShellQuote(dir.NativeFile("err")) + " >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()) != -1, true);
-    const TBytes err = veltrano::testkit::ReadFileBytes(dir.NativeFile("err"));
-    const std::string text(err.begin(), err.end());
-    EXPECT_EQ(Contains(text, "フォルダ「"), c.japanese) << c.env << ": " << text;
-    EXPECT_EQ(Contains(text, "does not exist"), !c.japanese) << c.env << ": " << text;
+    std::vector<TEnvSetting> env{{"LC_ALL", {}}, {"LC_MESSAGES", {}}, {"LANG", {}}};
+    std::string label;
+    for (const auto& setting : c.env) {
+      for (auto& e : env)
+        if (e.Name == setting.Name) e.Value = setting.Value;
+      label += setting.Name + "=" + *setting.Value + " ";
+    }
+    // The run lists a folder that is not there.
+    const TRun run = veltrano::testkit::RunProcess(VELTRANO_CLI_PATH, {"list", dir.NativeFile("gone")}, env);
+    EXPECT_EQ(run.Status, 2) << label;
+    EXPECT_EQ(Contains(run.Err, "フォルダ「"), c.japanese) << label << ": " << run.Err;
+    EXPECT_EQ(Contains(run.Err, "does not exist"), !c.japanese) << label << ": " << run.Err;
   }
 }

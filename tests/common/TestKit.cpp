@@ -51,8 +51,7 @@ void TFailingSink::WriteAll(const std::uint8_t* data, std::size_t n) {
 TTempDir::TTempDir() {
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
-  const Text made = platform::MakeUniqueFolder(platform::FromFsPath(ec ? fs::path(".") : base) +
-                                               platform::PreferredSeparator() + u"veltrano-test-");
+  const Text made = platform::MakeUniqueFolder(platform::FromFsPath((ec ? fs::path(".") : base) / "veltrano-test-"));
   if (made.empty()) throw std::runtime_error("cannot create a temporary folder");
   native_ = NativePath(made.substr(0, made.size() - 1));
 }
@@ -91,6 +90,11 @@ bool NativeExists(const std::string& nativePath) {
   return fs::exists(fs::symlink_status(Fs(nativePath), ec));
 }
 
+bool MakeFolderAt(const std::string& nativePath) {
+  std::error_code ec;
+  return fs::create_directory(Fs(nativePath), ec) && !ec;
+}
+
 std::string FirstDifference(const TBytes& actual, const TBytes& expected) {
   const std::size_t n = std::min(actual.size(), expected.size());
   std::size_t i = 0;
@@ -106,7 +110,13 @@ std::string FirstDifference(const TBytes& actual, const TBytes& expected) {
          std::to_string(actual.size()) + " and " + std::to_string(expected.size());
 }
 
-std::string CorpusDir() { return VELTRANO_CORPUS_DIR; }
+// In the system's own form: on Windows a drive's path, which a program takes as an argument
+// where "/work/..." would read as an option.
+std::string CorpusDir() {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(Fs(VELTRANO_CORPUS_DIR), ec);
+  return ec ? std::string(VELTRANO_CORPUS_DIR) : NativeOf(absolute);
+}
 
 bool CorpusAvailable() {
   std::error_code ec;

@@ -11,7 +11,8 @@
 #include "util/BinaryStream.h"
 #include "util/TextUtils.h"
 
-// AsUnprivilegedUser(attempt), the system's part of the kit, from tests/common/posix or win32.
+// The system's part of the kit, from tests/common/posix or win32: TFileSizeLimit on both (active
+// on POSIX only), and on POSIX AsUnprivilegedUser(attempt) for the *PosixTest.cpp files.
 #include "TestKitSystem.h"
 
 namespace veltrano::testkit {
@@ -36,6 +37,35 @@ class TTempDir {
 TBytes ReadFileBytes(const std::string& nativePath);
 void WriteFileBytes(const std::string& nativePath, const TBytes& bytes);
 bool NativeExists(const std::string& nativePath);
+// Creates one folder whose parent exists; false when it cannot, or it is already there.
+bool MakeFolderAt(const std::string& nativePath);
+
+// The access and write times of a file, in whole seconds since 1970-01-01 UTC, read and
+// set through the system's own calls (not the program's platform layer).
+struct TFileSeconds {
+  std::int64_t Access = 0;
+  std::int64_t Write = 0;
+};
+TFileSeconds FileSecondsOf(const std::string& nativePath);  // zeros when they cannot be read
+bool SetFileSeconds(const std::string& nativePath, const TFileSeconds& times);
+
+// An environment variable for a child process: set to Value, or removed when it has none.
+struct TEnvSetting {
+  std::string Name;
+  std::optional<std::string> Value;
+};
+
+struct TProcessRun {
+  int Status = -1;  // the exit code; -1 when the program did not start or did not exit normally
+  std::string Out;  // what it wrote on standard output and standard error, byte for byte
+  std::string Err;
+};
+
+// Runs `program` (a path) with `args` (UTF-8), without a shell: each argument arrives as
+// one, whatever it holds. Standard input is empty; the environment is this process's with
+// `environment` applied. Waits for the end.
+TProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<TEnvSetting>& environment = {});
 // The names in a folder, sorted; empty when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
 

@@ -2,6 +2,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,7 @@
 #include <QTreeView>
 #include <csignal>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "GuiFixture.h"
 #include "JwcFileBuilder.h"
 #include "gui/TplExplorerFolderTree.h"
@@ -84,9 +85,9 @@ TEST_F(GuiTest, FirstStartOpensAtTheDefaultsAndFollowsTheTree) {
   EXPECT_EQ(form->size(), QSize(600, 520));
   EXPECT_EQ(form->Panel1->width(), 200);
   EXPECT_EQ(form->ListView1->columnWidth(0), 80);
-  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ："));
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Home()));  // an empty home
   EXPECT_EQ(form->ListView1->model()->rowCount(), 0);
-  EXPECT_EQ(Status(), QStringLiteral("ファイル検索中です"));
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：0）"));
   EXPECT_EQ(form->plExplorerFolderTree1->SelectFolder(), u"");
 
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
@@ -94,6 +95,53 @@ TEST_F(GuiTest, FirstStartOpensAtTheDefaultsAndFollowsTheTree) {
   WaitIdle();
   EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Folder("ref")));
   EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：1）"));
+}
+
+TEST_F(GuiTest, AFirstStartShowsTheUsersPlacesWithHomeSelectedAndListed) {
+  for (const char* folder : {".config", "デスクトップ", "Documents", "図面"})
+    ASSERT_EQ(::mkdir(user.NativeFile(folder).c_str(), 0755), 0);
+  const std::string dirs = "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+  WriteFileBytes(user.NativeFile(".config/user-dirs.dirs"), TBytes(dirs.begin(), dirs.end()));
+  WriteFileBytes(user.NativeFile("plan.txt"), {1});
+  Open();
+  TplExplorerFolderTree* tree = form->plExplorerFolderTree1;
+  const QAbstractItemModel* items = tree->Tree()->model();
+  QStringList top;
+  for (int r = 0; r < items->rowCount(); ++r) {
+    top << items->index(r, 0).data().toString();
+    EXPECT_FALSE(items->index(r, 0).data(Qt::DecorationRole).value<QIcon>().isNull()) << top.back().toStdString();
+  }
+  ASSERT_GE(top.size(), 4);
+  // The mounted volumes of this machine, if any, come between.
+  EXPECT_EQ(top.mid(0, 3), (QStringList{"ホーム", "デスクトップ", "ドキュメント"}));
+  EXPECT_EQ(top.back(), QStringLiteral("ファイルシステム"));
+  const QModelIndex home = items->index(0, 0);
+  EXPECT_EQ(tree->IndexOf(Home()), home);
+  EXPECT_EQ(tree->IndexOf(u"/"), items->index(items->rowCount() - 1, 0));
+
+  EXPECT_EQ(tree->Tree()->currentIndex(), home);
+  EXPECT_TRUE(tree->Tree()->selectionModel()->isSelected(home));
+  EXPECT_EQ(tree->SelectFolder(), u"") << "chosen by the program, not reported as the user's choice";
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Home()));
+  EXPECT_EQ(Column(form->ListView1, 0), QStringList{"plan.txt"});
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：1）"));
+
+  // A folder inside home is shown under home, and so it is restored at the next start.
+  const Text drawings = JoinPath(Home(), u"図面");
+  EXPECT_EQ(tree->IndexOf(drawings).parent(), home);
+  ClickFolder(tree, drawings);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Model().preFolder == drawings; }, 5000));
+  WaitIdle();
+  form->close();
+  form.reset();
+  session.reset();
+  Open();
+  tree = form->plExplorerFolderTree1;
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(drawings));
+  const QModelIndex restored = tree->Tree()->currentIndex();
+  EXPECT_EQ(restored, tree->IndexOf(drawings));
+  EXPECT_EQ(restored.parent(), tree->Tree()->model()->index(0, 0));
+  EXPECT_TRUE(tree->Tree()->isExpanded(restored.parent()));
 }
 
 TEST_F(GuiTest, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {
@@ -157,6 +205,26 @@ TEST_F(GuiTest, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], JoinPath(Folder("ref"), u"b.jww"));
   EXPECT_EQ(Status(), QStringLiteral("ファイル「") + Q(opened[0]) + QStringLiteral("」"));
+}
+
+TEST_F(GuiTest, AListedFolderShowsItsFilesInNameOrderBeforeAnyHeaderClick) {
+  MakeFolder("ref");
+  // Name order: a-z without case, the rest by code unit, so no natural number order.
+  QStringList expected{"10.jww", "9.jww", "a.jww", "B.jww", "d0580.jww", "d1091.jww", "d1210.jww"};
+  // Enough files for the rows to arrive in several chunks while the window shows them.
+  for (int i = 0; i < 1200; ++i) expected << QString::asprintf(i % 2 ? "n%04d.txt" : "N%04d.TXT", i);
+  expected << "_x.txt" << QStringLiteral("あ.txt") << QStringLiteral("図面.jww");
+  // Written in reverse: no file system gives name order by chance.
+  for (auto name = expected.crbegin(); name != expected.crend(); ++name)
+    WriteFileBytes(Native("ref/" + name->toStdString()), {1});
+
+  Open();
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == expected.size(); }, 20000));
+  WaitIdle();
+  EXPECT_EQ(Column(form->ListView1, 0), expected);
+  EXPECT_FALSE(form->ListView1->horizontalHeader()->isSortIndicatorShown());
+  EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(expected.size()));
 }
 
 TEST_F(GuiTest, ConvertFromButtonTWithItsStatusTextsAndMessages) {
@@ -248,10 +316,11 @@ TEST_F(GuiTest, CancelDuringABatchStopsAfterTheCurrentFile) {
 TEST_F(GuiTest, TheWindowStateIsSavedAtCloseAndRestoredAtTheNextStart) {
   MakeFolder("ref");
   Open();
-  form->move(120, 90);
-  form->resize(900, 560);
+  // Within the offscreen screen (800 x 600), where a restored window is kept whole.
+  form->move(60, 30);
+  form->resize(700, 540);
   form->ListView1->setColumnWidth(2, 150);
-  form->Splitter1->setSizes({260, 640});
+  form->Splitter1->setSizes({260, 440});
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->Model().preFolder == Folder("ref"); }, 5000));
   WaitIdle();
@@ -261,8 +330,8 @@ TEST_F(GuiTest, TheWindowStateIsSavedAtCloseAndRestoredAtTheNextStart) {
   session.reset();
 
   Open();
-  EXPECT_EQ(form->pos(), QPoint(120, 90));
-  EXPECT_EQ(form->size(), QSize(900, 560));
+  EXPECT_EQ(form->pos(), QPoint(60, 30));
+  EXPECT_EQ(form->size(), QSize(700, 540));
   EXPECT_EQ(form->ListView1->columnWidth(2), 150);
   EXPECT_EQ(form->Panel1->width(), 260);
   EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Folder("ref")));
@@ -278,21 +347,8 @@ TEST_F(GuiTest, ASavedPositionOnNoScreenIsMovedOntoOne) {
   ASSERT_TRUE(WriteSettingsFile(Folder("veltrano.dat"), state, settings));
   Open();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_TRUE(screen.intersects(QRect(form->pos(), QSize(form->width(), 32))));
+  EXPECT_TRUE(screen.contains(QRect(form->pos(), form->size()))) << "onto the nearest screen, whole";
 
-  const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
-  struct Case {
-    QRect window, placed;
-  };
-  const Case cases[] = {
-      {QRect(100, 100, 600, 520), QRect(100, 100, 600, 520)},    // on the first screen
-      {QRect(2500, 300, 600, 520), QRect(2500, 300, 600, 520)},  // on the second
-      {QRect(1700, 50, 600, 520), QRect(1700, 50, 600, 520)},    // across both
-      {QRect(-900, 40, 600, 520), QRect(64, 64, 600, 520)},      // left of everything
-      {QRect(200, 1200, 600, 520), QRect(64, 64, 600, 520)},     // below
-      {QRect(5000, 0, 2400, 1400), QRect(0, 0, 1920, 1080)},     // larger than the screen
-  };
-  for (const Case& c : cases) EXPECT_EQ(PlaceOnScreen(c.window, screens), c.placed) << c.window.x() << "," << c.window.y();
 }
 
 TEST_F(GuiTest, FoldersWhoseNamesAreNotUtf8ListAndConvert) {
@@ -371,6 +427,30 @@ TEST(GuiProgram, ACopyInAnEmptyFolderWritesItsSettingsBesideItselfOnSigterm) {
   RunAndTerminate(exe, Offscreen(), [&] { return NativeExists(folder.NativeFile("TEMP")); });
   EXPECT_EQ(Lines(folder.NativeFile("veltrano.dat")), 293u);
   EXPECT_FALSE(NativeExists(folder.NativeFile("TEMP")));
+}
+
+TEST(GuiProgram, ASigtermThatComesWhileTheProgramStartsIsHeldUntilTheWindowCanSave) {
+  TTempDir folder;
+  const std::string exe = folder.NativeFile("veltrano");
+  WriteFileBytes(exe, ReadFileBytes(VELTRANO_GUI_PATH));
+  ASSERT_EQ(::chmod(exe.c_str(), 0755), 0);
+  QProcess program;
+  program.setProcessEnvironment(Offscreen());
+  // The signal is held from before the program's first instruction, so it is surely
+  // pending while the program starts, however fast the machine.
+  program.setChildProcessModifier([] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  });
+  program.start(QString::fromStdString(exe), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(20000)) << "the request to end was never taken";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(Lines(folder.NativeFile("veltrano.dat")), 293u) << "closed as the close button does, settings saved";
 }
 
 TEST(GuiProgram, AnInstalledCopyKeepsItsSettingsInTheUsersConfigurationFolder) {

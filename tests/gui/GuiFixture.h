@@ -1,5 +1,6 @@
 // A started session in a fresh program folder and the main window over it, with the
-// message boxes, the file opener and the folder picker answered by the test.
+// message boxes, the file opener and the folder picker answered by the test. The user's
+// home is a fresh folder too (Home()), so a first start lists nothing of the machine's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +12,11 @@
 #include <memory>
 
 #include "TestKit.h"
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TForm1.h"
+#include "util/FileUtils.h"
 
 namespace veltrano::gui::testing {
 
@@ -26,6 +28,10 @@ struct TBox {
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+      savedEnv.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qputenv("HOME", QByteArray::fromStdString(user.Native()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(user.NativeFile(".config")));
     SetMessageBoxHook([this](TBoxKind kind, const QString& text) {
       boxes.push_back({kind, text});
       if (onBox) onBox(kind, text);
@@ -51,6 +57,12 @@ class GuiTest : public ::testing::Test {
     SetMessageBoxHook(nullptr);
     TForm1::SetOpenFileHook(nullptr);
     TForm1::SetFolderPickerHook(nullptr);
+    for (const TSavedEnv& env : savedEnv) {
+      if (env.set)
+        qputenv(env.name, env.value);
+      else
+        qunsetenv(env.name);
+    }
   }
 
   // Starts the session (after the test has placed a settings file, if any) and shows the window.
@@ -68,6 +80,7 @@ class GuiTest : public ::testing::Test {
     QApplication::processEvents();
   }
   Text Folder(const std::string& name) const { return program.File(FromUtf8(name)); }
+  Text Home() const { return PathFromNative(user.Native()); }
   std::string Native(const std::string& name) const { return program.NativeFile(name); }
   void MakeFolder(const std::string& name) const { ::mkdir(program.NativeFile(name).c_str(), 0755); }
   QStringList BoxTexts() const {
@@ -77,7 +90,14 @@ class GuiTest : public ::testing::Test {
   }
   QString Status() const { return form->StatusBar1->text(); }
 
+  struct TSavedEnv {
+    const char* name;
+    bool set;
+    QByteArray value;
+  };
   testkit::TTempDir program;
+  testkit::TTempDir user;  // the user's home
+  std::vector<TSavedEnv> savedEnv;
   std::unique_ptr<TAppSession> session;
   std::unique_ptr<TForm1> form;
   std::vector<TBox> boxes;

@@ -2,9 +2,6 @@
 // normalisations, round trips, the limits of the text area and I/O faults.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <limits>
 
@@ -455,8 +452,8 @@ TEST_F(JwcWriter, DocumentShorterThanItsCountsIsRefused) {
 // ---------------------------------------------------------------- I/O faults
 
 // The disk fills up at points of the file: the stream the save writes to fails, and the
-// save says so; through a file, nothing is left under any name.
-TEST_F(JwcWriter, FailedWritesLeaveNoFileBehind) {
+// save says so. (Through a file: JwcWriterPosixTest.cpp.)
+TEST_F(JwcWriter, FailedWritesStopAtTheFault) {
   ASSERT_TRUE(jwc.FileIn(Save(testkit::JwcDrawingOfEveryKind().Build())));
   TMemorySink whole;
   ASSERT_TRUE(jwc.FileOut(whole));
@@ -470,40 +467,9 @@ TEST_F(JwcWriter, FailedWritesLeaveNoFileBehind) {
     EXPECT_EQ(jwc.LastError(), "File I/O Error");
     EXPECT_EQ(sink.failures, 1);
     EXPECT_SAME_BYTES(sink.bytes, TBytes(whole.bytes.begin(), whole.bytes.begin() + static_cast<long>(n)));
-
-    bool saved = true, limited = false;
-    {
-      testkit::TFileSizeLimit full(n);
-      limited = full.Active();
-      saved = jwc.FileOut(target.File(u"out.jwc"));
-    }
-    ASSERT_TRUE(limited);
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(jwc.LastError(), "File I/O Error");
-    EXPECT_TRUE(target.Entries().empty());
   }
   ASSERT_TRUE(jwc.FileOut(target.File(u"whole.jwc")));
   EXPECT_SAME_BYTES(testkit::ReadFileBytes(target.NativeFile("whole.jwc")), whole.bytes);
-}
-
-TEST_F(JwcWriter, FailedWriteKeepsAnExistingFile) {
-  ASSERT_TRUE(jwc.FileIn(Save(testkit::JwcDrawingOfEveryKind().Build())));
-  testkit::TTempDir target;
-  const TBytes before{'o', 'l', 'd'};
-  testkit::WriteFileBytes(target.NativeFile("out.jwc"), before);
-  bool saved = true, limited = false;
-  {
-    testkit::TFileSizeLimit full(100);
-    limited = full.Active();
-    saved = jwc.FileOut(target.File(u"out.jwc"));
-  }
-  ASSERT_TRUE(limited);
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(target.Entries(), std::vector<std::string>{"out.jwc"});
-  EXPECT_EQ(testkit::ReadFileBytes(target.NativeFile("out.jwc")), before);
-  ASSERT_TRUE(jwc.FileOut(target.File(u"out.jwc")));  // a good save replaces it
-  EXPECT_EQ(testkit::ReadFileBytes(target.NativeFile("out.jwc")).size(),
-            testkit::JwcDrawingOfEveryKind().Build().size());
 }
 
 // The operations over an open source or sink do what those over a file do: the same
@@ -562,17 +528,6 @@ TEST_F(JwcWriter, MissingDestinationFolder) {
   EXPECT_EQ(jwc.LastError(), "File I/O Error");
   EXPECT_FALSE(jwc.FileOut(dir.File(u"src.jwc/out.jwc")));  // a file where the folder should be
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"src.jwc"});
-}
-
-TEST_F(JwcWriter, ReadOnlyDestinationFolder) {
-  ASSERT_TRUE(jwc.FileIn(Save(JwcFileBuilder().Build())));
-  testkit::TTempDir target;
-  ASSERT_EQ(::chmod(target.Native().c_str(), 0555), 0);
-  const auto written = testkit::AsUnprivilegedUser([&] { return jwc.FileOut(target.File(u"out.jwc")); });
-  ::chmod(target.Native().c_str(), 0755);
-  if (!written) GTEST_SKIP() << "could not run as an unprivileged user";
-  EXPECT_FALSE(*written);
-  EXPECT_TRUE(target.Entries().empty());
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "JwwEntityBytes.h"
 #include "JwwHeaderLayout.h"
@@ -276,19 +275,4 @@ TEST_F(BoundImages, ShortOrHostileSectionsFailTheLoadWithoutHarm) {
   WriteFileBytes(files.NativeFile("in.jww"), bytes);
   ASSERT_TRUE(doc.FileIn(files.File(u"in.jww"))) << doc.LastErrorDetail();
   EXPECT_EQ(ReadFileBytes(work.NativeFile("a.png")), ImageData(100, 1));
-}
-
-TEST_F(BoundImages, AnImageThatCannotBeReadFailsTheSave) {
-  TDrawing d;
-  d.texts = {"^@BM%temp%a.png,1"};
-  d.images = {{"a.png", ImageData(100, 3)}};
-  WriteFileBytes(files.NativeFile("in.jww"), BuildDrawing(d));
-  ASSERT_TRUE(doc.FileIn(files.File(u"in.jww")));
-  ::chmod(work.Native().c_str(), 0777);
-  ::chmod(files.Native().c_str(), 0777);
-  ::chmod(work.NativeFile("a.png").c_str(), 0000);  // present, but nobody may read it
-  const auto saved = AsUnprivilegedUser([&] { return doc.FileOut(files.File(u"out.jww"), 700); });
-  if (!saved) GTEST_SKIP() << "could not run as an unprivileged user";
-  EXPECT_FALSE(*saved);
-  EXPECT_EQ(files.Entries(), std::vector<std::string>{"in.jww"});  // no drawing with a lying size, no temporary
 }

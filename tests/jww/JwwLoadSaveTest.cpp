@@ -1,6 +1,5 @@
 // Whole drawings: the real sample round trip, the load and save results, and faults.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -145,6 +144,7 @@ TEST(JwwLoadSave, LoadResultsAndWhatTheDocumentHolds) {
   EXPECT_FALSE(IsFile(tmp.File(u"bad.jww")));
 }
 
+// (A full disk under a file and a folder nobody may write into: JwwLoadSavePosixTest.cpp.)
 TEST(JwwLoadSave, FailedSavesLeaveNoFileAndTheDocumentUnchanged) {
   TTempDir tmp;
   WriteFileBytes(tmp.NativeFile("in.jww"), SmallDrawing(700));
@@ -170,39 +170,7 @@ TEST(JwwLoadSave, FailedSavesLeaveNoFileAndTheDocumentUnchanged) {
     EXPECT_EQ(sink.failures, 1);
     EXPECT_SAME_BYTES(sink.bytes, TBytes(before.begin(), before.begin() + static_cast<long>(limit)));
   }
-  // The same through a file on a disk that fills up: no partial file under any name.
-  for (const std::size_t limit : limits) {
-    SCOPED_TRACE(limit);
-    bool saved = true, limited = false;
-    {
-      TFileSizeLimit full(limit);
-      limited = full.Active();
-      saved = doc.FileOut(tmp.File(u"out.jww"), 700);
-    }
-    ASSERT_TRUE(limited);
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(doc.LastError(), "File I/O Error");
-    EXPECT_EQ(tmp.Entries(), onlyInput);
-  }
   EXPECT_SAME_BYTES(Saved(doc, 700), before);
-
-  // An existing drawing of that name stays as it was when the save fails.
-  WriteFileBytes(tmp.NativeFile("old.jww"), {1, 2, 3});
-  bool saved = true;
-  {
-    TFileSizeLimit full(50);
-    saved = doc.FileOut(tmp.File(u"old.jww"), 700);
-  }
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(ReadFileBytes(tmp.NativeFile("old.jww")), (TBytes{1, 2, 3}));
-
-  // A folder nobody may write into.
-  ::mkdir(tmp.NativeFile("ro").c_str(), 0555);
-  ::chmod(tmp.Native().c_str(), 0755);
-  const auto written = AsUnprivilegedUser([&] { return doc.FileOut(tmp.File(u"ro/out.jww"), 700); });
-  if (!written) GTEST_SKIP() << "could not run as an unprivileged user";
-  EXPECT_FALSE(*written);
-  EXPECT_FALSE(NativeExists(tmp.NativeFile("ro/out.jww")));
 }
 
 // The operations over an open source or sink do what those over a file do: the same

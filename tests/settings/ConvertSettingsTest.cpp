@@ -1,8 +1,6 @@
 // The settings file: hand-made files read back, the exact bytes written, short and
 // malformed files, and saves that fail without harming the file already there.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <optional>
@@ -370,57 +368,10 @@ TEST(SettingsFile, HugeLineIsNotReadWhole) {
   ExpectNamesEmpty(s);
 }
 
-TEST(SettingsFile, FailedSaveLeavesTheOldFileAsItWas) {
-  TTempDir dir;
-  const Text path = dir.File(u"veltrano.dat");
-  TWindowState w;
-  TConvertSettings s;
-  FillOddState(w, s);
-  ASSERT_TRUE(WriteSettingsFile(path, w, s));
-  const TBytes before = ReadFileBytes(dir.NativeFile("veltrano.dat"));
-
-  for (const std::int64_t failAfter : {0, 1, 100, 600}) {
-    SCOPED_TRACE("fails after " + std::to_string(failAfter) + " bytes");
-    TWindowState w2;
-    TConvertSettings s2;
-    s2.GroupNames[0] = u"new";
-    bool saved = true;
-    {
-      testkit::TFileSizeLimit full(static_cast<std::uint64_t>(failAfter));
-      ASSERT_TRUE(full.Active());
-      saved = SaveSettingsFile(path, w2, s2);
-    }
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(s2.GroupNames.empty()) << "the shutdown save releases the names whatever happens";
-    EXPECT_EQ(ReadFileBytes(dir.NativeFile("veltrano.dat")), before);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"veltrano.dat"}) << "no temporary file left behind";
-  }
-}
-
-TEST(SettingsFile, SaveIntoAReadOnlyFolderFailsHarmlessly) {
-  TTempDir dir;
-  const Text path = dir.File(u"veltrano.dat");
-  TWindowState w;
-  TConvertSettings s;
-  s.GroupNames[1] = u"typed by hand";
-  ASSERT_TRUE(WriteSettingsFile(path, w, s));
-  ASSERT_EQ(::chmod(dir.NativeFile("veltrano.dat").c_str(), 0644), 0);
-  const TBytes before = ReadFileBytes(dir.NativeFile("veltrano.dat"));
-
-  ASSERT_EQ(::chmod(dir.Native().c_str(), 0555), 0);
-  s.GroupNames[1] = u"other";
-  const std::optional<bool> written = testkit::AsUnprivilegedUser([&] { return WriteSettingsFile(path, w, s); });
-  ::chmod(dir.Native().c_str(), 0700);
-  if (!written) GTEST_SKIP() << "could not run the save as an unprivileged user";
-  EXPECT_FALSE(*written);
-  EXPECT_EQ(ReadFileBytes(dir.NativeFile("veltrano.dat")), before);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"veltrano.dat"});
-}
-
 TEST(SettingsFile, SaveOverSomethingThatIsNotAFileFails) {
   // A folder in the way cannot be replaced, even by root.
   TTempDir dir;
-  ASSERT_EQ(::mkdir(dir.NativeFile("veltrano.dat").c_str(), 0700), 0);
+  ASSERT_TRUE(testkit::MakeFolderAt(dir.NativeFile("veltrano.dat")));
   testkit::WriteFileBytes(dir.NativeFile("veltrano.dat") + "/keep", TBytes{1, 2, 3});
   TWindowState w;
   TConvertSettings s;

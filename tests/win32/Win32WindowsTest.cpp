@@ -6,18 +6,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 #include "win32/TForm1.h"
 #include "win32/TForm2.h"
 #include "win32/Win32Ids.h"
@@ -127,6 +129,9 @@ class Win32Test : public ::testing::Test {
       return pickerAnswer;
     };
     ShowWindow(form->Handle(), SW_SHOW);
+    // The start-up listing (the user's folder at a first start) ends before the test acts,
+    // so that its end is not taken for the end of the test's own listing.
+    ASSERT_TRUE(PumpUntil([&] { return !form->Model().Listing(); }));
   }
   // Closes as ButtonX does: the state is saved, the window goes.
   void CloseByButtonX() {
@@ -151,10 +156,62 @@ class Win32Test : public ::testing::Test {
   HHOOK hook_ = nullptr;
 };
 
+// The top-level items of the folder tree: their texts and paths, in order.
+std::vector<std::pair<Text, Text>> TopItems(TFolderTree& tree) {
+  std::vector<std::pair<Text, Text>> items;
+  HWND hwnd = tree.Handle();
+  for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+       item = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT | TVIF_IMAGE;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = MAX_PATH;
+    SendMessageW(hwnd, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    SendMessageW(hwnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    items.push_back({reinterpret_cast<const char16_t*>(text), tree.SelectFolder()});
+  }
+  return items;
+}
+
+TEST_F(Win32Test, AFirstStartSelectsTheUsersFolderAmongTheExplorersPlacesAndListsIt) {
+  const platform::TUserFolders user = platform::UserFolders();
+  ASSERT_FALSE(user.Home.empty());
+  WriteFileBytes(NativePath(JoinPath(user.Home, u"veltrano-first-start.txt")), {1});
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return listings > 0; }));
+  EXPECT_EQ(form->Tree().SelectFolder(), user.Home);
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：" + user.Home);
+  const std::vector<Text> rows = ColumnTexts(form->Control(IDC_LIST), 0);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), u"veltrano-first-start.txt"), rows.end());
+  RemoveFile(JoinPath(user.Home, u"veltrano-first-start.txt"));
+  // The image list is the system's, shared: it must outlive the tree.
+  EXPECT_NE(SendMessageW(form->Tree().Handle(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
+
+  const std::vector<std::pair<Text, Text>> top = TopItems(form->Tree());
+  ASSERT_GE(top.size(), 4u);
+  EXPECT_EQ(top[0], std::make_pair(Text(u"デスクトップ"), user.Desktop));
+  EXPECT_EQ(top[1], std::make_pair(FileNameOf(user.Home), user.Home));
+  EXPECT_EQ(top[2], std::make_pair(Text(u"ドキュメント"), user.Documents));
+  wchar_t drives[512];
+  const DWORD length = GetLogicalDriveStringsW(511, drives);
+  ASSERT_GT(length, 0u);
+  std::vector<Text> expected;
+  for (const wchar_t* d = drives; *d; d += wcslen(d) + 1) expected.push_back(reinterpret_cast<const char16_t*>(d));
+  std::vector<Text> shown;
+  for (std::size_t i = 3; i < top.size(); ++i) {
+    shown.push_back(top[i].second);
+    const Text drive = top[i].second.substr(0, 2);
+    EXPECT_EQ(top[i].first.substr(top[i].first.size() - 4), u"(" + drive + u")") << ToUtf8(top[i].first);
+  }
+  EXPECT_EQ(shown, expected) << "every drive, in order, after the user's places";
+}
+
 TEST_F(Win32Test, FirstStartShowsTheDefaultsAndTheStateIsRestoredAtTheNextStart) {
   Open();
   EXPECT_EQ(WindowText(form->Handle()), u"Veltrano Ver.1.10");
-  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：");
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), u"参照フォルダ：" + platform::UserFolders().Home);
   EXPECT_EQ(SendMessageW(form->Control(IDC_COMBO1), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(SendMessageW(form->Control(IDC_COMBO1), CB_GETCOUNT, 0, 0), kFileFilterCount);
   EXPECT_EQ(WindowText(form->Control(IDC_EDIT1)), u"");
@@ -467,11 +524,88 @@ class Win32DialogTest : public ::testing::Test {
     SendMessageW(hwnd, WM_NOTIFY, IDC_FORM2_TABS, reinterpret_cast<LPARAM>(&nm));
   }
 
+  // The dialog's client area as it shows on the screen, read back from the window's DC after
+  // the dialog and all its controls painted themselves.
+  struct TPicture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  };
+  TPicture Picture() const {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    TPicture picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC window = GetDC(hwnd);
+    HDC dc = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, picture.width, picture.height, window, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* bgrx = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < picture.width * picture.height; ++i)
+      picture.pixels.push_back(RGB(bgrx[i] >> 16 & 0xFF, bgrx[i] >> 8 & 0xFF, bgrx[i] & 0xFF));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(hwnd, window);
+    return picture;
+  }
+  // The rectangle of a control in the dialog's client area.
+  RECT Place(HWND control) const {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  // The middle, in rows, of the dark pixels of the picture inside `r`: where a text sits.
+  static double InkMiddle(const TPicture& picture, const RECT& r) {
+    int top = -1, bottom = -1;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, picture.height); ++y)
+      for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, picture.width); ++x) {
+        const COLORREF c = picture.At(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    return top < 0 ? -1000 : (top + bottom) / 2.0;
+  }
+
   TConvertSettings settings, original;
   TForm2 form2;
   HWND hwnd = nullptr;
   HHOOK hook_ = nullptr;
 };
+
+// The dialog template keeps its own copy of the texts, which Windows needs when the
+// resource is compiled: it must say what the program's table says.
+TEST_F(Win32DialogTest, TheTemplatesTextsAreTheTablesTexts) {
+  EXPECT_EQ(WindowText(hwnd), ProgramText(TTextId::SettingsTitle));
+  ASSERT_GT(Form2TemplateTexts().size(), 60u);
+  for (const TControlText& control : Form2TemplateTexts()) {
+    HWND item = GetDlgItem(hwnd, control.Id);
+    ASSERT_TRUE(item) << control.Id;
+    EXPECT_EQ(WindowText(item), control.Caption) << control.Id;
+  }
+  HWND tabs = GetDlgItem(hwnd, IDC_FORM2_TABS);
+  const TTextId pages[] = {TTextId::GroupsPage, TTextId::LayersPage, TTextId::OtherPage};
+  for (int i = 0; i < 3; ++i) {
+    wchar_t caption[64] = {};
+    TCITEMW tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = caption;
+    tab.cchTextMax = 64;
+    ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tab)));
+    EXPECT_EQ(Text(reinterpret_cast<const char16_t*>(caption)), ProgramText(pages[i])) << i;
+  }
+}
 
 TEST_F(Win32DialogTest, NumberingAndGroupSwitchingThenCancelKeepsTheSettings) {
   EXPECT_EQ(WindowText(hwnd), u"変換設定");
@@ -508,6 +642,52 @@ TEST_F(Win32DialogTest, NumberingAndGroupSwitchingThenCancelKeepsTheSettings) {
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_FALSE(form2.Accepted());
   EXPECT_EQ(settings, original);
+}
+
+// Labels, check boxes and notes on a page show the tab control's own page around their texts,
+// not the dialog's grey face; the one-line boxes are as high as their text, which is level with
+// the label beside it and in the middle of the box.
+TEST_F(Win32DialogTest, PagesShowTheirOwnBackgroundAndBoxesFitTheirText) {
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  HWND tabs = GetDlgItem(hwnd, IDC_FORM2_TABS);
+  RECT display;
+  GetClientRect(tabs, &display);
+  SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+  MapWindowPoints(tabs, hwnd, reinterpret_cast<POINT*>(&display), 2);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct TRow {
+    int page, edit, label;
+  };
+  for (const TRow row : {TRow{0, 2, 2502}, TRow{0, 33, 2517}, TRow{1, 17, 3502}, TRow{2, 37, 4501}}) {
+    SCOPED_TRACE(row.edit);
+    Page(row.page);
+    Type(row.edit, u"平面図");
+    const TPicture picture = Picture();
+    // Beside the pages' controls, at the bottom right corner, lies the page itself.
+    const COLORREF pane = picture.At(display.right - 3, display.bottom - 3);
+    if (pane == face) GTEST_SKIP() << "the tab control draws its page in the face colour (no themes)";
+    int grey = 0, area = 0;
+    for (int y = display.top; y < display.bottom; ++y)
+      for (int x = display.left; x < display.right; ++x, ++area) grey += picture.At(x, y) == face;
+    EXPECT_LE(grey * 50, area) << grey << " of " << area << " pixels of the page have the face colour";
+
+    HWND edit = Edit(row.edit);
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    RECT client;
+    GetClientRect(edit, &client);
+    EXPECT_GE(client.bottom, metrics.tmHeight);
+    EXPECT_LE(client.bottom, metrics.tmHeight + 4);
+    RECT inside = client;
+    MapWindowPoints(edit, hwnd, reinterpret_cast<POINT*>(&inside), 2);
+    const double text = InkMiddle(picture, inside);
+    EXPECT_NEAR(text, (inside.top + inside.bottom) / 2.0, 2.0);
+    EXPECT_NEAR(InkMiddle(picture, Place(GetDlgItem(hwnd, row.label))), text, 2.0);
+  }
 }
 
 TEST_F(Win32DialogTest, AllLayerButtonsAskFirstAndOkStoresTheWorkingCopy) {

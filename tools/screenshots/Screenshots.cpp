@@ -1,10 +1,11 @@
-// Renders the windows offscreen for the README: the main window listing the example
-// drawings of `make demo`, the three pages of the settings dialog, and the main window
-// after converting them.
+// Renders the windows offscreen for the README: the main window at a first start (a made-up
+// home holding the example drawings of `make demo`), the main window listing them, the three
+// pages of the settings dialog, and the main window after converting them.
 //
 //   veltrano-screenshots --demo-gen PATH --names FILE.csv --out DIR
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProcess>
@@ -16,7 +17,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TForm1.h"
@@ -86,11 +87,35 @@ int main(int argc, char** argv) {
   ApplyNamesCsv(csv, settings);
   if (!WriteSettingsFile(T(program + "/veltrano.dat"), state, settings)) return 1;
 
+  SetMessageBoxHook([](TBoxKind, const QString&) { return QMessageBox::Ok; });
+  bool ok = true;
+  {
+    // A first start: no settings file, and a home of a Japanese desktop with its own folders
+    // and the drawings; the tree's top shows home, its desktop and documents folders and "/".
+    QTemporaryDir firstWork;
+    const QString firstProgram = firstWork.path() + "/program", home = firstWork.path() + "/home";
+    for (const QString& folder : {firstProgram, home + "/.config", home + "/デスクトップ", home + "/ドキュメント", home + "/図面"})
+      QDir().mkpath(folder);
+    QFile dirs(home + "/.config/user-dirs.dirs");
+    if (!dirs.open(QIODevice::WriteOnly) ||
+        dirs.write("XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\nXDG_DOCUMENTS_DIR=\"$HOME/ドキュメント\"\n") < 0)
+      return 1;
+    dirs.close();
+    if (QProcess::execute(demoGen, {home}) != 0) return 1;
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    TAppSession first(T(firstProgram + "/"), true);
+    first.Start();
+    TForm1 form(first);
+    form.show();
+    ok &= QTest::qWaitForWindowExposed(&form) && WaitIdle(form);
+    ok &= Save(&form, out + "/main-window-first-start.png");
+    form.close();
+  }
+
   TAppSession session(T(program + "/"), true);
   session.Start();
-  SetMessageBoxHook([](TBoxKind, const QString&) { return QMessageBox::Ok; });
   TForm1::SetFolderPickerHook([&](const QString&, const QString&) { return converted; });
-  bool ok = true;
   {
     TForm1 form(session);
     // The tree from the example's own folder: the machine's other folders are no one's business.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of veltrano.exe under Wine for the README: the main window listing the example
-# drawings and the settings dialog's three pages, written to docs/win32-*.png.
+# Pictures of veltrano.exe under Wine for the README: the main window at a first start (the
+# user's folder selected, the example drawings lent to it for the picture), the main window
+# listing the example drawings and the settings dialog's three pages, written to docs/win32-*.png.
 # Usage: screenshots.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD has veltrano-cli and veltrano-demo-gen; WINDOWS_BUILD has veltrano.exe and
 # the Wine prefix prepared by `make test-windows`. Needs Xvfb, xdotool and ImageMagick.
@@ -29,12 +30,15 @@ xvfb_pid=
 marlett=/usr/share/wine/fonts/marlett.ttf
 lent=
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
+profile=
+lent_drawings=()
 cleanup() {
   if [ "$dpi" != 96 ]; then wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true; fi
   wineserver -k 2>/dev/null || true
   [ -n "$lent" ] && rm -f "$lent"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work" "$drawings"
+  if [ -n "$profile" ]; then for f in "${lent_drawings[@]}"; do rm -f "$profile/$f"; done; fi
 }
 trap cleanup EXIT
 
@@ -47,6 +51,12 @@ export DISPLAY=$display
 sleep 1
 
 mkdir -p "$drawings" "$work/app"
+# Without Debian's fonts-wine, its Marlett alone is taken out of the package: installed, the
+# package would also give every Wine prefix a Tahoma of its own, which has no Japanese.
+if [ ! -f "$marlett" ] && (cd "$work" && apt-get download fonts-wine >/dev/null 2>&1 &&
+                           dpkg-deb -x fonts-wine_*.deb wine-fonts); then
+  marlett="$work/wine-fonts/usr/share/wine/fonts/marlett.ttf"
+fi
 if [ "$dpi" != 96 ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
@@ -66,8 +76,6 @@ hex() { printf '%s' "$1" | xxd -p -u | tr -d '\n'; }
   tail -n +17 "$work/names.dat"
 } >"$work/app/veltrano.dat"
 
-(cd "$work/app" && exec wine ./veltrano.exe >/dev/null 2>&1) &
-
 # Waits for a window of the given title; prints its id.
 wait_window() {
   local id
@@ -86,6 +94,26 @@ shot() {
   echo "$out"
 }
 
+# A first start: no settings file beside the program, so the user's folder is selected and
+# listed; it holds the example drawings for the picture.
+profile=$(winepath -u "$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
+mkdir -p "$work/first" "$work/lent"
+cp "$win_build/veltrano.exe" "$work/first/"
+"$build/veltrano-demo-gen" "$work/lent" >/dev/null
+for f in "$work/lent"/*; do
+  name=$(basename "$f")
+  if [ -d "$profile" ] && [ ! -e "$profile/$name" ]; then cp "$f" "$profile/" && lent_drawings+=("$name"); fi
+done
+(cd "$work/first" && exec wine ./veltrano.exe >/dev/null 2>&1) &
+first_pid=$!
+first=$(wait_window '^Veltrano')
+sleep 4  # the folder tree and the list fill in
+shot "$first" "$docs/win32-main-first-start$suffix.png"
+xdotool windowactivate --sync "$first" 2>/dev/null || xdotool windowfocus "$first"
+xdotool key --window "$first" alt+x
+wait "$first_pid" || true
+
+(cd "$work/app" && exec wine ./veltrano.exe >/dev/null 2>&1) &
 main=$(wait_window '^Veltrano')
 sleep 4  # the folder tree and the list fill in
 shot "$main" "$docs/win32-main$suffix.png"
@@ -106,3 +134,5 @@ click 178 47
 shot "$dialog" "$docs/win32-settings-layers$suffix.png"
 click 253 47
 shot "$dialog" "$docs/win32-settings-other$suffix.png"
+# Labels and check boxes on the pages take the page's background, not the dialog's face.
+"$here/tools/windows/check-page-colour.sh" "$docs"/win32-settings-{groups,layers,other}"$suffix".png

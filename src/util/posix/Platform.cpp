@@ -159,12 +159,12 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
     Text name = PathFromNative(native);
     if (wanted && !wanted(name)) continue;
     if (statusLater && statusLater(name)) {
-      entries.push_back({std::move(name), TFileInfo{}, false});
+      entries.push_back({std::move(name), TFileInfo{}, false, native[0] == '.'});
       continue;
     }
     struct stat st;
     const TFileInfo info = ::stat((nativeFolder + native).c_str(), &st) == 0 ? InfoOf(st) : TFileInfo{};
-    entries.push_back({std::move(name), info});
+    entries.push_back({std::move(name), info, true, native[0] == '.'});
   }
   ::closedir(dir);
   return true;

@@ -2,9 +2,12 @@
 // any script work whatever the user's code page.
 #include "util/win32/Win32Common.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cwctype>
 
 #include "util/FileUtils.h"
@@ -159,7 +162,7 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
                          ? QueryFileInfo(base + name)
                          : InfoOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftCreationTime,
                                   data.ftLastAccessTime, data.ftLastWriteTime);
-    entries.push_back({std::move(name), info});
+    entries.push_back({std::move(name), info, true, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
   } while (::FindNextFileW(find, &data));
   ::FindClose(find);
   return true;
@@ -328,9 +331,13 @@ void ShellOpen(std::u16string_view path) {
 }
 
 // main() receives the arguments in the user's code page, which cannot hold every name:
-// they are taken again from the wide command line. The console is told to show UTF-8.
+// they are taken again from the wide command line. The console is told to show UTF-8, and
+// the standard streams pass bytes as written: in text mode each "\n" would gain a "\r",
+// and a CSV's "\r\n" would become "\r\r\n".
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
   ::SetConsoleOutputCP(CP_UTF8);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);

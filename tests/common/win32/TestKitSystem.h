@@ -2,19 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace veltrano::testkit {
 
-// Windows has no root that ignores file permissions in the POSIX way: the attempt runs as
-// the current user.
-template <class F>
-std::optional<bool> AsUnprivilegedUser(F attempt) {
-  return attempt();
-}
-
-// Windows cannot limit the size of the files a process writes: never active, and the
-// tests that need a full disk on a real file say they were skipped.
+// Windows cannot limit the size of the files a process writes: never active. The tests that
+// need a full disk on a real file are *PosixTest.cpp files; the few that try one on the way
+// leave that part out here.
 class TFileSizeLimit {
  public:
   explicit TFileSizeLimit(std::uint64_t) {}

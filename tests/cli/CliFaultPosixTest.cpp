@@ -15,7 +15,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "CliRun.h"
 #include "TestKit.h"
 #include "jww/JwwUnit.h"

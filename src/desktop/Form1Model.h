@@ -17,10 +17,21 @@
 #include "app/BatchConvert.h"
 #include "app/DrawingNames.h"
 #include "app/FileListing.h"
-#include "app/WorkQueue.h"
+#include "desktop/WorkQueue.h"
 #include "settings/ConvertSettings.h"
 
 namespace veltrano {
+
+// Which controls of the main window a batch leaves usable: while it runs, the tree, the
+// filter, the destination, the settings and the convert button are disabled and progress
+// and Cancel are shown; Cancel is disabled once pressed.
+struct TBatchControls {
+  bool InputsEnabled = true;
+  bool ProgressShown = false;
+  bool CancelShown = false;
+  bool CancelEnabled = false;
+  bool operator==(const TBatchControls&) const = default;
+};
 
 class IForm1View {
  public:
@@ -32,12 +43,17 @@ class IForm1View {
   virtual void OpenFile(const Text& path) = 0;           // with the desktop's program for it
   virtual void FocusDestinationButton() = 0;
   virtual void RowsReset() = 0;                                     // all rows may differ (cleared, sorted)
-  virtual void RowsAppended(std::size_t first, std::size_t count) = 0;
+  // New rows now at these indices of Rows, ascending; the other rows kept their order.
+  virtual void RowsInserted(const std::vector<std::size_t>& at) = 0;
   virtual void ListingFinished() {}
-  // A batch began: show progress and Cancel, disable what would change its input.
+  virtual void SetBatchControls(const TBatchControls& controls) = 0;
+  // A batch began with this many drawings: the progress bar's range.
   virtual void BatchStarted(int files) = 0;
   virtual void BatchProgress(int done, int files) = 0;
   virtual void BatchFinished(const TBatchReport& report) = 0;
+  // Closes the window as its close button would (a close asked for during a batch, once
+  // the batch has stopped).
+  virtual void CloseWindow() = 0;
   // Runs `call` on the window's thread later; callable from any thread. Calls posted by a
   // model that has since been destroyed must not run (tie them to the window's lifetime).
   virtual void PostToWindowThread(std::function<void()> call) = 0;
@@ -53,13 +69,16 @@ class TForm1Model {
   TForm1Model& operator=(const TForm1Model&) = delete;
 
   // The window's state after start-up: reference folder, destination, filter. Sets the
-  // label and lists the reference folder.
-  void FormShow(const TWindowState& state);
+  // label and lists the reference folder. At a first start, when no reference folder was
+  // saved, `firstStartFolder` (the user's home, FirstStartFolder) is the reference folder.
+  void FormShow(const TWindowState& state, const Text& firstStartFolder = Text());
   // Writes the state this model owns (reference folder, destination, filter) into `state`.
   void SaveState(TWindowState& state) const;
 
-  // Folder following: the tree's selection, read every 200 ms. Empty or unchanged does nothing.
+  // Folder following: the tree's selection, read every kTimer1Interval ms. Empty or
+  // unchanged does nothing, and so does anything during a batch.
   void Timer1Timer(const Text& selectFolder);
+  static constexpr int kTimer1Interval = 200;
   void ComboBox1Select(int filterIndex);
   void ListView1ColumnClick(int column);
   // `selection` holds row indices in the order the list shows them.
@@ -67,9 +86,13 @@ class TForm1Model {
   void ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings);
   void BrowseForFolder1Accept(const Text& folder) { Edit1 = folder; }
   // Cancel of a running batch: the current file is finished, the rest are not reached.
-  void CancelBatch() { stop_ = true; }
-  // Before the window closes: stop a batch after its current file and wait for it,
-  // answering no more message boxes; abandon a listing.
+  void CancelBatch();
+  // The user or the system asks the window to close. True when it may close now; during a
+  // batch, false: the batch stops after its current file, the status bar says so, no more
+  // message boxes are shown, and the model closes the window once the batch has ended.
+  bool CloseQuery();
+  // The window closes: stop a batch after its current file and wait for it, answering no
+  // more message boxes; abandon a listing.
   void Shutdown();
 
   void ListFolder(const Text& folder);
@@ -80,13 +103,20 @@ class TForm1Model {
   int Sort1 = -1;
   int Sort2 = 0;
   std::vector<TFileRow> Rows;
+  // A listing keeps its rows in name order until a header click: the order Windows shows,
+  // whose file system keeps names sorted. On Windows the file system's own order is kept.
+#ifdef _WIN32
+  bool ListInNameOrder = false;
+#else
+  bool ListInNameOrder = true;
+#endif
 
   bool Listing() const { return listing_; }
   bool BatchRunning() const { return batchRunning_; }
 
  private:
   class TBatchWindow;
-  void ListJob(std::uint64_t generation, Text folder, int filterIndex);
+  void ListJob(std::uint64_t generation, Text folder, int filterIndex, bool byName);
   void Post(std::function<void()> call);
   // Shows a message box from the batch thread and waits until it is closed.
   void ShowMessageAndWait(const Text& message);
@@ -97,7 +127,9 @@ class TForm1Model {
   Text workFolder_;
   std::atomic<std::uint64_t> generation_{0};
   bool listing_ = false;
+  bool nameOrder_ = false;  // the rows are in name order: no header click since the listing began
   bool batchRunning_ = false;
+  bool closeWhenStopped_ = false;
   TStopFlag stop_{false};
   std::atomic<bool> closing_{false};
   std::mutex waitMutex_;

@@ -1,4 +1,4 @@
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 
 #include "app/BatchConvert.h"
 #include "figures/JwsUnit.h"

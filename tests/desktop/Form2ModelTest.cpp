@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "settings/Form2Model.h"
+#include "desktop/Form2Model.h"
 
 using namespace veltrano;
 

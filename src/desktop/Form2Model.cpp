@@ -1,6 +1,6 @@
-#include "settings/Form2Model.h"
+#include "desktop/Form2Model.h"
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 
 namespace veltrano {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestKit.h"
-#include "app/AppSession.h"
+#include "desktop/AppSession.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
 

@@ -1,20 +1,27 @@
-// Where a backslash is part of a file name, a drawing named a\b.jww is converted under that
-// name and leaves an unrelated b.jww in the destination alone.
+// The command line where POSIX file names hold what Windows names cannot: bytes that are
+// not UTF-8, and a backslash as an ordinary character.
 #include <gtest/gtest.h>
 
 #include "CliFixtures.h"
 #include "CliRun.h"
 #include "TestKit.h"
 #include "util/FileUtils.h"
-#include "util/Platform.h"
 
 using namespace veltrano;
 using namespace veltrano::clitest;
 using veltrano::testkit::ReadFileBytes;
 using veltrano::testkit::TTempDir;
 
+// The program could not name such a path again in its messages: refused as a bad command line.
+TEST(CliUsage, AnArgumentThatIsNotUtf8IsRefused) {
+  const TRun run = Cli({"list", std::string("bad\xff")});
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "not valid UTF-8")) << run.Err;
+}
+
+// A drawing named a\b.jww is converted under that name and leaves an unrelated b.jww in the
+// destination alone.
 TEST(CliConvert, BackslashInAFileNameIsNoFolder) {
-  if (platform::IsPathSeparator(u'\\')) GTEST_SKIP() << "the backslash separates folders on this system";
   TTempDir dir;
   ASSERT_TRUE(MakeFolder(FromUtf8(dir.NativeFile("out"))));
   const std::string settings = dir.NativeFile("veltrano.dat");

@@ -1,8 +1,9 @@
-#include "app/Form1Model.h"
+#include "desktop/Form1Model.h"
 
 #include <chrono>
+#include <numeric>
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -84,8 +85,29 @@ void TForm1Model::Shutdown() {
   batchQueue_->Stop();
 }
 
-void TForm1Model::FormShow(const TWindowState& state) {
-  preFolder = state.preFolder;
+void TForm1Model::CancelBatch() {
+  if (!batchRunning_) return;
+  stop_ = true;
+  view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = false});
+}
+
+bool TForm1Model::CloseQuery() {
+  if (!batchRunning_) return true;
+  if (!closeWhenStopped_) {
+    closeWhenStopped_ = true;
+    CancelBatch();
+    {
+      std::lock_guard lock(waitMutex_);
+      closing_ = true;  // no more boxes, and a box the batch waits for is let go
+    }
+    waitCv_.notify_all();
+    view_.SetStatusText(ProgramText(TTextId::Stopping));
+  }
+  return false;
+}
+
+void TForm1Model::FormShow(const TWindowState& state, const Text& firstStartFolder) {
+  preFolder = state.preFolder.empty() ? firstStartFolder : state.preFolder;
   Edit1 = state.DestFolder;
   FilterIndex = state.FilterIndex;
   Sort1 = -1;
@@ -106,12 +128,15 @@ void TForm1Model::ListFolder(const Text& folder) {
   Rows.clear();
   view_.RowsReset();
   listing_ = false;
+  nameOrder_ = ListInNameOrder;
   if (closing_ || !IsFolder(folder)) return;
   listing_ = true;
-  listQueue_->Post([this, generation, folder, filter = FilterIndex] { ListJob(generation, folder, filter); });
+  listQueue_->Post([this, generation, folder, filter = FilterIndex, byName = nameOrder_] {
+    ListJob(generation, folder, filter, byName);
+  });
 }
 
-void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex) {
+void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex, bool byName) {
   auto stale = [&] { return generation_.load() != generation; };
   if (stale()) return;
   TFileProbe probe(probeDocs_);
@@ -119,11 +144,19 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
   auto lastPost = std::chrono::steady_clock::now();
   bool first = true;
   auto postChunk = [&] {
+    // Sorted here, so that the window's thread only merges.
+    if (byName) SortRowsByName(chunk);
     Post([this, generation, rows = std::move(chunk)]() mutable {
       if (generation_.load() != generation) return;
-      const std::size_t at = Rows.size();
-      Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-      view_.RowsAppended(at, rows.size());
+      std::vector<std::size_t> at;
+      if (nameOrder_) {
+        at = InsertRowsByName(Rows, std::move(rows));
+      } else {
+        at.resize(rows.size());
+        std::iota(at.begin(), at.end(), Rows.size());
+        Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+      }
+      view_.RowsInserted(at);
     });
     chunk.clear();
     lastPost = std::chrono::steady_clock::now();
@@ -152,7 +185,7 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
 }
 
 void TForm1Model::Timer1Timer(const Text& selectFolder) {
-  if (selectFolder.empty() || selectFolder == preFolder) return;
+  if (batchRunning_ || selectFolder.empty() || selectFolder == preFolder) return;
   view_.SetReferenceLabel(ReferenceLabelText(selectFolder));
   ListFolder(selectFolder);
   preFolder = selectFolder;
@@ -167,6 +200,7 @@ void TForm1Model::ListView1ColumnClick(int column) {
   if (column < 0 || column >= kFileColumnCount) return;
   Sort1 = column;
   Sort2 = 1 - Sort2;
+  nameOrder_ = false;  // rows that arrive after a click go at the end
   SortRows(Rows, Sort1, Sort2 == 1);
   view_.RowsReset();
 }
@@ -204,7 +238,7 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
     if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
   TBatchPlan plan = PlanBatch({preFolder}, Edit1, items);
   if (plan.Refused()) {
-    view_.ShowMessage(plan.Refusal);
+    view_.ShowMessage(ProgramText(*plan.Refusal));
     view_.FocusDestinationButton();
     return;
   }
@@ -212,6 +246,7 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
   stop_ = false;
   batchSettings_ = settings;
   const int files = plan.Drawings();
+  view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true});
   view_.BatchStarted(files);
   batchQueue_->Post([this, plan = std::move(plan), files] {
     TBatchWindow window(*this, files);
@@ -222,7 +257,9 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
     }
     Post([this, report = std::move(report)] {
       batchRunning_ = false;
+      view_.SetBatchControls({});
       view_.BatchFinished(report);
+      if (closeWhenStopped_) view_.CloseWindow();
     });
   });
 }

@@ -1,4 +1,4 @@
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 
 #include <array>
 #include <string>
@@ -7,17 +7,10 @@
 namespace veltrano {
 namespace {
 
-struct TTextRow {
-  TTextId Id;
-  const char16_t* Japanese;
-  const char16_t* English;
-  const char16_t* EnglishSingular = nullptr;  // for a count of 1, where English differs
-};
-
 using enum TTextId;
 
 // Rows in the order of TTextId; a test checks that every id has its row.
-constexpr TTextRow kRows[] = {
+constexpr TTextRow<TTextId> kRows[] = {
     {NoDestination, u"保存先フォルダを指示して下さい。", u"No destination folder was given."},
     {MissingDestination, u"保存先フォルダが存在しません。", u"The destination folder does not exist."},
     {SameAsReference, u"保存先フォルダは参照フォルダと同じにしないで下さい。",
@@ -82,46 +75,54 @@ constexpr TTextRow kRows[] = {
      u"Name all layers [00 to FF]. Continue?"},
     {AskAllLayersEmpty, u"全レイヤのレイヤ名を空にします。よろしいですか？", u"Empty the names of all layers. Continue?"},
 
-    {CliLabelled, u"{1}：{2}", u"{1}: {2}"},
-    {CliListSeparator, u"、", u", "},
-    {CliWhatDrawing, u"図面", u"drawing"},
-    {CliWhatNamesFile, u"名前ファイル", u"names file"},
-    {CliWhatSettingsFile, u"設定ファイル", u"settings file"},
-    {CliWhatFile, u"ファイル", u"file"},
-    {CliEmptyPath, u"空のパスが指定されました", u"an empty path was given"},
-    {CliPathNotUtf8, u"パス「{1}」はUTF-8として正しくありません。先に名前を変えて下さい",
-     u"the path '{1}' is not valid UTF-8; rename it first"},
-    {CliIsFolderNotFile, u"{1}「{2}」はフォルダで、ファイルではありません", u"{1} '{2}' is a folder, not a file"},
-    {CliDoesNotExist, u"{1}「{2}」が存在しません", u"{1} '{2}' does not exist"},
-    {CliNoSettingsLocation, u"設定ファイルの場所が決まりません。-s で指定して下さい",
-     u"no settings file could be located; give one with -s"},
-    {CliSettingsIsFolder, u"設定ファイル「{1}」はフォルダです", u"settings file '{1}' is a folder"},
-    {CliSettingsUnreadable, u"設定ファイル「{1}」を最後まで読み込めませんでした",
-     u"settings file '{1}' could not be read completely"},
-    {CliDrawingUnreadable, u"図面「{1}」を読み込めませんでした", u"drawing '{1}' could not be read"},
-    {CliNotADrawing, u"「{1}」はJw_cadの図面（バージョン2.20から7.00のJWW、またはJWC）ではありません",
-     u"'{1}' is not a Jw_cad drawing (JWW of version 2.20 to 7.00, or JWC)"},
-    {CliWarning, u"  警告：{1}：{2}", u"  warning: {1}: {2}"},
-    {CliWarnCut, u"形式の上限の半角{1}文字分に切ります：{2} -> {3}",
-     u"cut to the format's limit of {1} half-width units: {2} -> {3}"},
-    {CliWarnCodePage, u"コードページ932にない文字は\"?\"になります：{1} -> {2}",
-     u"characters outside code page 932 become \"?\": {1} -> {2}"},
-    {CliWarnJwcNoUnicode, u"（JWCにはUnicodeの形式がありません）", u" (JWC has no Unicode form)"},
-    {CliWarnUnicodeKeeps, u"（--unicode を付けると残ります）", u" (--unicode keeps them)"},
-    {CliConverted, u"変換しました  {1} -> {2}（{3}、{4}{5}）", u"converted  {1} -> {2} ({3}, {4}{5})"},
-    {CliNamesChanged, u"{1}個の名前を変更", u"{1} names changed", u"{1} name changed"},
-    {CliKeptAsBak, u"、置き換えたファイルは{1}に保存", u"; the file it replaced is kept as {1}"},
-    {CliWouldConvert, u"変換予定  {1} -> {2}（{3}、{4}）", u"would convert  {1} -> {2} ({3}, {4})"},
-    {CliNamesWouldChange, u"{1}個の名前が変わります", u"{1} names would change", u"{1} name would change"},
-    {CliChange, u"  {1}：{2} -> {3}", u"  {1}: {2} -> {3}"},
-    {CliSkipped, u"対象外  {1}：変換するのは .jww と .jwc のファイルだけです",
-     u"skipped    {1}: only .jww and .jwc files are converted"},
-    {CliFailed, u"失敗  {1}：{2}", u"failed     {1}: {2}"},
-    {CliNotReached, u"未変換  {1}", u"not done   {1}"},
-    {CliDryRunSummary, u"試しの実行：{1}個のファイルを確かめました。何も書き込んでいません。",
-     u"Dry run: {1} files checked, nothing written.", u"Dry run: {1} file checked, nothing written."},
-    {CliDestMissing, u"保存先フォルダ「{1}」が存在しません", u"destination folder '{1}' does not exist"},
-    {CliNamesFileFault, u"名前ファイル「{1}」：{2}", u"names file '{1}': {2}"},
+    {MainWindowTitle, u"Veltrano Ver.{1}", u"Veltrano Ver.{1}"},
+    {MessageCaption, u"Veltrano", u"Veltrano"},
+    {FilterLabel, u"ファイルの種類：", u"File type:"},
+    {DestinationButton, u"保存先フォルダ", u"Destination"},
+    {SettingsButton, u"変換設定(&S)", u"&Settings"},
+    {TargetNote1, u"※変換対象は", u"* Converts"},
+    {TargetNote2, u"JWW/JWCのみ", u"JWW/JWC only"},
+    {ConvertButton, u"変換 (&T)", u"Conver&t"},
+    {ExitButton, u"終了 (&X)", u"E&xit"},
+    {CancelBatchButton, u"中止", u"Stop"},
+    {DestinationPickerTitle, u"変換後のファイルを保存するフォルダを指定して下さい", u"Choose the folder for the converted files"},
+    {PlaceHome, u"ホーム", u"Home"},
+    {PlaceDesktop, u"デスクトップ", u"Desktop"},
+    {PlaceDocuments, u"ドキュメント", u"Documents"},
+    {PlaceFileSystem, u"ファイルシステム", u"File System"},
+    {PlaceDrive, u"{1} ({2})", u"{1} ({2})"},
+    {PlaceLocalDisk, u"ローカル ディスク", u"Local Disk"},
+    {PlaceRemovableDisk, u"リムーバブル ディスク", u"Removable Disk"},
+    {PlaceNetworkDrive, u"ネットワーク ドライブ", u"Network Drive"},
+    {PlaceOpticalDrive, u"CD/DVD ドライブ", u"CD/DVD Drive"},
+    {SettingsTitle, u"変換設定", u"Conversion settings"},
+    {GroupsPage, u"レイヤグループ(&G)", u"Layer &groups"},
+    {LayersPage, u"レイヤ(&L)", u"&Layers"},
+    {OtherPage, u"その他(&E)", u"Oth&er"},
+    {ClearBoxesButton, u"空にする", u"Clear"},
+    {PrefixLabel, u"前：", u"Before:"},
+    {SuffixLabel, u"後：", u"After:"},
+    {Number0To15Button, u"0～15数字", u"0-15"},
+    {Number0ToFButton, u"0～F文字", u"0-F"},
+    {GroupNoteJwc, u"※JWC形式の場合、レイヤグループ名は半角16文字までです。", u"* JWC: a layer group name holds up to 16 half-width characters."},
+    {GroupNoteJww, u"※JWW形式の場合、レイヤグループ名は半角254文字までです。", u"* JWW: a layer group name holds up to 254 half-width characters."},
+    {GroupChoiceLabel, u"レイヤグループの指定：", u"Layer group:"},
+    {ClearAllLayersButton, u"全レイヤを空にする", u"Clear all layers"},
+    {AllLayersLabel, u"全レイヤ内を：", u"All layers:"},
+    {Number0To255Button, u"0～255数字", u"0-255"},
+    {Number00ToFFButton, u"00～FF文字", u"00-FF"},
+    {LayerNoteJwc, u"※JWC形式の場合、レイヤ名は半角８文字までです。", u"* JWC: a layer name holds up to 8 half-width characters."},
+    {LayerNoteJww, u"※JWW形式の場合、レイヤ名は半角254文字までです。", u"* JWW: a layer name holds up to 254 half-width characters."},
+    {SxfColorCheck, u"SXF対応拡張ユーザー線色名を設定する", u"Set the SXF user colour names"},
+    {SxfColorPrefixLabel, u"SXF対応拡張ユーザー線色名：", u"SXF user colour names:"},
+    {SxfLineTypeCheck, u"SXF対応拡張ユーザー線種名を設定する", u"Set the SXF user line-type names"},
+    {SxfLineTypePrefixLabel, u"SXF対応拡張ユーザー線種名：", u"SXF user line-type names:"},
+    {SxfNumberNote, u"（＋数字；17～）", u"(+ number, from 17)"},
+    {UnicodeCheck, u"Unicode文字使用", u"Use Unicode characters"},
+    {UnicodeNote, u"※JWC形式はUnicode文字使用不可", u"* JWC cannot hold Unicode characters"},
+    {OkButton, u"ＯＫ(&Y)", u"OK(&Y)"},
+    {CancelButton, u"キャンセル(&N)", u"Cancel(&N)"},
+
     {CsvLineDetail, u"{1}行目：{2}", u"line {1}: {2}"},
     {CsvUnbalancedQuotes, u"引用符が閉じていません（ここで始まる引用符付きの欄が最後まで閉じられていません）",
      u"unbalanced quotes: the quoted field opened here is never closed"},
@@ -151,71 +152,11 @@ constexpr TTextRow kRows[] = {
     {CsvTooLarge, u"名前ファイルとしては大きすぎます（{1}バイトを超えています）",
      u"file too large for a names file (over {1} bytes)"},
     {CsvCannotRead, u"ファイルを読み込めません", u"cannot read the file"},
-    {CliArgIsFolder, u"「{1}」はフォルダです。中の図面を指定して下さい（例：{1}/*.jww）",
-     u"'{1}' is a folder; give the drawings in it (for example {1}/*.jww)"},
-    {CliSameNameTwice, u"「{1}」という名前のファイルが二つあります。どちらも{2}に書き込まれることになります",
-     u"two of the files are named '{1}'; each would be written to {2}"},
-    {CliNote, u"注意：{1}", u"note: {1}"},
-    {CliNoSettingsFile,
-     u"「{1}」に設定ファイルがありません。グループ名とレイヤ名はすべて空になります（--names か --names-from で名前を指定できます）",
-     u"no settings file at '{1}'; every group and layer name will be empty (give names with --names or --names-from)"},
-    {CliNothingConverted, u"何も変換しませんでした", u"nothing was converted"},
-    {CliFolderMissing, u"フォルダ「{1}」が存在しません", u"folder '{1}' does not exist"},
-    {CliNeitherDrawingNorSettings, u"「{1}」はJw_cadの図面（JWW、JWC）でも設定ファイルでもありません",
-     u"'{1}' is neither a Jw_cad drawing (JWW, JWC) nor a settings file"},
-    {CliOutputIsFolder, u"出力先「{1}」はフォルダです", u"output '{1}' is a folder"},
-    {CliCannotWrite, u"「{1}」に書き込めませんでした", u"could not write '{1}'"},
-    {CliWroteNames, u"{1}の名前を{2}に書き出しました（272個のうち{3}個に名前があります）。",
-     u"Wrote the names of {1} to {2} ({3} of 272 names set)."},
-    {CliNotSettingsFile, u"「{1}」は設定ファイルではありません。そのままにしました",
-     u"'{1}' is not a settings file; it was left as it is"},
-    {CliCannotWriteSettings, u"設定ファイル「{1}」に書き込めませんでした", u"could not write the settings file '{1}'"},
-    {CliUpdatedSettings, u"{1}を更新しました：{3}から272個のうち{2}個の名前を設定しました。",
-     u"Updated {1}: {2} of 272 names set from {3}."},
-    {CliCreatedSettings, u"{1}を作りました：{3}から272個のうち{2}個の名前を設定しました。",
-     u"Created {1}: {2} of 272 names set from {3}."},
-    {CliUnknownCommand, u"「{1}」というコマンドはありません（コマンド：convert、list、info、names）",
-     u"unknown command '{1}' (commands: convert, list, info, names)"},
-    {CliUsageHint, u"使い方は '{1} --help' で表示されます。", u"Run '{1} --help' for usage."},
-    {CliBadCommandLine, u"コマンドラインが正しくありません", u"the command line is not valid"},
-    {CliNoCommand, u"コマンドを指定して下さい", u"a command is required"},
-    {CliMissingArgument, u"必要な引数またはオプションがありません", u"a required argument or option is missing"},
-    {CliExtraArgument, u"余分な引数があります", u"there are arguments too many"},
-    {CliBadValue, u"オプションまたは引数の値が正しくありません", u"the value of an option or argument is not valid"},
-    {CliExcludedOptions, u"一緒には使えないオプションが指定されています", u"options that exclude each other were given"},
-    {CliUnexpectedError, u"予期しないエラー：{1}", u"unexpected error: {1}"},
-    {CliCouldNotRead, u"読み込めませんでした", u"it could not be read"},
-    {CliNotDrawingOrFigure, u"Jw_cadの図面でも図形ファイルでもありません（バージョン2.20から7.00のJWW、JWC、JWS、JWK）",
-     u"not a Jw_cad drawing or figure file (JWW of version 2.20 to 7.00, JWC, JWS or JWK)"},
-    {CliIsAFolder, u"フォルダです", u"it is a folder"},
-    {CliNoSuchFile, u"ファイルがありません", u"no such file"},
-    {CliDrawingHeading, u"{1}：{2}図面、バージョン {3}", u"{1}: {2} drawing, version {3}"},
-    {CliFigureHeading, u"{1}：{2}図形ファイル、バージョン {3}", u"{1}: {2} figure file, version {3}"},
-    {CliMemo, u"  メモ：{1}", u"  memo: {1}"},
-    {CliEntities, u"  要素：{1}（{2}）", u"  entities: {1} ({2})"},
-    {CliLines, u"線", u"lines"},
-    {CliArcs, u"円弧", u"arcs"},
-    {CliPoints, u"点", u"points"},
-    {CliTexts, u"文字", u"texts"},
-    {CliDimensions, u"寸法", u"dimensions"},
-    {CliSolids, u"ソリッド", u"solids"},
-    {CliBlockInserts, u"ブロック", u"block inserts"},
-    {CliBlockDefinitions, u"  ブロック定義：{1}（使用 {2}）", u"  block definitions: {1} ({2} used)"},
-    {CliBoundImages, u"  同梱画像：{1}", u"  bound images: {1}"},
-    {CliGroupsAndLayers, u"  レイヤグループとレイヤ：", u"  layer groups and layers:"},
-    {CliSxfColorNames, u"  SXF色の名前：", u"  SXF colour names: "},
-    {CliSxfLineTypeNames, u"  SXF線種の名前：", u"  SXF line-type names: "},
-    {CliNone, u"なし", u"none"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");
 
-constexpr bool RowsInOrder() {
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    if (static_cast<std::size_t>(kRows[i].Id) != i) return false;
-  return true;
-}
-static_assert(RowsInOrder(), "rows in the order of TTextId");
+static_assert(RowsInOrder(kRows), "rows in the order of TTextId");
 
 // "{n}" with one digit 1..9 stands for the n-th argument; anything else is kept as it is.
 Text Fill(std::u16string_view pattern, const Text* args, std::size_t count) {
@@ -237,11 +178,7 @@ Text Fill(std::u16string_view pattern, const Text* args, std::size_t count) {
 }  // namespace
 
 std::u16string_view ProgramTextTemplate(TTextId id, TLanguage language, bool singular) {
-  const auto index = static_cast<std::size_t>(id);
-  if (index >= std::size(kRows)) return {};
-  const TTextRow& row = kRows[index];
-  if (language == TLanguage::Japanese) return row.Japanese;
-  return singular && row.EnglishSingular != nullptr ? row.EnglishSingular : row.English;
+  return TextOfRow(kRows, id, language, singular);
 }
 
 Text FillProgramText(std::u16string_view pattern, const std::vector<Text>& args) {

@@ -1,16 +1,16 @@
-// The program's texts, each in Japanese and in English, in one table. The desktop program
-// speaks Japanese; the command line speaks the user's language, one language per run.
+// The program's texts, each in Japanese and in English, in one table: the windows', the batch's
+// and the names file's. The desktop program speaks Japanese; the command line speaks the user's
+// language, one language per run, and keeps its own texts in cli/CliTexts.h.
 #pragma once
 
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "text/TextTable.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
-
-enum class TLanguage { Japanese, English };
 
 enum class TTextId : int {
   // The batch: refusals of the destination, messages and status texts.
@@ -65,39 +65,56 @@ enum class TTextId : int {
   AskAllLayersDecimal,
   AskAllLayersHex,
   AskAllLayersEmpty,
+  // Captions, labels and titles of the windows.
+  MainWindowTitle,  // {1} the version
+  MessageCaption,
+  FilterLabel,
+  DestinationButton,
+  SettingsButton,
+  TargetNote1,
+  TargetNote2,
+  ConvertButton,
+  ExitButton,
+  CancelBatchButton,
+  DestinationPickerTitle,
+  // The top of the folder tree.
+  PlaceHome,
+  PlaceDesktop,
+  PlaceDocuments,
+  PlaceFileSystem,
+  PlaceDrive,  // {1} the volume's label or kind, {2} the drive ("C:")
+  PlaceLocalDisk,
+  PlaceRemovableDisk,
+  PlaceNetworkDrive,
+  PlaceOpticalDrive,
+  SettingsTitle,
+  GroupsPage,
+  LayersPage,
+  OtherPage,
+  ClearBoxesButton,
+  PrefixLabel,
+  SuffixLabel,
+  Number0To15Button,
+  Number0ToFButton,
+  GroupNoteJwc,
+  GroupNoteJww,
+  GroupChoiceLabel,
+  ClearAllLayersButton,
+  AllLayersLabel,
+  Number0To255Button,
+  Number00ToFFButton,
+  LayerNoteJwc,
+  LayerNoteJww,
+  SxfColorCheck,
+  SxfColorPrefixLabel,
+  SxfLineTypeCheck,
+  SxfLineTypePrefixLabel,
+  SxfNumberNote,
+  UnicodeCheck,
+  UnicodeNote,
+  OkButton,
+  CancelButton,
   // The command line.
-  CliLabelled,     // {1} label, {2} value
-  CliListSeparator,
-  CliWhatDrawing,
-  CliWhatNamesFile,
-  CliWhatSettingsFile,
-  CliWhatFile,
-  CliEmptyPath,
-  CliPathNotUtf8,    // {1} path
-  CliIsFolderNotFile,  // {1} what, {2} path
-  CliDoesNotExist,   // {1} what, {2} path
-  CliNoSettingsLocation,
-  CliSettingsIsFolder,    // {1} path
-  CliSettingsUnreadable,  // {1} path
-  CliDrawingUnreadable,   // {1} path
-  CliNotADrawing,         // {1} path
-  CliWarning,             // {1} name label, {2} what happens to it
-  CliWarnCut,             // {1} limit, {2} configured, {3} written
-  CliWarnCodePage,        // {1} written, {2} stored
-  CliWarnJwcNoUnicode,
-  CliWarnUnicodeKeeps,
-  CliConverted,      // {1} source, {2} destination, {3} format, {4} names changed, {5} backup note
-  CliNamesChanged,   // {1} count
-  CliKeptAsBak,      // {1} .BAK file name
-  CliWouldConvert,   // {1} source, {2} destination, {3} format, {4} names that would change
-  CliNamesWouldChange,  // {1} count
-  CliChange,         // {1} name label, {2} old, {3} new
-  CliSkipped,        // {1} source
-  CliFailed,         // {1} source, {2} reason
-  CliNotReached,     // {1} source
-  CliDryRunSummary,  // {1} files checked
-  CliDestMissing,    // {1} path
-  CliNamesFileFault,  // {1} path, {2} fault
   CsvLineDetail,   // {1} line number, {2} the fault
   // Faults of a names file.
   CsvUnbalancedQuotes,
@@ -115,51 +132,8 @@ enum class TTextId : int {
   CsvDuplicateLayer,  // {1} group digit, {2} layer digit, {3} line first given
   CsvTooLarge,        // {1} byte limit
   CsvCannotRead,
-  CliArgIsFolder,     // {1} path
-  CliSameNameTwice,   // {1} name, {2} destination
-  CliNote,            // {1} the note
-  CliNoSettingsFile,  // {1} path
-  CliNothingConverted,
-  CliFolderMissing,   // {1} path
-  CliNeitherDrawingNorSettings,  // {1} path
-  CliOutputIsFolder,  // {1} path
-  CliCannotWrite,     // {1} path
-  CliWroteNames,      // {1} source, {2} output, {3} names set
-  CliNotSettingsFile,  // {1} path
-  CliCannotWriteSettings,  // {1} path
-  CliUpdatedSettings,  // {1} path, {2} names set, {3} names file
-  CliCreatedSettings,  // {1} path, {2} names set, {3} names file
-  CliUnknownCommand,   // {1} command
-  CliUsageHint,        // {1} command line to ask for help
-  CliBadCommandLine,
-  CliNoCommand,
-  CliMissingArgument,
-  CliExtraArgument,
-  CliBadValue,
-  CliExcludedOptions,
-  CliUnexpectedError,  // {1} what happened
-  CliCouldNotRead,
-  CliNotDrawingOrFigure,
-  CliIsAFolder,
-  CliNoSuchFile,
-  CliDrawingHeading,  // {1} path, {2} format, {3} version
-  CliFigureHeading,   // {1} path, {2} format, {3} version
-  CliMemo,            // {1} memo
-  CliEntities,        // {1} total, {2} counts by kind
-  CliLines,
-  CliArcs,
-  CliPoints,
-  CliTexts,
-  CliDimensions,
-  CliSolids,
-  CliBlockInserts,
-  CliBlockDefinitions,  // {1} count, {2} used
-  CliBoundImages,       // {1} count
-  CliGroupsAndLayers,
-  CliSxfColorNames,
-  CliSxfLineTypeNames,
-  CliNone,
   Count
+
 };
 
 // The text of `id` in `language` with {1}, {2}, ... replaced by the arguments in order.

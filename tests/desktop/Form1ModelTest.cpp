@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 
-#include "../jww/JwwDrawingBytes.h"
+#include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
-#include "app/Form1Model.h"
+#include "desktop/Form1Model.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
 
@@ -32,8 +34,13 @@ class TFakeView : public IForm1View {
   void OpenFile(const Text& path) override { opened.push_back(path); }
   void FocusDestinationButton() override { ++focus; }
   void RowsReset() override { ++resets; }
-  void RowsAppended(std::size_t, std::size_t count) override { appended += count; }
+  void RowsInserted(const std::vector<std::size_t>& at) override {
+    appended += at.size();
+    if (onInserted) onInserted(at);
+  }
   void ListingFinished() override { ++listings; }
+  void SetBatchControls(const TBatchControls& c) override { controls.push_back(c); }
+  void CloseWindow() override { ++closeRequests; }
   void BatchStarted(int files) override { startedWith = files; }
   void BatchProgress(int done, int) override { progress.push_back(done); }
   void BatchFinished(const TBatchReport& r) override {
@@ -80,11 +87,13 @@ class TFakeView : public IForm1View {
 
   std::vector<Text> messages, errors, statuses, opened;
   Text label;
-  int focus = 0, resets = 0, listings = 0, batches = 0, startedWith = -1;
+  int focus = 0, resets = 0, listings = 0, batches = 0, startedWith = -1, closeRequests = 0;
+  std::vector<TBatchControls> controls;
   std::size_t appended = 0;
   std::vector<int> progress;
   TBatchReport report;
   std::function<void(const Text&)> onMessage;
+  std::function<void(const std::vector<std::size_t>&)> onInserted;
 
  private:
   std::mutex mutex_;
@@ -165,6 +174,25 @@ TEST_F(Form1, FirstStartShowsAnEmptyLabelAndListAndFollowsOnlyNewNonEmptySelecti
   const std::size_t statuses = view.statuses.size();
   model.Timer1Timer(Folder("ref"));  // unchanged: not listed again
   EXPECT_EQ(view.statuses.size(), statuses);
+}
+
+TEST_F(Form1, AFirstStartListsTheFirstStartFolderAndASavedFolderWinsOverIt) {
+  Put("ref/a.txt", {1});
+  model.FormShow(TWindowState{}, Folder("ref"));  // home, at a first start
+  EXPECT_EQ(model.preFolder, Folder("ref"));
+  EXPECT_EQ(view.label, u"参照フォルダ：" + Folder("ref"));
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 1; }));
+  EXPECT_EQ(RowNames(), std::vector<Text>{u"a.txt"});
+  TWindowState saved;
+  model.SaveState(saved);
+  EXPECT_EQ(saved.preFolder, Folder("ref"));
+  const std::size_t statuses = view.statuses.size();
+  model.Timer1Timer(Folder("ref"));  // the tree shows home selected: not listed again
+  EXPECT_EQ(view.statuses.size(), statuses);
+
+  model.FormShow(StateAt(Folder("dest")), Folder("ref"));
+  EXPECT_EQ(model.preFolder, Folder("dest"));
+  EXPECT_EQ(view.label, u"参照フォルダ：" + Folder("dest"));
 }
 
 TEST_F(Form1, FiltersProbeDrawingsAndLeaveOtherFilesBlank) {
@@ -267,6 +295,72 @@ TEST_F(Form1, HeaderClicksFlipTheDirectionWhicheverColumn) {
     EXPECT_EQ(RowNames(), c.names) << "click " << step;
   }
   EXPECT_EQ(view.resets, 4);
+}
+
+// Names whose name order is known: numbered, with the case of their letters varying.
+std::vector<std::string> NumberedNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, i % 3 == 0 ? "F%04d.JWW" : i % 3 == 1 ? "f%04d.jww" : "f%04d.Txt", i);
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(Form1, AListingKeepsItsRowsInNameOrderAsTheyArrive) {
+  model.ListInNameOrder = true;  // on Windows too, where the file system's order is kept otherwise
+  // Written in reverse, so that neither the writing nor a file system that keeps creation
+  // order gives name order by chance; enough files for the rows to come in several chunks.
+  std::vector<std::string> names = NumberedNames(600);
+  for (const char* name : {"図面.jww", "あ.txt", "_x.jww"}) names.push_back(name);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) Put("ref/" + *it, {1});
+  // Every notification is applied to a copy of the view's rows, as a view applies it; the
+  // copy must then be the model's rows, in name order.
+  std::vector<Text> shown;
+  int chunks = 0;
+  view.onInserted = [&](const std::vector<std::size_t>& at) {
+    ++chunks;
+    for (std::size_t index : at) shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(index), model.Rows[index].Name);
+    ASSERT_EQ(shown, RowNames());
+    ASSERT_TRUE(std::is_sorted(model.Rows.begin(), model.Rows.end(), NameOrderLess));
+  };
+  ListAndWait(Folder("ref"));
+  EXPECT_GE(chunks, 3);  // the first row alone, then at most 500 a chunk
+  std::vector<Text> expected;
+  for (const std::string& name : names) expected.push_back(FromUtf8(name));  // numbered, then "_", あ, 図
+  std::swap(expected[expected.size() - 3], expected[expected.size() - 1]);
+  EXPECT_EQ(RowNames(), expected);
+  EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：603）");
+}
+
+TEST_F(Form1, AHeaderClickDuringAListingEndsTheNameOrderOfThatListingOnly) {
+  model.ListInNameOrder = true;
+  for (const std::string& name : NumberedNames(300)) Put("ref/" + name, {1});
+  model.ListFolder(Folder("ref"));
+  ASSERT_TRUE(view.PumpUntil([&] { return !model.Rows.empty(); }));  // the first chunk
+  ASSERT_TRUE(model.Listing());
+  model.ListView1ColumnClick(ColName);  // descending
+  const std::vector<Text> sorted = RowNames();
+  ASSERT_TRUE(view.PumpUntil([&] { return !model.Listing(); }));
+  // The rows sorted by the click keep their places; later rows are added after them.
+  ASSERT_EQ(model.Rows.size(), 300u);
+  const std::vector<Text> all = RowNames();
+  EXPECT_EQ(std::vector<Text>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sorted.size())), sorted);
+
+  // The next listing is in name order again.
+  ListAndWait(Folder("ref"));
+  EXPECT_TRUE(std::is_sorted(model.Rows.begin(), model.Rows.end(), NameOrderLess));
+  EXPECT_EQ(model.Sort1, ColName);
+}
+
+TEST_F(Form1, WithoutNameOrderRowsComeInTheFileSystemsOrder) {
+  model.ListInNameOrder = false;  // Windows' own
+  for (const std::string& name : NumberedNames(200)) Put("ref/" + name, {1});
+  ListAndWait(Folder("ref"));
+  std::vector<Text> enumerated;
+  for (const TFileField& field : veltrano::ListFolder(Folder("ref"), u"*")) enumerated.push_back(field.name);
+  EXPECT_EQ(RowNames(), enumerated);
 }
 
 TEST_F(Form1, DoubleClickCases) {
@@ -380,6 +474,41 @@ TEST_F(Form1, ShutdownDuringABatchFinishesTheCurrentFileAndShowsNoMoreBoxes) {
   view.Drain();
   EXPECT_TRUE(view.messages.empty());
   // Every file written is whole: none was cut off part way.
+  for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
+    TJwwData d;
+    EXPECT_TRUE(d.FileIn(root.File(FromUtf8("dest/" + name)))) << name;
+  }
+}
+
+TEST_F(Form1, ClosingDuringABatchStopsItVisiblyAndClosesOnceItHasEnded) {
+  for (int i = 0; i < 20; ++i) Put("ref/f" + std::to_string(i) + ".jww", SmallDrawing(700));
+  Put("ref/b.txt", {1});
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.Edit1 = Folder("dest");
+  EXPECT_TRUE(model.CloseQuery()) << "no batch: the window closes at once";
+
+  std::vector<std::size_t> all(model.Rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  model.ButtonTClick(all, settings);
+  const TBatchControls running{.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true};
+  ASSERT_FALSE(view.controls.empty());
+  EXPECT_EQ(view.controls.back(), running);
+  // The folder following rests during a batch.
+  model.Timer1Timer(Folder("dest"));
+  EXPECT_EQ(model.preFolder, Folder("ref"));
+
+  EXPECT_FALSE(model.CloseQuery()) << "the batch stops first";
+  EXPECT_EQ(view.statuses.back(), u"変換を中止しています…") << "shown while the window waits, not after";
+  EXPECT_FALSE(view.controls.back().CancelEnabled);
+  EXPECT_FALSE(model.CloseQuery()) << "asking again changes nothing";
+  ASSERT_TRUE(view.PumpUntil([&] { return view.closeRequests > 0; }));
+  EXPECT_EQ(view.closeRequests, 1);
+  EXPECT_FALSE(model.BatchRunning());
+  EXPECT_EQ(view.controls.back(), TBatchControls{}) << "the window is usable again until it closes";
+  EXPECT_TRUE(view.messages.empty()) << "no box while closing, not even the message about b.txt or the summary";
+  EXPECT_TRUE(model.CloseQuery());
+  model.Shutdown();
   for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
     TJwwData d;
     EXPECT_TRUE(d.FileIn(root.File(FromUtf8("dest/" + name)))) << name;

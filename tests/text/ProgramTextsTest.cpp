@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "app/ProgramTexts.h"
+#include "text/ProgramTexts.h"
 
 using namespace veltrano;
 
