@@ -1,13 +1,15 @@
 // veltrano-bench: what a conversion costs against the plain copy of the same bytes.
 //
-//   veltrano-bench --data DIR [--results FILE] [--cli PATH] [--big 200M] [--jwc 50M]
-//                  [--image 1G] [--list 10000] [--batch 2000] [benchmark flags]
+//   veltrano-bench --data DIR [--results FILE] [--cli PATH] [--big 200M] [--plan 130M] [--jwc 50M]
+//                  [--image 1G] [--list 10000] [--batch 2000] [--pairs 9] [benchmark flags]
 //
 // It makes (once) a set of synthetic drawings in DIR, then measures in one run, on the same
-// files: FileIn + FileOut of each drawing against copying it; FileHeaderIn of a folder of
-// drawings against reading their first 16 KB; a batch conversion with one and two workers
-// against `cp -r` of the folder; and the peak memory of single conversions (each in a fresh
-// process) against the file's size. The figures go to the console and, as a table, to FILE.
+// files: FileIn + FileOut of each drawing against copying it, as the fastest of repetitions
+// and, for the large drawings, as alternating pairs with the processor time of each; the
+// listing of a folder of drawings against reading their first 16 KB, also in alternating
+// pairs; a batch conversion with one and two workers against `cp -r` of the folder; and the
+// peak memory of single conversions (each in a fresh process) against the file's size. The
+// figures go to the console and, as a table, to FILE.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -32,6 +35,7 @@
 #include "BenchSupport.h"
 #include "SyntheticDrawings.h"
 #include "app/BatchConvert.h"
+#include "app/FileListing.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/ConvertSettings.h"
@@ -53,12 +57,14 @@ struct TOptions {
   fs::path Results;
   std::string Cli;
   std::uint64_t Big = 200ull << 20;
+  std::uint64_t Plan = 130ull << 20;  // the mix of real plans, mostly short lines
   std::uint64_t Small = 2ull << 20;
   std::uint64_t Medium = 20ull << 20;
   std::uint64_t Jwc = 50ull << 20;
   std::uint64_t Image = 1ull << 30;
   int ListCount = 10000;
   int BatchCount = 2000;
+  int Pairs = 9;  // alternating pairs of conversion and copy, and of listing and reading
   bool Memory = true;  // measure the peak memory of single conversions
 };
 
@@ -74,7 +80,7 @@ struct TDrawing {
 std::vector<TDrawing> DrawingsOf(const TOptions& o) {
   std::vector<TDrawing> list;
   auto jww = [&](std::string name, std::string label, std::int32_t version, std::uint64_t size, std::uint64_t image,
-                 bool unicode = false, bool timed = true) {
+                 bool unicode = false, bool timed = true, bench::TJwwMix mix = bench::TJwwMix::Varied) {
     TDrawing d;
     d.Name = std::move(name);
     d.Label = std::move(label);
@@ -82,6 +88,7 @@ std::vector<TDrawing> DrawingsOf(const TOptions& o) {
     d.Jww.TargetBytes = size;
     d.Jww.ImageBytes = image;
     d.Jww.Unicode = unicode;
+    d.Jww.Mix = mix;
     d.Timed = timed;
     list.push_back(d);
   };
@@ -95,6 +102,7 @@ std::vector<TDrawing> DrawingsOf(const TOptions& o) {
   };
   jww("jww700-small.jww", "JWW 7.00 (small)", 700, o.Small, 64 << 10);
   jww("jww700-big.jww", "JWW 7.00 (large)", 700, o.Big, 64 << 10);
+  jww("jww700-plan.jww", "JWW 7.00, plan mix (large)", 700, o.Plan, 0, false, true, bench::TJwwMix::Plan);
   jww("jww351-medium.jww", "JWW 3.51", 351, o.Medium, 0);
   jww("jww420-medium.jww", "JWW 4.20", 420, o.Medium, 0);
   jww("jww600-medium.jww", "JWW 6.00", 600, o.Medium, 0);
@@ -108,7 +116,7 @@ std::vector<TDrawing> DrawingsOf(const TOptions& o) {
 
 std::string Signature(const TOptions& o) {
   std::ostringstream s;
-  s << "v2 " << o.Big << ' ' << o.Small << ' ' << o.Medium << ' ' << o.Jwc << ' ' << o.Image << ' ' << o.ListCount << ' '
+  s << "v3 " << o.Big << ' ' << o.Plan << ' ' << o.Small << ' ' << o.Medium << ' ' << o.Jwc << ' ' << o.Image << ' ' << o.ListCount << ' '
     << o.BatchCount;
   return s.str();
 }
@@ -119,8 +127,9 @@ void Check(const std::string& error, const std::string& what) {
 
 Text T(const fs::path& p) { return FromUtf8(p.string()); }
 
-// Fills a folder with `count` small drawings: copies of a few templates of each version.
-void MakeFolderOfDrawings(const fs::path& folder, int count, bool withJwc, const Text& scratch) {
+// Fills a folder with `count` small drawings: copies of a few templates of each version;
+// `withPlans` adds two of the size of a real plan (160 KB, mostly short lines).
+void MakeFolderOfDrawings(const fs::path& folder, int count, bool withJwc, bool withPlans, const Text& scratch) {
   fs::create_directories(folder);
   const fs::path templates = folder / ".templates";
   fs::create_directories(templates);
@@ -133,6 +142,16 @@ void MakeFolderOfDrawings(const fs::path& folder, int count, bool withJwc, const
     spec.ImageBytes = spec.Version >= 700 && k == 7 ? 4 << 10 : 0;
     spec.Memo = u"図面 " + IntToText(k) + u" (" + IntToText(spec.Version) + u")";
     const fs::path p = templates / (std::to_string(k) + "t.jww");
+    Check(bench::WriteSyntheticJww(spec, T(p), scratch), p.string());
+    sources.push_back(p);
+  }
+  for (int k = 0; withPlans && k < 2; ++k) {
+    bench::TJwwSpec spec;
+    spec.Version = k == 0 ? 600 : 700;
+    spec.Mix = bench::TJwwMix::Plan;
+    spec.TargetBytes = 160 << 10;
+    spec.Memo = u"平面図 " + IntToText(k + 1) + u"階";
+    const fs::path p = templates / (std::to_string(k) + "p.jww");
     Check(bench::WriteSyntheticJww(spec, T(p), scratch), p.string());
     sources.push_back(p);
   }
@@ -174,9 +193,9 @@ void PrepareData(const TOptions& o) {
       Check(bench::WriteSyntheticJww(d.Jww, T(p), scratch), d.Name);
   }
   std::fprintf(stderr, "  list/ (%d drawings)\n", o.ListCount);
-  MakeFolderOfDrawings(o.Data / "list", o.ListCount, false, scratch);
+  MakeFolderOfDrawings(o.Data / "list", o.ListCount, false, true, scratch);
   std::fprintf(stderr, "  batch/ (%d drawings)\n", o.BatchCount);
-  MakeFolderOfDrawings(o.Data / "batch", o.BatchCount, true, scratch);
+  MakeFolderOfDrawings(o.Data / "batch", o.BatchCount, true, false, scratch);
   fs::remove_all(NativePath(scratch));
   std::ofstream(marker) << Signature(o) << "\n";
 }
@@ -291,6 +310,82 @@ void FreshFolder(const fs::path& p) {
   fs::create_directories(p);
 }
 
+// ---------------------------------------------------------------- alternating pairs
+
+// Wall-clock time and processor time (user and system apart, of this thread) of one call.
+struct TCost {
+  double Wall = 0, User = 0, System = 0;
+};
+
+double SecondsOf(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+TCost Measure(const std::function<void()>& run) {
+  struct rusage before {}, after {};
+  ::getrusage(RUSAGE_THREAD, &before);
+  const auto t0 = std::chrono::steady_clock::now();
+  run();
+  const auto t1 = std::chrono::steady_clock::now();
+  ::getrusage(RUSAGE_THREAD, &after);
+  return {std::chrono::duration<double>(t1 - t0).count(), SecondsOf(after.ru_utime) - SecondsOf(before.ru_utime),
+          SecondsOf(after.ru_stime) - SecondsOf(before.ru_stime)};
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1.0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// `a` against `b` in pairs, the first of each pair taking turns, so that a change in the
+// machine's load during the run falls on both alike. `prepare` runs, untimed, before each.
+struct TPairs {
+  std::vector<TCost> A, B;
+  std::vector<double> Ratios;  // wall-clock of a over b, pair by pair
+  std::string LoadBefore, LoadAfter;
+
+  template <class F>
+  double MedianOf(const std::vector<TCost>& costs, F field) const {
+    std::vector<double> v;
+    for (const TCost& c : costs) v.push_back(field(c));
+    return Median(v);
+  }
+  double Ratio() const { return Median(Ratios); }
+  double Lowest() const { return Ratios.empty() ? -1 : *std::min_element(Ratios.begin(), Ratios.end()); }
+  double Highest() const { return Ratios.empty() ? -1 : *std::max_element(Ratios.begin(), Ratios.end()); }
+};
+
+std::string LoadAverage();
+
+TPairs AlternatingPairs(int pairs, const std::function<void()>& prepare, const std::function<void()>& a,
+                        const std::function<void()>& b) {
+  TPairs result;
+  result.LoadBefore = LoadAverage();
+  prepare();
+  a();  // once each untimed: the files in the page cache, the allocator warmed up
+  prepare();
+  b();
+  for (int i = 0; i < pairs; ++i) {
+    TCost ca, cb;
+    if (i % 2 == 0) {
+      prepare();
+      ca = Measure(a);
+      prepare();
+      cb = Measure(b);
+    } else {
+      prepare();
+      cb = Measure(b);
+      prepare();
+      ca = Measure(a);
+    }
+    result.A.push_back(ca);
+    result.B.push_back(cb);
+    result.Ratios.push_back(ca.Wall / cb.Wall);
+  }
+  result.LoadAfter = LoadAverage();
+  return result;
+}
+
 // ---------------------------------------------------------------- collecting the figures
 
 class TCollector : public benchmark::ConsoleReporter {
@@ -386,6 +481,8 @@ int main(int argc, char** argv) {
     else if (arg == "--image") bytes(o.Image);
     else if (arg == "--list") o.ListCount = std::atoi(value().c_str());
     else if (arg == "--batch") o.BatchCount = std::atoi(value().c_str());
+    else if (arg == "--plan") bytes(o.Plan);
+    else if (arg == "--pairs") o.Pairs = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--no-memory") o.Memory = false;
     else rest.push_back(argv[i]);
   }
@@ -529,6 +626,60 @@ int main(int argc, char** argv) {
   TCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
+  // ---- the large drawings in alternating pairs: conversion against the durable copy
+  struct TConversionPairs {
+    const TDrawing* Drawing;
+    std::uint64_t Size;
+    TPairs Pairs;
+  };
+  std::vector<TConversionPairs> conversionPairs;
+  for (const TDrawing& d : drawings) {
+    if (d.Name != "jww700-plan.jww" && d.Name != "jww700-big.jww" && d.Name != "jwc-big.jwc") continue;
+    const fs::path src = o.Data / d.Name;
+    const fs::path dst = out / d.Name;
+    std::fprintf(stderr, "Alternating pairs: %s ...\n", d.Name.c_str());
+    conversionPairs.push_back({&d, fs::file_size(src),
+                               AlternatingPairs(
+                                   o.Pairs, [&] { fs::remove(dst); },
+                                   [&] {
+                                     if (!ConvertOne(src, dst, work)) throw std::runtime_error("conversion failed");
+                                   },
+                                   [&] { CopyDurable(src, dst); })});
+    fs::remove(dst);
+  }
+
+  // ---- the listing of the folder in alternating pairs: as `veltrano-cli list` makes it,
+  // against opening each file, reading its first 16 KB and closing it
+  std::fprintf(stderr, "Alternating pairs: listing ...\n");
+  const Text listFolder = T(o.Data / "list");
+  std::size_t listedRows = 0;
+  const TPairs listingPairs = AlternatingPairs(
+      std::max(o.Pairs, 7), [] {},
+      [&] {
+        const auto rows = ListFileRows(listFolder, 0);
+        if (!rows) throw std::runtime_error("listing: no folder");
+        listedRows = rows->size();
+        std::size_t versions = 0;
+        for (const auto& row : *rows) versions += row.Version.empty() ? 0 : 1;
+        if (versions != listFiles.size()) throw std::runtime_error("listing: a drawing without its version");
+      },
+      [&] {
+        std::vector<std::uint8_t> buffer(kHeadBytes);
+        std::size_t total = 0;
+        for (const auto& f : listFiles) {
+          const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+          if (fd < 0) throw std::runtime_error("cannot open " + f.string());
+          for (std::size_t done = 0; done < buffer.size();) {
+            const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+            total += static_cast<std::size_t>(got);
+          }
+          ::close(fd);
+        }
+        benchmark::DoNotOptimize(total);
+      });
+
   // ---- peak memory of single conversions, each in a fresh process
   struct TMemory {
     std::string Label;
@@ -539,7 +690,9 @@ int main(int argc, char** argv) {
   std::vector<TMemory> memory;
   for (const TDrawing& d : drawings) {
     if (!o.Memory) break;
-    if (d.Name != "jww700-big.jww" && d.Name != "jwc-big.jwc" && d.Name.find("image") == std::string::npos) continue;
+    if (d.Name != "jww700-big.jww" && d.Name != "jww700-plan.jww" && d.Name != "jwc-big.jwc" &&
+        d.Name.find("image") == std::string::npos)
+      continue;
     TMemory m;
     m.Label = d.Label;
     const fs::path src = o.Data / d.Name;
@@ -610,6 +763,37 @@ int main(int argc, char** argv) {
   const double cpuPerMbDiff = difference(cpuPerMb["jww700-big.jww"], cpuPerMb["jww700-small.jww"]);
   const double copyPerMbDiff = difference(copyPerMb["jww700-big.jww"], copyPerMb["jww700-small.jww"]);
 
+  md << "\n## Conversion against the durable copy, in alternating pairs\n\n";
+  md << "The same two operations as above, run " << o.Pairs
+     << " times each, one after the other, the first of each pair taking turns; before\n"
+        "each run the destination is removed. The ratio is the median of the pairs' ratios (lowest and highest\n"
+        "beside it); times are medians. Processor time is that of the converting thread, user and system apart,\n"
+        "per MB of the file.\n\n";
+  md << "| drawing | size | load + save | durable copy | ratio | range | user / MB | system / MB | copy: user / MB | "
+        "system / MB | load average before, after |\n";
+  md << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+  double planRatio = -1;
+  for (const auto& c : conversionPairs) {
+    const double mb = static_cast<double>(c.Size) / (1 << 20);
+    const TPairs& p = c.Pairs;
+    auto wall = [](const TCost& x) { return x.Wall; };
+    auto user = [](const TCost& x) { return x.User; };
+    auto system = [](const TCost& x) { return x.System; };
+    md << "| " << c.Drawing->Label << " | " << bench::FormatBytes(c.Size) << " | " << FormatSeconds(p.MedianOf(p.A, wall))
+       << " | " << FormatSeconds(p.MedianOf(p.B, wall)) << " | " << Fixed(p.Ratio(), 2) << " | " << Fixed(p.Lowest(), 2)
+       << "–" << Fixed(p.Highest(), 2) << " | " << FormatSeconds(p.MedianOf(p.A, user) / mb) << " | "
+       << FormatSeconds(p.MedianOf(p.A, system) / mb) << " | " << FormatSeconds(p.MedianOf(p.B, user) / mb) << " | "
+       << FormatSeconds(p.MedianOf(p.B, system) / mb) << " | " << p.LoadBefore << "; " << p.LoadAfter << " |\n";
+    if (c.Drawing->Name == "jww700-plan.jww") planRatio = p.Ratio();
+  }
+  for (const auto& c : conversionPairs) {
+    if (c.Drawing->Name != "jww700-plan.jww") continue;
+    md << "\nThe plan drawing's pairs (load + save / durable copy, wall-clock):";
+    for (std::size_t i = 0; i < c.Pairs.A.size(); ++i)
+      md << (i ? "," : "") << " " << FormatSeconds(c.Pairs.A[i].Wall) << " / " << FormatSeconds(c.Pairs.B[i].Wall);
+    md << ".\n";
+  }
+
   md << "\n## Listing a folder\n\n";
   const double list = sec("list/FileHeaderIn"), head = sec("list/read16K");
   md << "| what | " << listFiles.size() << " drawings | per drawing |\n|---|---:|---:|\n";
@@ -619,6 +803,25 @@ int main(int argc, char** argv) {
      << " |\n";
   md << "| ratio | " << Fixed(list / head, 2) << " | |\n";
   md << "| ratio of processor time | " << Fixed(cpu("list/FileHeaderIn") / cpu("list/read16K"), 2) << " | |\n";
+  {
+    const TPairs& p = listingPairs;
+    auto wall = [](const TCost& x) { return x.Wall; };
+    auto user = [](const TCost& x) { return x.User; };
+    auto system = [](const TCost& x) { return x.System; };
+    const double n = static_cast<double>(listFiles.size());
+    md << "\nThe whole listing as `veltrano-cli list` makes it (`ListFileRows`: the folder read, each file's\n"
+          "type, memo, date, size and version) against opening, reading the first 16 KB of and closing each\n"
+          "file, in " << p.Ratios.size() << " alternating pairs; medians (" << listedRows << " rows listed; load average "
+       << p.LoadBefore << " before, " << p.LoadAfter << " after).\n\n";
+    md << "| what | " << listFiles.size() << " drawings | per drawing | user | system |\n|---|---:|---:|---:|---:|\n";
+    md << "| `ListFileRows` | " << FormatSeconds(p.MedianOf(p.A, wall)) << " | " << FormatSeconds(p.MedianOf(p.A, wall) / n)
+       << " | " << FormatSeconds(p.MedianOf(p.A, user)) << " | " << FormatSeconds(p.MedianOf(p.A, system)) << " |\n";
+    md << "| open, read the first 16 KB, close | " << FormatSeconds(p.MedianOf(p.B, wall)) << " | "
+       << FormatSeconds(p.MedianOf(p.B, wall) / n) << " | " << FormatSeconds(p.MedianOf(p.B, user)) << " | "
+       << FormatSeconds(p.MedianOf(p.B, system)) << " |\n";
+    md << "| ratio (median of the pairs; lowest–highest) | " << Fixed(p.Ratio(), 2) << " | " << Fixed(p.Lowest(), 2) << "–"
+       << Fixed(p.Highest(), 2) << " | | |\n";
+  }
 
   md << "\n## Batch conversion of " << batchFiles.size() << " small drawings\n\n";
   md << "Through " << (o.Cli.empty() ? "`ConvertBatch` of the library (the command-line program was not built)"
@@ -638,12 +841,13 @@ int main(int argc, char** argv) {
   md << "Maximum resident set of a fresh process that loads and saves one drawing (VmHWM); a process\n"
         "that fails at once peaks at " << bench::FormatBytes(static_cast<std::uint64_t>(idleKb) << 10) << ".\n\n";
   md << "| drawing | size | peak memory | peak / size |\n|---|---:|---:|---:|\n";
-  double bigJwwMem = 0, imageSmallKb = 0, imageBigKb = 0;
+  double bigJwwMem = 0, planMem = 0, imageSmallKb = 0, imageBigKb = 0;
   for (const auto& m : memory) {
     const double r = static_cast<double>(m.PeakKb) * 1024.0 / static_cast<double>(m.Size);
     md << "| " << m.Label << (m.Ok ? "" : " (failed)") << " | " << bench::FormatBytes(m.Size) << " | "
        << bench::FormatBytes(static_cast<std::uint64_t>(m.PeakKb) << 10) << " | " << Fixed(r, 2) << " |\n";
     if (m.Label == "JWW 7.00 (large)") bigJwwMem = r;
+    if (m.Label == "JWW 7.00, plan mix (large)") planMem = r;
     if (m.Label.find("1 MB bound image") != std::string::npos) imageSmallKb = static_cast<double>(m.PeakKb);
     if (m.Label.find("large bound image") != std::string::npos) imageBigKb = static_cast<double>(m.PeakKb);
   }
@@ -661,14 +865,28 @@ int main(int argc, char** argv) {
   md << "| memory independent of the bound image's size (large against 1 MB image) | "
      << Fixed(imageBigKb / std::max(1.0, imageSmallKb), 2) << " × | "
      << Mark(imageBigKb > 0 && imageBigKb < imageSmallKb * 1.2 + 4096) << " |\n";
+  md << "| load + save of the plan drawing at most 2 × the durable copy (median of " << o.Pairs << " alternating pairs) | "
+     << Fixed(planRatio, 2) << " | " << Mark(planRatio > 0 && planRatio <= 2.0) << " |\n";
+  md << "| peak memory of the plan drawing at most 1.3 × its size | " << Fixed(planMem, 2) << " | "
+     << Mark(planMem > 0 && planMem <= 1.3) << " |\n";
   md << "| listing at most 4 × reading the first 16 KB | " << Fixed(list / head, 2) << " | " << Mark(list / head <= 4.0)
      << " |\n";
+  md << "| listing (`ListFileRows`) at most 1.5 × reading the first 16 KB (median of alternating pairs) | "
+     << Fixed(listingPairs.Ratio(), 2) << " | " << Mark(listingPairs.Ratio() > 0 && listingPairs.Ratio() <= 1.5) << " |\n";
   md << "| `-j 2` at least 1.6 × as fast as `-j 1` | " << Fixed(j1 / j2, 2) << " | " << Mark(j1 / j2 >= 1.6) << " |\n";
 
   std::fputs(md.str().c_str(), stdout);
   if (!o.Results.empty()) {
+    // The notes written by hand at the end of the file (from a "## Notes" heading on) stay.
+    std::string notes;
+    {
+      std::ifstream old(o.Results);
+      const std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+      const auto at = previous.find("\n## Notes");
+      if (at != std::string::npos) notes = previous.substr(at);
+    }
     std::ofstream file(o.Results);
-    file << md.str();
+    file << md.str() << notes;
     if (!file) {
       std::fprintf(stderr, "veltrano-bench: cannot write %s\n", o.Results.c_str());
       return 1;

@@ -1,5 +1,5 @@
 // veltrano-bench-gen: writes one synthetic drawing of a chosen size.
-//   veltrano-bench-gen jww [--version 351|420|600|700] [--size 200M] [--image 1G] [--unicode] OUT.jww
+//   veltrano-bench-gen jww [--version 351|420|600|700] [--size 200M] [--image 1G] [--unicode] [--plan] OUT.jww
 //   veltrano-bench-gen jwc [--size 50M] OUT.jwc
 #include <cstdio>
 #include <filesystem>
@@ -15,9 +15,10 @@ namespace {
 
 int Usage(FILE* to, int status) {
   std::fprintf(to,
-               "Usage: veltrano-bench-gen jww [--version N] [--size BYTES] [--image BYTES] [--unicode] OUT.jww\n"
+               "Usage: veltrano-bench-gen jww [--version N] [--size BYTES] [--image BYTES] [--unicode] [--plan] OUT.jww\n"
                "       veltrano-bench-gen jwc [--size BYTES] OUT.jwc\n"
-               "BYTES takes a K, M or G suffix (powers of 1024). The drawing's size is approximate.\n");
+               "BYTES takes a K, M or G suffix (powers of 1024). The drawing's size is approximate.\n"
+               "--plan fills the drawing with the mix of real plans (mostly short lines) instead of every kind.\n");
   return status;
 }
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
       jww.ImageBytes = bytes;
     } else if (arg == "--unicode") {
       jww.Unicode = true;
+    } else if (arg == "--plan") {
+      jww.Mix = bench::TJwwMix::Plan;
     } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
       out = arg;
     } else {

@@ -2,9 +2,15 @@
 // drawings is listed while a stand-in for the window's thread runs what the listing posts
 // to it. Reported: the time from the request to the first rows on the window's thread, the
 // time to the last row, and the longest the window's thread is kept busy by one call; the
-// same call's CPU time and the CPU time of all of them, which a busy machine disturbs less.
+// same call's CPU time and the CPU time of all of them, which a busy machine disturbs less;
+// and the whole listing against opening, reading the first 16 KB of and closing each file,
+// in alternating pairs.
 //
 //   veltrano-bench-listing --data DIR [--files N] [--results FILE]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <time.h>
@@ -15,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "DrawingKit.h"
 #include "desktop/Form1Model.h"
@@ -40,6 +47,30 @@ std::chrono::nanoseconds ThreadCpu() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+// Opens each file, reads its first 16 KB and closes it: the least a listing could do.
+double ReadHeadsMs(const std::vector<std::string>& files) {
+  static std::uint8_t buffer[16 << 10];
+  const auto start = Clock::now();
+  for (const std::string& f : files) {
+    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (std::size_t done = 0; done < sizeof buffer;) {
+      const ssize_t got = ::read(fd, buffer + done, sizeof buffer - done);
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+  }
+  return Ms(Clock::now() - start);
 }
 
 // The window's thread: posted calls run here one by one, each timed.
@@ -142,9 +173,19 @@ int main(int argc, char** argv) {
 
   std::ifstream sized(NativePath(first), std::ios::binary | std::ios::ate);
   const long long bytes = static_cast<long long>(sized.tellg());
+  std::vector<std::string> paths;
+  for (int i = 0; i < files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05d.jww", i);
+    paths.push_back(NativePath(JoinPath(folder, FromUtf8(name))));
+  }
+  const std::string loadBefore = LoadAverage();
   double best[5] = {1e99, 1e99, 1e99, 1e99, 1e99};
+  std::vector<double> ratios, listed, heads;
   std::size_t rows = 0, calls = 0;
-  for (int round = 0; round < 3; ++round) {
+  constexpr int kRounds = 7;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 1) heads.push_back(ReadHeadsMs(paths));
     TTimedView view;
     TJwDocuments probe, convert;
     TForm1Model model(view, probe, convert, Text());
@@ -159,28 +200,41 @@ int main(int argc, char** argv) {
     best[2] = std::min(best[2], Ms(view.longest));
     best[3] = std::min(best[3], Ms(view.longestCpu));
     best[4] = std::min(best[4], Ms(view.totalCpu));
+    listed.push_back(Ms(view.lastRow - start));
     rows = view.rows;
     calls = view.calls;
+    if (round % 2 == 0) heads.push_back(ReadHeadsMs(paths));
+    ratios.push_back(listed.back() / heads.back());
   }
-  char text[1536];
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const std::string loadAfter = LoadAverage();
+  char text[2048];
   std::snprintf(text, sizeof text,
                 "# Listing benchmark\n\n"
                 "Written by bench/ListingBench.cpp (`make bench` runs it; %s build, %s): %d JWW 7.00 drawings of %lld bytes listed through the\n"
                 "main window's model; the headers are probed off the window's thread and the rows posted to it.\n"
-                "Best of 3 rounds, files in the page cache.\n\n"
+                "Best of %d rounds, files in the page cache.\n\n"
                 "| figure | time | target |\n|---|---:|---:|\n"
                 "| first rows on the window's thread | %.1f ms | 100 ms |\n"
                 "| longest single call on the window's thread | %.2f ms | 50 ms |\n"
                 "| longest single call on the window's thread, CPU time | %.2f ms | |\n"
                 "| all calls on the window's thread, CPU time | %.2f ms | |\n"
                 "| all %zu rows listed | %.1f ms | |\n\n"
-                "The window's thread ran %zu posted calls in the last round.\n",
+                "The window's thread ran %zu posted calls in the last round.\n\n"
+                "All rows listed against opening, reading the first 16 KB of and closing each file, in %d\n"
+                "alternating pairs (load average %s before, %s after): listing %.1f ms, reading %.1f ms\n"
+                "(medians), ratio %.2f (median of the pairs; %.2f to %.2f).\n",
 #ifdef NDEBUG
                 "an optimised",
 #else
                 "a debug",
 #endif
-                Today().c_str(), files, bytes, best[0], best[2], best[3], best[4], rows, best[1], calls);
+                Today().c_str(), files, bytes, kRounds, best[0], best[2], best[3], best[4], rows, best[1], calls, kRounds,
+                loadBefore.c_str(), loadAfter.c_str(), median(listed), median(heads), median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
   std::fputs(text, stdout);
   if (!results.empty()) std::ofstream(results) << text;
   return rows == static_cast<std::size_t>(files) ? 0 : 1;

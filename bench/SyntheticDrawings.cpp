@@ -1,6 +1,7 @@
 #include "SyntheticDrawings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,75 @@ void AddCycle(TListBuilder b, std::uint64_t c, std::uint32_t definitions) {
   b.Add(b.dims, kJwwKindSunpo, Dimension(Attr(g, l, 5), x, y - 200, 500.0 + static_cast<double>(c % 7) * 10));
 }
 
+// One cycle of a plan: the entity counts of a real architectural drawing of 130 KB (2265
+// lines, 69 arcs, 87 points, 64 texts, 54 block inserts), in 24 runs of lines, each followed
+// by a few of the other kinds. Pens, line types and flags are those such drawings use most.
+constexpr std::uint32_t kPlanDefinitions = 20;
+
+TEntJwwAttr PlanAttr(int color, int style, std::uint16_t flags) {
+  TEntJwwAttr att = Attr(15, 0, color, style, 0);
+  att.sFlg = flags;
+  return att;
+}
+
+TEntJwwAttr PlanLineAttr(std::uint64_t i) {
+  const std::uint64_t k = i % 100;
+  if (k < 36) return PlanAttr(2, 1, 2048);
+  if (k < 65) return PlanAttr(116, 1, 2048);
+  if (k < 91) return PlanAttr(1, 1, 2048);
+  if (k < 94) return PlanAttr(101, 1, 2048);
+  if (k < 96) return PlanAttr(6, 1, 2048);
+  if (k == 96) return PlanAttr(107, 47, 2048);
+  if (k == 97) return PlanAttr(6, 6, 2048);
+  if (k == 98) return PlanAttr(2, 3, 2048);
+  return PlanAttr(104, 1, 2048);
+}
+
+const char16_t* const kPlanLabels[] = {
+    u"幅木", u"玄関", u"洋室", u"和室 6帖", u"ＬＤＫ", u"浴室", u"洗面所", u"便所", u"収納", u"廊下",
+    u"クイックブラケットを使用", u"メッシュシート・巻き込み", u"※玄関部の幅に内柱が２本", u"立っていない場合は、",
+    u"縮尺　　1/100", u"大和ハウスリフォーム（株）"};
+
+void AddPlanCycle(TListBuilder b, std::uint64_t c) {
+  constexpr int kRuns = 24;
+  constexpr std::uint64_t kLines = 2265, kArcs = 69, kPoints = 87, kTexts = 64, kInserts = 54;
+  const double x0 = static_cast<double>(c % 100) * 20000.0, y0 = static_cast<double>(c / 100) * 20000.0;
+  auto share = [](std::uint64_t total, int run) { return (run + 1) * total / kRuns - run * total / kRuns; };
+  std::uint64_t line = 0, arc = 0, point = 0, text = 0, insert = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    for (std::uint64_t n = share(kLines, run); n > 0; --n, ++line) {
+      const double x = x0 + static_cast<double>(line % 50) * 364.0, y = y0 + static_cast<double>(line / 50) * 91.0;
+      b.Add(b.lines, kJwwKindLine, Line(PlanLineAttr(c * kLines + line), x, y, x + 910.0, y + 45.5 * (line % 3)));
+    }
+    for (std::uint64_t n = share(kArcs, run); n > 0; --n, ++arc) {
+      const double x = x0 + static_cast<double>(arc) * 455.0, y = y0 + 1820.0;
+      const bool whole = arc % 3 == 0;
+      b.Add(b.arcs, kJwwKindEnko,
+            Arc(PlanAttr(arc % 5 < 3 ? 116 : 2, 1, 16), x, y, 60.0 + static_cast<double>(arc % 7) * 150.0, 0.0,
+                whole ? 2 * kPi : kPi / 2));
+    }
+    for (std::uint64_t n = share(kPoints, run); n > 0; --n, ++point) {
+      b.Add(b.points, kJwwKindTen,
+            Point(PlanAttr(point % 10 < 8 ? 102 : 2, 1, point % 10 < 8 ? 16 : 80),
+                  x0 + static_cast<double>(point) * 91.0, y0 - 455.0));
+    }
+    for (std::uint64_t n = share(kTexts, run); n > 0; --n, ++text) {
+      // A few texts differ from cycle to cycle, as drawing numbers and titles do.
+      const Text label = text % 16 == 15 ? u"図番　　" + IntToText(static_cast<std::int32_t>(c % 100000))
+                                         : Text(kPlanLabels[(c + text) % std::size(kPlanLabels)]);
+      TEntJwwMoji moji = Moji(PlanAttr(2, 1, 2048), x0 + static_cast<double>(text) * 300.0, y0 - 910.0, label);
+      moji.dSizeX = moji.dSizeY = text % 4 == 0 ? 4.0 : 3.0;
+      moji.dKankaku = 0.0;
+      b.Add(b.texts, kJwwKindMoji, std::move(moji));
+    }
+    for (std::uint64_t n = share(kInserts, run); n > 0; --n, ++insert) {
+      b.Add(b.inserts, kJwwKindBlock,
+            Insert(PlanAttr(2, 1, 2048), x0 + static_cast<double>(insert) * 910.0, y0 + 3640.0,
+                   1 + static_cast<std::uint32_t>((c * kInserts + insert) % kPlanDefinitions)));
+    }
+  }
+}
+
 // Definition k (numbered from 1): a column outline, a mark and a label; every third one
 // also inserts the two before it, so the definitions nest three levels deep.
 TEntJwwBlockDef Definition(std::uint32_t k) {
@@ -65,10 +135,29 @@ void SetNames(TJwwData& jww) {
   for (int i = 0; i < 256; i += 8) jww.EntLay[i].aStrLayName = u"layer " + IntToText(i);
 }
 
+void BuildPlan(TJwwData& jww, std::uint64_t cycles) {
+  for (std::uint32_t k = 1; k <= kPlanDefinitions; ++k) jww.EntBlockDef.push_back(Definition(k));
+  const auto n = static_cast<std::size_t>(cycles);
+  jww.EntNo.reserve(n * 2539 + 1);
+  jww.EntLine.reserve(n * 2265);
+  jww.EntEnko.reserve(n * 69);
+  jww.EntTen.reserve(n * 87);
+  jww.EntMoji.reserve(n * 64 + 1);
+  jww.EntBlock.reserve(n * 54);
+  TListBuilder b = BuilderOf(jww);
+  for (std::uint64_t c = 0; c < cycles; ++c) AddPlanCycle(b, c);
+}
+
 void BuildJww(TJwwData& jww, const TJwwSpec& spec, std::uint64_t cycles) {
   StartJww(jww, spec.Version, spec.Memo);
   SetNames(jww);
   jww.SetFileOutOption(spec.Unicode ? 32 : 0);
+  if (spec.Mix == TJwwMix::Plan) {
+    BuildPlan(jww, cycles);
+    SetCounts(jww);
+    jww.MakeBlockTree();
+    return;
+  }
   const std::uint32_t definitions = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(cycles / 100, 3, 3000));
   for (std::uint32_t k = 1; k <= definitions; ++k) jww.EntBlockDef.push_back(Definition(k));
   const auto n = static_cast<std::size_t>(cycles);
@@ -119,7 +208,7 @@ std::string WriteImage(const Text& path, std::uint64_t size) {
 std::string WriteSyntheticJww(const TJwwSpec& spec, const Text& path, const Text& scratchFolder) {
   auto jww = std::make_unique<TJwwData>();
   // Size one cycle from a sample written to memory, then build what reaches the target.
-  constexpr std::uint64_t kSampleCycles = 200;
+  const std::uint64_t kSampleCycles = spec.Mix == TJwwMix::Plan ? 4 : 200;
   std::uint64_t fixedBytes = 0, cycleBytes = 1;
   {
     TJwwSpec small = spec;

@@ -10,8 +10,14 @@
 
 namespace veltrano::bench {
 
+// Which entities fill a JWW drawing: every kind in even shares (Varied), or the mix of real
+// architectural plans (Plan): nine in ten entities are lines, then points, arcs, texts and
+// block inserts in runs, as Jw_cad saves them, the texts mostly Japanese.
+enum class TJwwMix { Varied, Plan };
+
 struct TJwwSpec {
   std::int32_t Version = 700;
+  TJwwMix Mix = TJwwMix::Varied;
   std::uint64_t TargetBytes = 1 << 20;  // the entity list is grown until the file is about this size
   std::uint64_t ImageBytes = 0;         // 7.00 only: size of the bound image, 0 for none
   bool Unicode = false;                 // write the texts in the Unicode form

@@ -1,5 +1,6 @@
 // The JWW probe and header reader used by the file list: any file must be recognised or
-// refused without harm, and reading only the header must take no more than the file holds.
+// refused without harm, reading only the header must take no more than the file holds,
+// and the list's own pass over the header must agree with the two.
 // The input is read from memory: opening the file is the same few lines for every format.
 #include <cstdint>
 
@@ -17,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A file the probe refuses has no header to read.
   if (!recognised) FUZZ_CHECK(!read);
   if (!read) FUZZ_CHECK(!jww.LastError().empty());
+  // The file list's one pass shows a version exactly where both succeed, and theirs.
+  TMemorySource listed(data, size);
+  std::int32_t version = 0;
+  Text memo;
+  const bool shown = TJwwData::ProbeHeader(listed, version, memo);
+  FUZZ_CHECK(shown == (recognised && read));
+  if (shown) FUZZ_CHECK(version == jww.Enthd.jwVer && memo == jww.Enthd.strMemo);
   jww.DataFree();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "figures/JwkUnit.h"
 #include "figures/JwsUnit.h"
@@ -64,56 +65,92 @@ bool IsJwwListExtension(const Text& lowerExt) { return JwKindOfExtension(lowerEx
 
 namespace {
 
-Text CleanMemo(std::u16string_view memo) { return StripSpaces(StripLineMarks(memo)); }
+Text CleanMemo(std::u16string_view memo) {
+  // Most memos hold no space, control character or line mark: nothing to take out.
+  const bool plain = std::none_of(memo.begin(), memo.end(), [](char16_t c) {
+    return c <= 0x20 || c == 0x3000 || c == u'^' || c == u'\\';
+  });
+  return plain ? Text(memo) : StripSpaces(StripLineMarks(memo));
+}
 
 // JWC drawings and JWK figures: the DOS program's files, whose memo is the two comments.
 template <class Document>
-void ProbeDosFile(Document& doc, const Text& path, TProbeResult& result) {
-  if (doc.FileHeaderIn(path)) {
-    result.Version = u"DOS";
-    result.Memo = CleanMemo(doc.Enthd.comment1 + u" " + doc.Enthd.comment2);
+void ProbedDosFile(const Document& doc, TProbeResult& result) {
+  result.Version = u"DOS";
+  result.Memo = CleanMemo(doc.Enthd.comment1 + u" " + doc.Enthd.comment2);
+}
+
+// The lower-cased extension of a path, or empty where it holds a character no path may hold.
+Text LowerExtOrEmpty(const Text& path) {
+  try {
+    return LowerExtOf(path);
+  } catch (const std::exception&) {
+    return {};
   }
-  doc.DataFree();
+}
+
+TJwFileKind KindByExtension(const Text& path) { return JwKindOfExtension(LowerExtOrEmpty(path)); }
+
+// A Jw_cad file of a kind that its extension names: its header probed from the open file,
+// which is read from the start again where the check and the header are read apart.
+template <class Document>
+bool CheckAndReadHeader(Document& doc, TFileSource& file) {
+  return doc.FileCheck(file) && file.Rewind() && doc.FileHeaderIn(file);
 }
 
 }  // namespace
 
 TProbeResult TFileProbe::ProbeFile(const Text& path) {
+  if (KindByExtension(path) == TJwFileKind::None) return {};
+  std::optional<TFileSource> file;
+  try {
+    file.emplace(path);
+  } catch (const std::exception&) {
+    return {};  // not a file that can be read: no header
+  }
+  return ProbeFile(path, *file);
+}
+
+TProbeResult TFileProbe::ProbeFile(const Text& path, TFileSource& file) { return ProbeKind(KindByExtension(path), file); }
+
+TProbeResult TFileProbe::ProbeKind(TJwFileKind kind, TFileSource& file) {
   TProbeResult result;
   TJwDocuments& d = *docs_;
-  // The list reads headers only: no image is ever copied out for it.
-  const bool exp = d.JWW->BindImageExp, exr = d.JWW->BindImageExr;
-  d.JWW->BindImageExp = d.JWW->BindImageExr = false;
-  switch (IdentifyJwFile(d, path)) {
-    case TJwFileKind::Jww:
-      if (d.JWW->FileHeaderIn(path)) {
-        result.Version = IntToText(d.JWW->Enthd.jwVer);
-        result.Memo = CleanMemo(d.JWW->Enthd.strMemo);
+  switch (kind) {
+    case TJwFileKind::Jww: {
+      // The version and memo only, in one pass over the header.
+      std::int32_t version = 0;
+      Text memo;
+      if (TJwwData::ProbeHeader(file, version, memo)) {
+        result.Version = IntToText(version);
+        result.Memo = CleanMemo(memo);
       }
-      d.JWW->DataFree();
       break;
+    }
     case TJwFileKind::Jws:
-      if (d.JWS->FileHeaderIn(path)) result.Version = IntToText(d.JWS->Enthd.jwVer);
+      if (CheckAndReadHeader(*d.JWS, file)) result.Version = IntToText(d.JWS->Enthd.jwVer);
       d.JWS->DataFree();
       break;
-    case TJwFileKind::Jwc: ProbeDosFile(*d.JWC, path, result); break;
-    case TJwFileKind::Jwk: ProbeDosFile(*d.JWK, path, result); break;
+    case TJwFileKind::Jwc:
+      if (CheckAndReadHeader(*d.JWC, file)) ProbedDosFile(*d.JWC, result);
+      d.JWC->DataFree();
+      break;
+    case TJwFileKind::Jwk:
+      if (CheckAndReadHeader(*d.JWK, file)) ProbedDosFile(*d.JWK, result);
+      d.JWK->DataFree();
+      break;
     case TJwFileKind::None:
       break;
   }
-  d.JWW->BindImageExp = exp;
-  d.JWW->BindImageExr = exr;
   return result;
 }
 
-TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& probe) {
+namespace {
+
+TFileRow RowOf(TFileField& field, Text type, const TProbeResult& probed) {
   TFileRow row;
-  row.Name = field.name;
-  try {
-    row.Type = LowerExtOf(field.name);
-  } catch (const std::exception&) {
-  }
-  const TProbeResult probed = probe.ProbeFile(JoinPath(folder, field.name));
+  row.Type = std::move(type);
+  row.Name = std::move(field.name);
   row.Memo = probed.Memo;
   row.Version = probed.Version;
   row.DateTime = field.date + u" " + field.time;
@@ -123,11 +160,36 @@ TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& prob
   return row;
 }
 
-std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe) {
+}  // namespace
+
+TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& probe) {
+  TFileField copy = field;
+  return RowOf(copy, LowerExtOrEmpty(field.name), probe.ProbeFile(JoinPath(folder, field.name)));
+}
+
+std::optional<std::size_t> ForEachFileRow(const Text& folder, int filterIndex, TFileProbe& probe,
+                                          const std::function<bool(TFileRow&)>& row) {
   if (!IsFolder(folder)) return std::nullopt;
+  std::size_t count = 0;
+  VisitFolderFiles(
+      folder, FileFilterMask(filterIndex), [](const Text& name) { return KindByExtension(name) != TJwFileKind::None; },
+      [&](TFileField& field, TFileSource* file) {
+        Text type = LowerExtOrEmpty(field.name);
+        const TProbeResult probed = file ? probe.ProbeKind(JwKindOfExtension(type), *file) : TProbeResult{};
+        TFileRow made = RowOf(field, std::move(type), probed);
+        ++count;
+        return row(made);
+      });
+  return count;
+}
+
+std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe) {
   std::vector<TFileRow> rows;
-  for (const TFileField& field : ListFolder(folder, FileFilterMask(filterIndex)))
-    rows.push_back(FileRowOf(folder, field, probe));
+  if (!ForEachFileRow(folder, filterIndex, probe, [&](TFileRow& row) {
+        rows.push_back(std::move(row));
+        return true;
+      }))
+    return std::nullopt;
   return rows;
 }
 

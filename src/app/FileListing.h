@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,10 @@ class TFileProbe {
   TFileProbe& operator=(const TFileProbe&) = delete;
 
   TProbeResult ProbeFile(const Text& path);
+  // The same over the file at `path` already open for reading (from its start).
+  TProbeResult ProbeFile(const Text& path, TFileSource& file);
+  // The same for a file of a kind already known by its extension.
+  TProbeResult ProbeKind(TJwFileKind kind, TFileSource& file);
 
  private:
   std::unique_ptr<TJwDocuments> own_;
@@ -74,9 +79,14 @@ bool IsJwwListExtension(const Text& lowerExt);
 TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& probe);
 
 // The rows of `folder` for the filter, in the order the folder delivers them; no value when
-// no folder exists there.
+// no folder exists there. Each Jw_cad file is opened once: its status and header are read
+// from the one open file.
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe);
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex);
+// The same rows handed to `row` one by one as they are made; `row` answering false ends
+// the listing. Returns the count of rows handed over, or no value when no folder exists there.
+std::optional<std::size_t> ForEachFileRow(const Text& folder, int filterIndex, TFileProbe& probe,
+                                          const std::function<bool(TFileRow&)>& row);
 
 // Compares two texts as the list compares them: a-z folded to A-Z, otherwise by code unit.
 int CompareListTexts(std::u16string_view a, std::u16string_view b);

@@ -139,7 +139,6 @@ void TForm1Model::ListFolder(const Text& folder) {
 void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex, bool byName) {
   auto stale = [&] { return generation_.load() != generation; };
   if (stale()) return;
-  const std::vector<TFileField> fields = veltrano::ListFolder(folder, FileFilterMask(filterIndex));
   TFileProbe probe(probeDocs_);
   std::vector<TFileRow> chunk;
   auto lastPost = std::chrono::steady_clock::now();
@@ -165,14 +164,21 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
     lastPost = std::chrono::steady_clock::now();
     first = false;
   };
-  for (const TFileField& field : fields) {
-    if (stale()) return;
-    chunk.push_back(FileRowOf(folder, field, probe));
-    if (first || chunk.size() >= kChunkRows || std::chrono::steady_clock::now() - lastPost >= kChunkInterval)
-      postChunk();
-  }
+  bool abandoned = false;
+  const std::size_t count = ForEachFileRow(folder, filterIndex, probe, [&](TFileRow& row) {
+                              if (stale()) {
+                                abandoned = true;
+                                return false;
+                              }
+                              chunk.push_back(std::move(row));
+                              if (first || chunk.size() >= kChunkRows ||
+                                  std::chrono::steady_clock::now() - lastPost >= kChunkInterval)
+                                postChunk();
+                              return true;
+                            }).value_or(0);
+  if (abandoned) return;
   if (!chunk.empty()) postChunk();
-  Post([this, generation, count = fields.size()] {
+  Post([this, generation, count] {
     if (generation_.load() != generation) return;
     listing_ = false;
     view_.SetStatusText(ListedStatusText(count));

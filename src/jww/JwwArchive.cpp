@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "jww/JwwEntityIO.h"
 #include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 
@@ -26,9 +27,11 @@ TBytes ReadAnnounced(TBinaryReader& in, std::size_t n, bool& complete) {
   return bytes;
 }
 
+}  // namespace
+
 // Most texts of a drawing are plain ASCII. When the printable characters map onto
 // themselves in code page 932 (asked of the converter once), they skip it both ways.
-bool AsciiMapsToItself() {
+bool jwwio::AsciiMapsToItself() {
   static const bool same = [] {
     for (unsigned b = 0x20; b < 0x7F; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
@@ -39,6 +42,10 @@ bool AsciiMapsToItself() {
   }();
   return same;
 }
+
+namespace {
+
+using jwwio::AsciiMapsToItself;
 
 bool IsPrintableAscii(unsigned c) { return c - 0x20u < 0x5Fu; }
 
@@ -59,11 +66,20 @@ bool IsPlainAscii(std::u16string_view text) {
 constexpr std::size_t kCachedBytes = 48;
 constexpr std::size_t kCacheSlots = 256;
 
+// Eight bytes at a time: only the slots depend on it, never a result.
 std::size_t HashOf(const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  std::size_t h = 1469598103934665603ull;
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  std::uint64_t last = 0;
+  for (std::size_t i = 0; i < n; ++i) last |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+  h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 // The caches hold plain arrays only: an object that needs destroying at a thread's end
@@ -172,8 +188,9 @@ Text ReadUtf16(TBinaryReader& in, std::size_t units, bool& complete, bool clean)
   return text;
 }
 
-// An archive string in any of its forms; `mojiEncode` is set when it was in the Unicode form.
-Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode) {
+}  // namespace
+
+Text jwwio::ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode) {
   complete = true;
   std::uint8_t length8 = 0;
   if (!in.ReadU8(length8)) {
@@ -207,6 +224,29 @@ Text ReadString(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode)
   return ReadUtf16(in, units, complete, clean);
 }
 
+bool jwwio::SkipArchiveString(TBinaryReader& in) {
+  std::uint8_t length8 = 0;
+  if (!in.ReadU8(length8)) return false;
+  std::uint64_t n = length8;
+  if (length8 == kLongLength) {
+    std::uint16_t length16 = 0;
+    if (!in.ReadU16(length16)) return false;
+    n = length16;
+    if (length16 == kUnicodeMarker) {
+      if (!in.ReadU8(length8)) return false;
+      n = length8;
+      if (length8 == kLongLength) {
+        if (!in.ReadU16(length16)) return false;
+        n = length16;
+      }
+      n *= 2;
+    }
+  }
+  return in.Skip(n) == n;
+}
+
+namespace {
+
 // The length field of a string in the one-byte-per-unit form. 0xFFFE in the long field
 // is the Unicode marker, so 65534 bytes cannot be stored.
 void WriteAnsiLength(TBinaryWriter& out, std::size_t n) {
@@ -227,16 +267,16 @@ Text TJwwData::ReadArchiveString(TBinaryReader& in) {
 }
 
 Text TJwwData::ReadArchiveString(TBinaryReader& in, bool& complete) {
-  return ReadString(in, complete, false, MojiEncode);
+  return jwwio::ReadArchiveText(in, complete, false, MojiEncode);
 }
 
 Text TJwwData::ReadArchiveStringClean(TBinaryReader& in) {
   bool complete = true;
-  return ReadString(in, complete, true, MojiEncode);
+  return jwwio::ReadArchiveText(in, complete, true, MojiEncode);
 }
 
 Text TJwwData::ReadArchiveStringClean(TBinaryReader& in, bool& complete) {
-  return ReadString(in, complete, true, MojiEncode);
+  return jwwio::ReadArchiveText(in, complete, true, MojiEncode);
 }
 
 void TJwwData::WriteArchiveString(TBinaryWriter& out, std::u16string_view text) const {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "jww/JwwEntityIO.h"
@@ -14,9 +16,6 @@ namespace jwwio {
 
 namespace {
 
-constexpr std::uint16_t kNewClassTag = 0xFFFF;
-constexpr std::uint16_t kLongClassTag = 0x7FFF;
-constexpr std::uint16_t kClassTagBase = 0x8000;
 constexpr std::uint8_t kPenStyleTenTail = 100;    // a point with code, angle and scale
 constexpr std::uint16_t kPenColorSolidTail = 10;  // a solid with its own colour value
 constexpr std::size_t kTenTailOffset = 35;
@@ -35,11 +34,11 @@ const std::uint8_t* BytesOf(const R& record) {
 
 template <class R>
 bool ReadFixedOf(TBinaryReader& in, std::int32_t version, R& record) {
-  return ReadEntityFixed(in, version, &record, TRecordForm<R>::FixedSize);
+  return ReadEntityFixedOf<TRecordForm<R>::FixedSize>(in, version, &record);
 }
 template <class R>
 void WriteFixedOf(TBinaryWriter& out, std::int32_t version, const R& record) {
-  WriteEntityFixed(out, version, TRecordForm<R>::Kind, &record, TRecordForm<R>::FixedSize);
+  WriteEntityFixedOf<TRecordForm<R>::Kind, TRecordForm<R>::FixedSize>(out, version, &record);
 }
 
 // ---- reading, by kind
@@ -62,7 +61,7 @@ void RepairMoji(TEntJwwMoji& moji) {
 }
 
 bool ReadMoji(TJwwData& doc, TBinaryReader& in, std::int32_t version, TEntJwwMoji& moji) {
-  if (!ReadEntityFixed(in, version, static_cast<TEntJwwMojiFixed*>(&moji), TRecordForm<TEntJwwMoji>::FixedSize)) {
+  if (!ReadEntityFixedOf<TRecordForm<TEntJwwMoji>::FixedSize>(in, version, static_cast<TEntJwwMojiFixed*>(&moji))) {
     return false;
   }
   bool fontComplete = false, strComplete = false;
@@ -153,7 +152,7 @@ void WriteMoji(const TJwwData& doc, TBinaryWriter& out, std::int32_t version, co
   TEntJwwMojiFixed fixed = moji;
   fixed.dSizeX = ClampMojiSize(fixed.dSizeX);
   fixed.dSizeY = ClampMojiSize(fixed.dSizeY);
-  WriteEntityFixed(out, version, kJwwKindMoji, &fixed, sizeof fixed);
+  WriteEntityFixedOf<kJwwKindMoji, sizeof fixed>(out, version, &fixed);
   WriteTextWithoutLineMarks(doc, out, moji.strFontName);
   WriteTextWithoutLineMarks(doc, out, moji.str);
 }
@@ -229,9 +228,7 @@ TConstEntityLists ListsOf(const TJwwData& doc) { return ListsOfDoc<TConstEntityL
 TEntityLists ListsOf(TEntJwwBlockDef& def) { return ListsOfDef<TEntityLists>(def); }
 TConstEntityLists ListsOf(const TEntJwwBlockDef& def) { return ListsOfDef<TConstEntityLists>(def); }
 
-bool ReadClassTag(TBinaryReader& in, TClassTag& tag) {
-  std::uint16_t word = 0;
-  if (!in.ReadU16(word)) return false;
+bool ReadClassTagAfter(TBinaryReader& in, std::uint16_t word, TClassTag& tag) {
   tag.isNew = word == kNewClassTag;
   tag.nameLength = 0;
   if (tag.isNew) {
@@ -252,7 +249,7 @@ bool ReadClassTag(TBinaryReader& in, TClassTag& tag) {
   return true;
 }
 
-void WriteClassTag(TBinaryWriter& out, std::int32_t version, std::int32_t kind, TJwwArchiveState& state) {
+void WriteClassTagSlow(TBinaryWriter& out, std::int32_t version, std::int32_t kind, TJwwArchiveState& state) {
   std::uint32_t& classIndex = state.ClassIndex[kind];
   if (classIndex != 0) {
     TJwwData::WriteClassIndexTag(out, classIndex);
@@ -277,10 +274,9 @@ namespace {
 // so far, with a margin; where that guess fell short (the kinds come in runs), by half
 // again. `remaining` (this entity included) is bounded by the bytes left.
 template <class R>
-void MakeRoom(std::vector<R>& items, std::uint64_t read, std::uint64_t remaining) {
+void MakeMoreRoom(std::vector<R>& items, std::uint64_t read, std::uint64_t remaining) {
   constexpr std::uint64_t kSample = 1024;
   const std::uint64_t size = items.size();
-  if (size < items.capacity()) return;
   std::uint64_t want = 0;
   if (read < kSample) {
     want = std::max<std::uint64_t>(16, size * 2);
@@ -292,6 +288,134 @@ void MakeRoom(std::vector<R>& items, std::uint64_t read, std::uint64_t remaining
   want = std::min(want, size + remaining);
   items.reserve(static_cast<std::size_t>(want));
   AdviseLargeArray(items.data(), items.capacity() * sizeof(R));
+}
+
+template <class R>
+void MakeRoom(std::vector<R>& items, std::uint64_t read, std::uint64_t count, const TBinaryReader& in) {
+  if (items.size() < items.capacity()) return;
+  MakeMoreRoom(items, read, std::min<std::uint64_t>(count - read, in.BytesLeft() / kMinEntityBytes + 1));
+}
+
+// The kind of the class a tag refers to: the last kind whose class has that index; 0 for
+// none. The last answer is kept, as the kinds come in runs.
+class TKindOfClass {
+ public:
+  explicit TKindOfClass(const TJwwArchiveState& state) : state_(state) {}
+  std::int32_t operator()(std::uint32_t classIndex) {
+    if (classIndex == lastIndex_ && known_) return lastKind_;
+    std::int32_t kind = 0;
+    for (std::int32_t k = kJwwKindLine; k <= kJwwKindBlock; ++k) {
+      if (state_.ClassIndex[k] != 0 && state_.ClassIndex[k] == classIndex) kind = k;
+    }
+    lastIndex_ = classIndex;
+    lastKind_ = kind;
+    known_ = true;
+    return kind;
+  }
+  // A class was defined: what was kept may be out of date.
+  void Forget() { known_ = false; }
+
+ private:
+  const TJwwArchiveState& state_;
+  std::uint32_t lastIndex_ = 0;
+  std::int32_t lastKind_ = 0;
+  bool known_ = false;
+};
+
+template <class R>
+bool ReadOneEntity(TJwwData& doc, TBinaryReader& in, std::int32_t version, const TEntityLists& lists,
+                   std::uint64_t read, std::uint64_t count) {
+  const auto& a = lists.Of<R>();
+  MakeRoom(*a.items, read, count, in);
+  R& record = a.items->emplace_back();
+  if (!ReadRecord(doc, in, version, record)) {
+    a.items->pop_back();  // the data ended inside it: drop it
+    return false;
+  }
+  lists.order->push_back({TRecordForm<R>::Kind, (*a.count)++});
+  return true;
+}
+
+// Most of a drawing is runs of lines (or of arcs, or of inserts), each record behind the
+// same short reference to its class. After one such record, the rest of its run that lies
+// in the reader's buffer is taken record by record without going through the general path;
+// anything else (another tag, a record cut by the buffer's end, an array that must grow)
+// is left to the general path. Records of the current form (version 351 on) only.
+// The records of a run, each behind its two-byte tag, as a forward range of records.
+template <class R>
+struct TTaggedRecords {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = R;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const R*;
+  using reference = R;
+  const std::uint8_t* at = nullptr;
+  R operator*() const {
+    R record;
+    std::memcpy(&record, at + 2, sizeof record);
+    return record;
+  }
+  TTaggedRecords& operator++() {
+    at += 2 + sizeof(R);
+    return *this;
+  }
+  TTaggedRecords operator++(int) {
+    TTaggedRecords before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const TTaggedRecords&) const = default;
+};
+
+// The order entries of a run: one kind, indexes counting up.
+struct TOrderEntries {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = TEntJwwNo;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const TEntJwwNo*;
+  using reference = TEntJwwNo;
+  std::int32_t kind = 0;
+  std::int32_t no = 0;
+  TEntJwwNo operator*() const { return {kind, no}; }
+  TOrderEntries& operator++() {
+    ++no;
+    return *this;
+  }
+  TOrderEntries operator++(int) {
+    TOrderEntries before = *this;
+    ++no;
+    return before;
+  }
+  bool operator==(const TOrderEntries&) const = default;
+};
+
+template <class R>
+void ReadRun(TBinaryReader& in, const TEntityLists& lists, std::uint32_t classIndex, std::uint32_t& read,
+             std::uint32_t count, TJwwArchiveState& state) {
+  static_assert(TRecordForm<R>::FixedSize == sizeof(R));
+  constexpr std::size_t kBytes = 2 + sizeof(R);
+  const auto tagWord = static_cast<std::uint16_t>(kClassTagBase + classIndex);
+  const auto& a = lists.Of<R>();
+  std::vector<R>& items = *a.items;
+  std::vector<TEntJwwNo>& order = *lists.order;
+  const std::span<const std::uint8_t> bytes = in.BufferedBytes();
+  // The records that can be taken: whole in the buffer, with room in both arrays.
+  const std::size_t most = std::min({bytes.size() / kBytes, items.capacity() - items.size(),
+                                     order.capacity() - order.size(), static_cast<std::size_t>(count - read)});
+  std::size_t n = 0;
+  for (std::uint16_t word = 0; n < most; ++n) {
+    std::memcpy(&word, bytes.data() + n * kBytes, sizeof word);
+    if (word != tagWord) break;
+  }
+  if (n == 0) return;
+  // Appended from the buffer, not made empty first and then filled.
+  items.insert(items.end(), TTaggedRecords<R>{bytes.data()}, TTaggedRecords<R>{bytes.data() + n * kBytes});
+  order.insert(order.end(), TOrderEntries{TRecordForm<R>::Kind, *a.count},
+               TOrderEntries{TRecordForm<R>::Kind, *a.count + static_cast<std::int32_t>(n)});
+  *a.count += static_cast<std::int32_t>(n);
+  read += static_cast<std::uint32_t>(n);
+  state.RunningIndex += static_cast<std::uint32_t>(n);
+  in.Skip(n * kBytes);
 }
 
 }  // namespace
@@ -308,36 +432,42 @@ bool ReadEntities(TJwwData& doc, TBinaryReader& in, TJwwArchiveState& state, std
   AdviseLargeArray(order.data(), order.capacity() * sizeof(TEntJwwNo));
 
   TClassTag tag;
+  TKindOfClass kindOf(state);
   std::uint32_t read = 0;
   while (read < count) {
     if (!ReadClassTag(in, tag)) break;
     std::int32_t kind = 0;
+    std::uint32_t classIndex = tag.classIndex;
     if (tag.isNew) {
       kind = KindOfClassName(AnsiBytesToText(tag.name, tag.nameLength));
       if (kind == 0) throw EInOutError(TFailureKind::FileIO);
-      state.ClassIndex[kind] = state.RunningIndex++;
+      classIndex = state.ClassIndex[kind] = state.RunningIndex++;
+      kindOf.Forget();
     } else {
-      // The last matching kind wins; index 0 belongs to no class.
-      for (std::int32_t k = kJwwKindLine; k <= kJwwKindBlock; ++k) {
-        if (state.ClassIndex[k] != 0 && state.ClassIndex[k] == tag.classIndex) kind = k;
-      }
+      kind = kindOf(classIndex);
       if (kind == 0) continue;  // refers to nothing we know: no object follows it
     }
-    const bool complete = VisitKind(kind, [&](auto t) {
-      using R = typename decltype(t)::type;
-      const auto& a = lists.Of<R>();
-      MakeRoom(*a.items, read, std::min<std::uint64_t>(count - read, in.BytesLeft() / kMinEntityBytes + 1));
-      R& record = a.items->emplace_back();
-      if (!ReadRecord(doc, in, version, record)) {
-        a.items->pop_back();  // the data ended inside it: drop it
-        return false;
-      }
-      order.push_back({kind, (*a.count)++});
-      return true;
-    });
+    bool complete = false;
+    switch (kind) {
+      case kJwwKindLine: complete = ReadOneEntity<TEntJwwLine>(doc, in, version, lists, read, count); break;
+      case kJwwKindEnko: complete = ReadOneEntity<TEntJwwEnko>(doc, in, version, lists, read, count); break;
+      case kJwwKindTen: complete = ReadOneEntity<TEntJwwTen>(doc, in, version, lists, read, count); break;
+      case kJwwKindMoji: complete = ReadOneEntity<TEntJwwMoji>(doc, in, version, lists, read, count); break;
+      case kJwwKindSunpo: complete = ReadOneEntity<TEntJwwSunpo>(doc, in, version, lists, read, count); break;
+      case kJwwKindSolid: complete = ReadOneEntity<TEntJwwSolid>(doc, in, version, lists, read, count); break;
+      default: complete = ReadOneEntity<TEntJwwBlock>(doc, in, version, lists, read, count); break;
+    }
     ++read;
     ++state.RunningIndex;
     if (!complete) break;
+    if (version >= kFirstWidthVersion && classIndex < kLongClassTag && kindOf(classIndex) == kind) {
+      switch (kind) {
+        case kJwwKindLine: ReadRun<TEntJwwLine>(in, lists, classIndex, read, count, state); break;
+        case kJwwKindEnko: ReadRun<TEntJwwEnko>(in, lists, classIndex, read, count, state); break;
+        case kJwwKindBlock: ReadRun<TEntJwwBlock>(in, lists, classIndex, read, count, state); break;
+        default: break;
+      }
+    }
   }
   return read == count && order.size() == count;
 }
@@ -363,21 +493,79 @@ std::uint32_t WrittenBlockNo(const TEntJwwBlockDef* first, std::uint32_t number)
 }
 
 std::uint32_t CountWritable(const TConstEntityLists& lists, std::size_t orderCount) {
+  const auto bounds = lists.Bounds();
+  const TEntJwwNo* order = lists.order->data();
   std::uint32_t n = 0;
-  for (std::size_t e = 0; e < orderCount; ++e) n += lists.Names((*lists.order)[e]) ? 1 : 0;
+  for (std::size_t e = 0; e < orderCount; ++e) n += TConstEntityLists::Names(bounds, order[e]) ? 1 : 0;
   return n;
 }
 
+namespace {
+
+template <class R>
+void WriteOneEntity(const TJwwData& doc, TBinaryWriter& out, std::int32_t version, TJwwArchiveState& state,
+                    const TConstEntityLists& lists, std::int32_t index, const TBlockNoMap& blockNo) {
+  WriteClassTag(out, version, TRecordForm<R>::Kind, state);
+  WriteRecord(doc, out, version, (*lists.Of<R>().items)[static_cast<std::size_t>(index)], blockNo);
+}
+
+// The writing side of ReadRun: order entries e.. that name records of one kind one after
+// the other, behind a short reference to their class already written, whose attributes are
+// written as they are, go out as tag and record bytes. Returns how many it wrote (0 where
+// entry e is not such a record: the general path writes it).
+template <class R>
+std::size_t WriteRun(TBinaryWriter& out, std::int32_t version, TJwwArchiveState& state, const TConstEntityLists& lists,
+                     const TEntJwwNo* order, std::size_t e, std::size_t orderCount, std::int64_t bound) {
+  static_assert(TRecordForm<R>::FixedSize == sizeof(R));
+  constexpr std::int32_t kKind = TRecordForm<R>::Kind;
+  const std::uint32_t classIndex = state.ClassIndex[kKind];
+  if (version < kFirstSxfVersion || classIndex == 0 || classIndex >= kLongClassTag) return 0;
+  const auto tagWord = static_cast<std::uint16_t>(kClassTagBase + classIndex);
+  const R* items = lists.Of<R>().items->data();
+  const std::int32_t first = order[e].EntNo;
+  std::size_t n = 0;
+  for (; e + n < orderCount; ++n) {
+    const TEntJwwNo entry = order[e + n];
+    const std::int64_t no = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(n);
+    if (entry.EntType != kKind || entry.EntNo != no || no >= bound) break;
+    const R& record = items[no];
+    if (!AttrWrittenAsItIs(version, kKind, record.att)) break;
+    std::uint8_t* to = out.Room(2 + sizeof(R));
+    std::memcpy(to, &tagWord, 2);
+    std::memcpy(to + 2, &record, sizeof(R));
+    out.Advance(2 + sizeof(R));
+  }
+  state.RunningIndex += static_cast<std::uint32_t>(n);
+  return n;
+}
+
+}  // namespace
+
 void WriteEntities(const TJwwData& doc, TBinaryWriter& out, std::int32_t version, TJwwArchiveState& state,
                    const TConstEntityLists& lists, std::size_t orderCount, const TBlockNoMap& blockNo) {
+  const auto bounds = lists.Bounds();
+  const TEntJwwNo* order = lists.order->data();
   for (std::size_t e = 0; e < orderCount; ++e) {
-    const TEntJwwNo& entry = (*lists.order)[e];
-    if (!lists.Names(entry)) continue;
-    WriteClassTag(out, version, entry.EntType, state);
-    VisitKind(entry.EntType, [&](auto t) {
-      using R = typename decltype(t)::type;
-      WriteRecord(doc, out, version, (*lists.Of<R>().items)[entry.EntNo], blockNo);
-    });
+    const TEntJwwNo entry = order[e];
+    if (!TConstEntityLists::Names(bounds, entry)) continue;
+    std::size_t run = 0;
+    if (entry.EntType == kJwwKindLine)
+      run = WriteRun<TEntJwwLine>(out, version, state, lists, order, e, orderCount, bounds[kJwwKindLine]);
+    else if (entry.EntType == kJwwKindEnko)
+      run = WriteRun<TEntJwwEnko>(out, version, state, lists, order, e, orderCount, bounds[kJwwKindEnko]);
+    if (run > 0) {
+      e += run - 1;
+      continue;
+    }
+    switch (entry.EntType) {
+      case kJwwKindLine: WriteOneEntity<TEntJwwLine>(doc, out, version, state, lists, entry.EntNo, blockNo); break;
+      case kJwwKindEnko: WriteOneEntity<TEntJwwEnko>(doc, out, version, state, lists, entry.EntNo, blockNo); break;
+      case kJwwKindTen: WriteOneEntity<TEntJwwTen>(doc, out, version, state, lists, entry.EntNo, blockNo); break;
+      case kJwwKindMoji: WriteOneEntity<TEntJwwMoji>(doc, out, version, state, lists, entry.EntNo, blockNo); break;
+      case kJwwKindSunpo: WriteOneEntity<TEntJwwSunpo>(doc, out, version, state, lists, entry.EntNo, blockNo); break;
+      case kJwwKindSolid: WriteOneEntity<TEntJwwSolid>(doc, out, version, state, lists, entry.EntNo, blockNo); break;
+      default: WriteOneEntity<TEntJwwBlock>(doc, out, version, state, lists, entry.EntNo, blockNo); break;
+    }
     ++state.RunningIndex;
   }
 }

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
+#include "jww/JwwEntityIO.h"
 #include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
 
@@ -18,6 +21,13 @@ namespace veltrano {
 namespace {
 
 using namespace jwwformat;
+
+constexpr std::size_t kHeaderBufferBytes = 24 << 10;  // one read takes most headers whole
+// A file list reads one header after another, where every call to the system counts: the
+// first read takes the whole header of nearly every drawing (Jw_cad's own take 14 to 18 KB,
+// those that the SXF names fill up to 20 KB), and no more of the file than that.
+constexpr std::size_t kProbeReadBytes = 20 << 10;
+constexpr std::size_t kProbeStepBytes = 8 << 10;
 
 // ---------------------------------------------------------------- reading and writing values
 
@@ -42,12 +52,7 @@ class TRowReader {
     if (!complete) throw EInOutError(TFailureKind::FileIO);
     field = std::move(text);
   }
-  void Memo(Text& field) {
-    bool complete = false;
-    Text text = doc_.ReadArchiveString(in_, complete);
-    if (!complete) throw EInOutError(TFailureKind::FileIO);
-    field = std::move(text);
-  }
+  void Finish() {}
 
  private:
   TJwwData& doc_;
@@ -298,6 +303,225 @@ std::vector<T> Padded(const std::vector<T>& table, std::size_t count) {
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+// Steps over the values of the section where TRowReader reads them: the data must hold
+// each of them in full all the same, but nothing is decoded or kept. It walks the bytes the
+// reader has in memory and tells the reader how far it went only where it runs past them.
+class TRowSkimmer {
+ public:
+  explicit TRowSkimmer(TBinaryReader& in) : in_(in) { Take(); }
+
+  template <class T>
+  void Num(const T&) {
+    at_ += sizeof(T);
+  }
+  void Skip(std::uint64_t n) { at_ += n; }
+  void Name(const Text&) {
+    // Most names are empty or short: their length byte is all there is to look at.
+    if (at_ < size_ && data_[at_] != 0xFF) {
+      at_ += 1u + data_[at_];
+      return;
+    }
+    Sync();
+    if (!jwwio::SkipArchiveString(in_)) throw EInOutError(TFailureKind::FileIO);
+    Take();
+  }
+  // `count` names one after the other, each followed by `gap` bytes of values.
+  void Names(std::size_t count, std::size_t gap) {
+    std::uint64_t at = at_;
+    std::size_t k = 0;
+    for (; k < count && at < size_ && data_[at] != 0xFF; ++k) at += 1u + data_[at] + gap;
+    at_ = at;
+    const Text unused;
+    for (; k < count; ++k) {
+      Name(unused);
+      at_ += gap;
+    }
+  }
+  // Steps the reader over what was walked; throws where the data ends first.
+  void Finish() { Sync(); }
+
+ private:
+  void Sync() {
+    if (in_.Skip(at_) != at_) throw EInOutError(TFailureKind::FileIO);
+    Take();
+  }
+  void Take() {
+    const auto bytes = in_.BufferedBytes();
+    data_ = bytes.data();
+    size_ = bytes.size();
+    at_ = 0;
+  }
+
+  TBinaryReader& in_;
+  const std::uint8_t* data_ = nullptr;
+  std::uint64_t size_ = 0;
+  std::uint64_t at_ = 0;  // may lie beyond size_: those bytes are still to be read
+};
+
+// Where the section is only stepped over, every row of a table is this one row: the values
+// land in it and are dropped, and no table is built.
+template <class T>
+struct TOneRow {
+  T row;
+  T& operator[](std::size_t) { return row; }
+};
+
+struct TSkimmedTables {
+  TOneRow<TEntJwwLayerGroup> EntLgrp;
+  TOneRow<TEntJwwLayer> EntLay;
+  TOneRow<TEntJwwColorNo> EntCol;
+  TOneRow<TEntJwwLineTypeNo> EntLtp1;
+  TOneRow<TEntJwwRandomLineNo> EntLtp2;
+  TOneRow<TEntJwwLineTypeNo> EntLtp3;
+  TOneRow<TEntJwwColorExNo> EntColS;
+  TOneRow<TEntJwwLineTypeExNo> EntLtpS;
+  TOneRow<TEntJwwMojiType> EntMoj;
+};
+
+// Signature, version and memo, which open the section; throws where the drawing fails.
+// `unicodeMemo` is set (never cleared) when the memo is in the Unicode form.
+void ReadOpening(TBinaryReader& in, TEntJwwHeader& h, bool& unicodeMemo) {
+  std::uint8_t signature[kSignatureBytes] = {};
+  const std::size_t got = in.Read(signature, sizeof signature);
+  if (got == kSignatureBytes && std::memcmp(signature, kSignature, kSignatureBytes) == 0 && jwwio::AsciiMapsToItself()) {
+    h.jwID = kSignatureText;
+  } else {
+    h.jwID = AnsiBytesToText(signature, got);
+    if (h.jwID != kSignatureText) throw EInOutError(TFailureKind::JwwHeader);
+  }
+  std::int32_t version = 0;
+  if (!in.ReadI32(version)) throw EInOutError(TFailureKind::FileIO);
+  h.jwVer = version;
+  if (h.jwVer < kMinVersion || h.jwVer > kMaxVersion) throw EInOutError(TFailureKind::JwwVersion);
+  bool complete = false;
+  Text memo = jwwio::ReadArchiveText(in, complete, false, unicodeMemo);
+  if (!complete) throw EInOutError(TFailureKind::FileIO);
+  h.strMemo = std::move(memo);
+}
+
+// The section after the memo, in file order: `io` reads it into the document's tables
+// (TRowReader) or steps over it (TRowSkimmer, with TSkimmedTables).
+template <class Io, class Tables>
+void RowsAfterMemo(Io& io, TEntJwwHeader& h, Tables& t) {
+  const std::int32_t v = h.jwVer;
+  LayerStateRows(io, h, t.EntLgrp, t.EntLay);
+  io.Skip(56);
+  DimensionRow(io, h);
+  io.Skip(4);
+  io.Num(h.nMaxDrawWid);
+  DecodeMaxDrawWid(h);
+  PrintAndScaleRows(io, h);
+  constexpr bool kSkims = std::is_same_v<Io, TRowSkimmer>;
+  if constexpr (kSkims) {
+    io.Names(kLayerCount + kGroupCount, 0);
+  } else {
+    for (std::size_t i = 0; i < kLayerCount; ++i) io.Name(t.EntLay[i].aStrLayName);
+    for (std::size_t i = 0; i < kGroupCount; ++i) io.Name(t.EntLgrp[i].aStrGLayName);
+  }
+  ViewRows(io, h, v);
+
+  for (std::size_t i = 0; i < kPenColorCount; ++i) {
+    auto& c = t.EntCol[i];
+    io.Num(c.aPenColor);
+    io.Num(c.anPenWidth);
+  }
+  for (std::size_t i = 0; i < kPenColorCount; ++i) {
+    auto& c = t.EntCol[i];
+    io.Num(c.aPrtPenColor);
+    io.Num(c.anPrtPenWidth);
+    io.Num(c.adPrtTenHankei);
+  }
+  LineTypeTables(io, t.EntLtp1, t.EntLtp2, t.EntLtp3);
+
+  DrawFlagRow(io, h);
+  std::int32_t printWord = 0;
+  io.Num(printWord);
+  h.nPrtDpi = printWord / 10;
+  h.nPrtDispOnlyNonDraw = printWord % 10;
+  EyeAndSolidRows(io, h, v);
+
+  if (v >= kFirstSxfVersion) {
+    for (std::size_t i = 0; i < kColorExCount; ++i) {
+      auto& c = t.EntColS[i];
+      io.Num(c.aPenColor);
+      io.Num(c.anPenWidth);
+    }
+    if constexpr (kSkims) {
+      using C = TEntJwwColorExNo;  // each name followed by the colour's print colour, width and point radius
+      io.Names(kColorExCount, sizeof(C::aPrtPenColor) + sizeof(C::anPrtPenWidth) + sizeof(C::adPrtTenHankei));
+    } else {
+      for (std::size_t i = 0; i < kColorExCount; ++i) {
+        auto& c = t.EntColS[i];
+        io.Name(c.astrUDColorName);
+        io.Num(c.aPrtPenColor);
+        io.Num(c.anPrtPenWidth);
+        io.Num(c.adPrtTenHankei);
+      }
+    }
+    for (std::size_t i = 0; i < kLineTypeExCount; ++i) {
+      auto& l = t.EntLtpS[i];
+      io.Num(l.alLType);
+      io.Num(l.anTokushuSenUintDot);
+      io.Num(l.anTokushuSenPich);
+      io.Num(l.anPrtTokushuSenPich);
+    }
+    for (std::size_t i = 0; i < kLineTypeExCount; ++i) {
+      auto& l = t.EntLtpS[i];
+      io.Name(l.astrUDLTypeName);
+      io.Num(l.anUDLTypeSegment);
+      for (int k = 1; k <= 10; ++k) io.Num(l.aadUDLTypePitch[k]);
+    }
+  }
+
+  for (std::size_t i = 0; i < kMojiTypeCount; ++i) {
+    auto& m = t.EntMoj[i];
+    io.Num(m.adMojiX);
+    io.Num(m.adMojiY);
+    io.Num(m.adMojiD);
+    io.Num(m.anMojiCol);
+    m.adMojiX = RepairedOr(m.adMojiX, 3.0);
+    m.adMojiY = RepairedOr(m.adMojiY, 3.0);
+    m.adMojiD = RepairedOr(m.adMojiD, 0.0);
+  }
+  io.Num(h.dMojiSizeX);
+  io.Num(h.dMojiSizeY);
+  io.Num(h.dMojiKankaku);
+  h.dMojiSizeX = RepairedOr(h.dMojiSizeX, 3.0);
+  h.dMojiSizeY = RepairedOr(h.dMojiSizeY, 3.0);
+  h.dMojiKankaku = RepairedOr(h.dMojiKankaku, 0.0);
+  TextSettingsRow(io, h);
+  io.Finish();
+}
+
+// The header section of a drawing is some 15 to 18 KB. Listing a folder reads one header
+// after another: one buffer per thread serves them all, which also keeps a large allocation
+// per file from reshuffling the heap that the names are allocated from. A plain array:
+// nothing to destroy when the thread ends.
+std::uint8_t* HeaderBuffer() {
+  thread_local std::uint8_t buffer[kHeaderBufferBytes];
+  return buffer;
+}
+
+// Reads a source in a first piece of `first` bytes, then in pieces of `step` bytes.
+class TSteppedSource final : public TByteSource {
+ public:
+  TSteppedSource(TByteSource& source, std::size_t first, std::size_t step) : source_(source), next_(first), step_(step) {}
+  std::size_t ReadSome(std::uint8_t* dst, std::size_t n) override {
+    const std::size_t got = source_.ReadSome(dst, std::min(n, next_));
+    next_ = step_;
+    return got;
+  }
+  std::uint64_t Size() const override { return source_.Size(); }
+
+ private:
+  TByteSource& source_;
+  std::size_t next_, step_;
+};
+
+}  // namespace
+
 bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
   try {
     EntLgrp.resize(kGroupCount);
@@ -310,87 +534,9 @@ bool TJwwData::ReadHeaderSection(TBinaryReader& in) {
     EntLtpS.resize(kLineTypeExCount);
     EntMoj.resize(kMojiTypeCount);
 
+    ReadOpening(in, Enthd, MojiEncode);
     TRowReader io(*this, in);
-    TEntJwwHeader& h = Enthd;
-
-    std::uint8_t signature[8] = {};
-    const std::size_t got = in.Read(signature, sizeof signature);
-    h.jwID = AnsiBytesToText(signature, got);
-    if (h.jwID != kSignatureText) throw EInOutError(TFailureKind::JwwHeader);
-    io.Num(h.jwVer);
-    if (h.jwVer < kMinVersion || h.jwVer > kMaxVersion) throw EInOutError(TFailureKind::JwwVersion);
-    const std::int32_t v = h.jwVer;
-
-    io.Memo(h.strMemo);
-    LayerStateRows(io, h, EntLgrp, EntLay);
-    io.Skip(56);
-    DimensionRow(io, h);
-    io.Skip(4);
-    io.Num(h.nMaxDrawWid);
-    DecodeMaxDrawWid(h);
-    PrintAndScaleRows(io, h);
-    for (auto& layer : EntLay) io.Name(layer.aStrLayName);
-    for (auto& group : EntLgrp) io.Name(group.aStrGLayName);
-    ViewRows(io, h, v);
-
-    for (auto& c : EntCol) {
-      io.Num(c.aPenColor);
-      io.Num(c.anPenWidth);
-    }
-    for (auto& c : EntCol) {
-      io.Num(c.aPrtPenColor);
-      io.Num(c.anPrtPenWidth);
-      io.Num(c.adPrtTenHankei);
-    }
-    LineTypeTables(io, EntLtp1, EntLtp2, EntLtp3);
-
-    DrawFlagRow(io, h);
-    std::int32_t printWord = 0;
-    io.Num(printWord);
-    h.nPrtDpi = printWord / 10;
-    h.nPrtDispOnlyNonDraw = printWord % 10;
-    EyeAndSolidRows(io, h, v);
-
-    if (v >= kFirstSxfVersion) {
-      for (auto& c : EntColS) {
-        io.Num(c.aPenColor);
-        io.Num(c.anPenWidth);
-      }
-      for (auto& c : EntColS) {
-        io.Name(c.astrUDColorName);
-        io.Num(c.aPrtPenColor);
-        io.Num(c.anPrtPenWidth);
-        io.Num(c.adPrtTenHankei);
-      }
-      for (auto& t : EntLtpS) {
-        io.Num(t.alLType);
-        io.Num(t.anTokushuSenUintDot);
-        io.Num(t.anTokushuSenPich);
-        io.Num(t.anPrtTokushuSenPich);
-      }
-      for (auto& t : EntLtpS) {
-        io.Name(t.astrUDLTypeName);
-        io.Num(t.anUDLTypeSegment);
-        for (int k = 1; k <= 10; ++k) io.Num(t.aadUDLTypePitch[k]);
-      }
-    }
-
-    for (auto& m : EntMoj) {
-      io.Num(m.adMojiX);
-      io.Num(m.adMojiY);
-      io.Num(m.adMojiD);
-      io.Num(m.anMojiCol);
-      m.adMojiX = RepairedOr(m.adMojiX, 3.0);
-      m.adMojiY = RepairedOr(m.adMojiY, 3.0);
-      m.adMojiD = RepairedOr(m.adMojiD, 0.0);
-    }
-    io.Num(h.dMojiSizeX);
-    io.Num(h.dMojiSizeY);
-    io.Num(h.dMojiKankaku);
-    h.dMojiSizeX = RepairedOr(h.dMojiSizeX, 3.0);
-    h.dMojiSizeY = RepairedOr(h.dMojiSizeY, 3.0);
-    h.dMojiKankaku = RepairedOr(h.dMojiKankaku, 0.0);
-    TextSettingsRow(io, h);
+    RowsAfterMemo(io, Enthd, *this);
     return true;
   } catch (const std::exception& e) {
     SetLastError(e.what(), "header section at byte " + std::to_string(in.Position()));
@@ -410,14 +556,27 @@ bool TJwwData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) 
   return Guard([&] {
     std::optional<TFileSource> file;
     TByteSource& from = source != nullptr ? *source : file.emplace(FName);
-    // The header section of a drawing is some 15 to 18 KB: one read of 24 KB takes it whole.
-    // Listing a folder reads one header after another: one buffer per thread serves them all,
-    // which also keeps a large allocation per file from reshuffling the heap that the names
-    // are allocated from. A plain array: nothing to destroy when the thread ends.
-    thread_local std::uint8_t buffer[24 << 10];
-    TBinaryReader in(from, buffer, sizeof buffer);
+    TBinaryReader in(from, HeaderBuffer(), kHeaderBufferBytes);
     return ReadHeaderSection(in);
   });
+}
+
+bool TJwwData::ProbeHeader(TByteSource& source, std::int32_t& version, Text& memo) {
+  try {
+    TSteppedSource stepped(source, kProbeReadBytes, kProbeStepBytes);
+    TBinaryReader in(stepped, HeaderBuffer(), kHeaderBufferBytes);
+    TEntJwwHeader h;
+    bool unicodeMemo = false;
+    ReadOpening(in, h, unicodeMemo);
+    TRowSkimmer io(in);
+    TSkimmedTables tables;
+    RowsAfterMemo(io, h, tables);
+    version = h.jwVer;
+    memo = std::move(h.strMemo);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // ---------------------------------------------------------------- writing

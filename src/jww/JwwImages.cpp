@@ -159,15 +159,18 @@ void TJwwData::WriteImageSection(TBinaryWriter& out) {
     const int i = lookup.Find(ReferenceName(moji.str));
     if (i >= 0 && IsPlainFileName(BindImage[i].Fname)) BindImage[i].exf = true;
   };
-  for (const TEntJwwNo& no : EntNo)
-    if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < EntMojiN &&
-        no.EntNo < static_cast<std::int32_t>(EntMoji.size()))
-      mark(EntMoji[no.EntNo]);
-  for (const TEntJwwBlockDef& def : EntBlockDef)
-    for (const TEntJwwNo& no : def.mNo)
-      if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < def.mMojiN &&
-          no.EntNo < static_cast<std::int32_t>(def.mMoji.size()))
-        mark(def.mMoji[no.EntNo]);
+  // Without images no text can show one: the texts need no look.
+  if (!BindImage.empty()) {
+    for (const TEntJwwNo& no : EntNo)
+      if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < EntMojiN &&
+          no.EntNo < static_cast<std::int32_t>(EntMoji.size()))
+        mark(EntMoji[no.EntNo]);
+    for (const TEntJwwBlockDef& def : EntBlockDef)
+      for (const TEntJwwNo& no : def.mNo)
+        if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < def.mMojiN &&
+            no.EntNo < static_cast<std::int32_t>(def.mMoji.size()))
+          mark(def.mMoji[no.EntNo]);
+  }
   std::int32_t count = 0;
   for (auto& image : BindImage) {
     if (image.exf && (BindImageFolder.empty() || !IsFile(BindImageFolder + image.Fname))) image.exf = false;

@@ -77,6 +77,10 @@ class TJwwData : public TLastError {
   bool FileHeaderIn(TByteSource& source);
   bool FileIn(TByteSource& source);
   bool FileOut(TByteSink& sink, std::int32_t version);
+  // What a file list shows of a drawing: its version and memo. One pass over the header
+  // section, which must be whole, true exactly where FileCheck and FileHeaderIn would both
+  // succeed; the names and settings are stepped over, not kept, and no document changes.
+  static bool ProbeHeader(TByteSource& source, std::int32_t& version, Text& memo);
   void MakeBlockTree();
   void SetFileOutOption(std::int32_t n);
   std::uint32_t ChangeBlockNo(std::uint32_t blockNo) const;

@@ -62,7 +62,7 @@ TBytes TBinaryReader::ReadBytes(std::size_t n) {
   return bytes;
 }
 
-std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
+std::uint64_t TBinaryReader::SkipSlow(std::uint64_t n) {
   std::uint64_t done = 0;
   while (done < n) {
     if (cur_ == end_) {
@@ -94,7 +94,7 @@ std::uint64_t TBinaryReader::Skip(std::uint64_t n) {
 // ---------------------------------------------------------------- TBinaryWriter
 
 TBinaryWriter::TBinaryWriter(TByteSink& sink, std::size_t bufferSize)
-    : sink_(sink), buffer_(std::max<std::size_t>(bufferSize, 64)) {}
+    : sink_(sink), buffer_(std::max<std::size_t>(bufferSize, kMaxRoom)) {}
 
 TBinaryWriter::~TBinaryWriter() = default;
 

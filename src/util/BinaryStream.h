@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -59,6 +60,8 @@ class TByteSource {
 class TFileSource final : public TByteSource {
  public:
   explicit TFileSource(std::u16string_view path);
+  // The file `name` of a folder held open.
+  TFileSource(const platform::TFolderHandle& folder, std::u16string_view name);
   ~TFileSource() override;
   TFileSource(const TFileSource&) = delete;
   TFileSource& operator=(const TFileSource&) = delete;
@@ -66,6 +69,8 @@ class TFileSource final : public TByteSource {
   std::uint64_t Size() const override { return size_; }
   // Moves the read position forward by n bytes without reading them.
   bool Seek(std::int64_t n);
+  // Moves the read position back to the first byte.
+  bool Rewind();
   // The file's times as taken when it was opened.
   const platform::TFileTimes& Times() const { return times_; }
 
@@ -133,11 +138,22 @@ class TBinaryReader {
   // Reads n bytes into a new array; a short read gives the bytes obtained.
   // The length is bounded by the bytes left before anything is allocated.
   TBytes ReadBytes(std::size_t n);
+  // The bytes already in memory from the read position on, not yet read.
+  std::span<const std::uint8_t> BufferedBytes() const {
+    return {cur_, static_cast<std::size_t>(end_ - cur_)};
+  }
   // Skips up to n bytes; returns the count skipped.
-  std::uint64_t Skip(std::uint64_t n);
+  std::uint64_t Skip(std::uint64_t n) {
+    if (static_cast<std::uint64_t>(end_ - cur_) >= n) {
+      cur_ += n;
+      return n;
+    }
+    return SkipSlow(n);
+  }
 
  private:
   std::size_t ReadSlow(std::uint8_t* dst, std::size_t n);
+  std::uint64_t SkipSlow(std::uint64_t n);
   bool Refill();
 
   TByteSource* source_ = nullptr;
@@ -251,6 +267,14 @@ class TBinaryWriter {
   void WriteU32(std::uint32_t v) { WriteValue(v); }
   void WriteDouble(double v) { WriteValue(v); }
   void WriteBytes(const TBytes& bytes) { Write(bytes.data(), bytes.size()); }
+  // Room for n bytes (no more than kMaxRoom) in the buffer, to be filled in place and taken
+  // with Advance: for records put together where they are written.
+  static constexpr std::size_t kMaxRoom = 128;
+  std::uint8_t* Room(std::size_t n) {
+    if (buffer_.size() - used_ < n) Flush();
+    return buffer_.data() + used_;
+  }
+  void Advance(std::size_t n) { used_ += n; }
   void WriteFill(std::uint8_t value, std::size_t n);
   void Flush();
 

@@ -1,5 +1,6 @@
 #include "util/FileUtils.h"
 
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -30,11 +31,13 @@ std::size_t LastComponentDot(std::u16string_view path) {
   return (dot == std::u16string_view::npos || dot < from) ? std::u16string_view::npos : dot;
 }
 
-Text TwoDigits(int v) {
-  Text t;
-  t.push_back(static_cast<char16_t>(u'0' + (v / 10) % 10));
-  t.push_back(static_cast<char16_t>(u'0' + v % 10));
-  return t;
+// Appends the separator (none for 0) and two digits: the dates and times of a listing are
+// put together in place, a few thousand of them at a time.
+Text& AppendTwoDigits(Text& out, char16_t separator, int v) {
+  if (separator != 0) out.push_back(separator);
+  out.push_back(static_cast<char16_t>(u'0' + (v / 10) % 10));
+  out.push_back(static_cast<char16_t>(u'0' + v % 10));
+  return out;
 }
 
 // Simple wildcard matcher with backtracking on the last "*"; linear enough for file names.
@@ -120,26 +123,59 @@ bool MaskMatches(std::u16string_view mask, std::u16string_view name) {
   return WildMatch(TextToUpper(mask), TextToUpper(name));
 }
 
-std::vector<TFileField> ListFolder(std::u16string_view folder, std::u16string_view mask) {
-  std::vector<TFileField> files;
-  if (folder.empty() || HasForbiddenChar(folder)) return files;
+bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
+                      const std::function<bool(const Text&)>& openFirst,
+                      const std::function<bool(TFileField&, TFileSource*)>& visit) {
+  if (folder.empty() || HasForbiddenChar(folder)) return false;
   const Text upperMask = TextToUpper(mask);
+  std::function<bool(const Text&)> wanted;
+  // "*" takes every name: no name needs upper-casing for it.
+  if (upperMask != u"*") wanted = [&](const Text& name) { return WildMatch(upperMask, TextToUpper(name)); };
   std::vector<platform::TFolderEntry> entries;
-  platform::ListFolderEntries(
-      folder, [&](const Text& name) { return WildMatch(upperMask, TextToUpper(name)); }, entries);
-  files.reserve(100);
+  if (!platform::ListFolderEntries(folder, wanted, entries, openFirst)) return false;
+  std::optional<platform::TFolderHandle> held;
   for (auto& entry : entries) {
+    std::optional<TFileSource> file;
+    // Where the folder's listing gave the status (Windows), the file is opened for reading only.
+    const bool open = !entry.InfoRead ||
+                      (entry.Info.Kind == platform::TFileKind::File && openFirst && openFirst(entry.Name));
+    if (open) {
+      if (!held) held.emplace(folder);
+      try {
+        file.emplace(*held, entry.Name);
+        if (!entry.InfoRead) {
+          entry.Info.Kind = platform::TFileKind::File;
+          entry.Info.Size = file->Size();
+          entry.Info.Times = file->Times();
+        }
+      } catch (const std::exception&) {
+        file.reset();
+        if (!entry.InfoRead) entry.Info = platform::QueryFileInfo(JoinPath(folder, entry.Name));
+      }
+    }
     if (entry.Info.Kind == platform::TFileKind::Missing || entry.Info.Kind == platform::TFileKind::Folder) continue;
     TFileField field;
     field.name = std::move(entry.Name);
     field.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.Info.Size));
     const platform::TLocalTime local = platform::ToLocalTime(entry.Info.Times.Write);
-    field.date = IntToText(local.Year) + u"/" + TwoDigits(local.Month) + u"/" + TwoDigits(local.Day);
-    field.time = TwoDigits(local.Hour) + u":" + TwoDigits(local.Minute) + u":" + TwoDigits(local.Second);
+    field.date = IntToText(local.Year);
+    AppendTwoDigits(AppendTwoDigits(field.date, u'/', local.Month), u'/', local.Day);
+    field.time.reserve(8);
+    AppendTwoDigits(AppendTwoDigits(AppendTwoDigits(field.time, 0, local.Hour), u':', local.Minute), u':', local.Second);
     field.dirf = false;
+    if (!visit(field, file ? &*file : nullptr)) break;
+  }
+  return true;
+}
+
+std::vector<TFileField> ListFolder(std::u16string_view folder, std::u16string_view mask) {
+  std::vector<TFileField> files;
+  files.reserve(100);
+  VisitFolderFiles(folder, mask, nullptr, [&](TFileField& field, TFileSource*) {
     if (files.size() == files.capacity()) files.reserve(files.size() + 100);
     files.push_back(std::move(field));
-  }
+    return true;
+  });
   files.shrink_to_fit();
   return files;
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "util/TextUtils.h"
 
 namespace veltrano {
+
+class TFileSource;
 
 struct TFileField {
   Text name;
@@ -35,6 +38,16 @@ bool RemoveFile(std::u16string_view path);
 bool RemoveFolder(std::u16string_view path);
 bool MaskMatches(std::u16string_view mask, std::u16string_view name);  // "*" and "?", case-insensitive
 std::vector<TFileField> ListFolder(std::u16string_view folder, std::u16string_view mask);
+// The files of ListFolder, handed to `visit` one by one in the folder's order (it may take
+// the field over); `visit` answering false ends the walk. The files whose names `openFirst`
+// accepts are opened for reading first, and `visit` gets the open file to read from: such a
+// file is opened once in all, and where the folder's listing does not give its size and
+// times (POSIX) they are taken from the open file. `visit` gets no file for the others, nor
+// for one that cannot be opened as a regular file (its status is then read by its name).
+// False when the folder cannot be read.
+bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
+                      const std::function<bool(const Text&)>& openFirst,
+                      const std::function<bool(TFileField&, TFileSource*)>& visit);
 void ListFolderFiles(std::u16string_view folder, std::u16string_view mask);
 void ClearFileList();
 // Copies the file with its access and write times. The copy is written beside the

@@ -57,13 +57,35 @@ bool IsSameFile(std::u16string_view a, std::u16string_view b);
 struct TFolderEntry {
   Text Name;
   TFileInfo Info;  // links followed
+  bool InfoRead = true;
   bool Hidden = false;  // a leading dot on POSIX, the hidden attribute on Windows
 };
 // Appends the entries of a folder that `wanted` accepts by name (all when it is empty),
 // except "." and "..", hidden ones included, in the system's order. Only accepted entries
-// are looked at further. False when the folder cannot be read.
+// are looked at further. False when the folder cannot be read. The entries that
+// `statusLater` accepts by name are left without their status where reading it takes a
+// call of its own (POSIX; Windows lists the status with the name): InfoRead is false, for
+// a caller that opens them anyway and takes the status from the open file.
 bool ListFolderEntries(std::u16string_view folder, const std::function<bool(const Text&)>& wanted,
-                       std::vector<TFolderEntry>& entries);
+                       std::vector<TFolderEntry>& entries,
+                       const std::function<bool(const Text&)>& statusLater = nullptr);
+
+// A folder held open while the files in it are opened one after another: on POSIX they
+// are opened relative to it, which spares walking the folder's path for each of them. Where
+// it cannot be held open (and on Windows), the files are opened by their paths.
+class TFolderHandle {
+ public:
+  explicit TFolderHandle(std::u16string_view folder);
+  ~TFolderHandle();
+  TFolderHandle(const TFolderHandle&) = delete;
+  TFolderHandle& operator=(const TFolderHandle&) = delete;
+  const Text& Path() const { return path_; }
+  std::intptr_t Native() const { return handle_; }  // -1 where none
+
+ private:
+  Text path_;
+  std::intptr_t handle_ = -1;
+};
 
 struct TLocalTime {
   int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;

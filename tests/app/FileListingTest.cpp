@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -168,6 +169,47 @@ TEST(FileListing, SubFoldersAreNotListedAndMissingFolderGivesNoList) {
 
   EXPECT_FALSE(ListFileRows(dir.File(u"gone"), 0).has_value());
   EXPECT_FALSE(ListFileRows(dir.File(u"x.jww"), 0).has_value());  // a file is no folder
+}
+
+// The list opens each Jw_cad file once and takes its status from the open file; what it
+// shows must be what probing each file by its name shows, for files of every kind and for
+// names that are no regular file (pipes and links: FileListingPosixTest.cpp).
+TEST(FileListing, RowsAgreeWithProbingEachFileByName) {
+  TTempDir dir;
+  TJwwData drawing;
+  drawing.Enthd.strMemo = u"平面図 1階";
+  ASSERT_TRUE(drawing.FileOut(dir.File(u"plan.jww"), 600));
+  ASSERT_TRUE(drawing.FileOut(dir.File(u"plan.BK1"), 700));
+  const TBytes whole = veltrano::testkit::ReadFileBytes(dir.NativeFile("plan.jww"));
+  WriteFileBytes(dir.NativeFile("cut.jww"), TBytes(whole.begin(), whole.begin() + 5000));
+  WriteFileBytes(dir.NativeFile("plan.jwc"), JwcHeader(u"AB", u"CD"));
+  WriteFileBytes(dir.NativeFile("part.jwk"), JwkHeader(u"x", u"y"));
+  WriteFileBytes(dir.NativeFile("fake.jws"), TBytes(30, 'x'));
+  WriteFileBytes(dir.NativeFile("note.txt"), TBytes(9, 'a'));
+  ASSERT_TRUE(MakeFolder(dir.File(u"sub.jww")));
+
+  const auto rows = ListFileRows(dir.Path(), 0);
+  ASSERT_TRUE(rows.has_value());
+  TFileProbe probe;
+  std::vector<TFileRow> byName;
+  for (const TFileField& field : ListFolder(dir.Path(), u"*")) byName.push_back(FileRowOf(dir.Path(), field, probe));
+  ASSERT_EQ(SortedNames(*rows), SortedNames(byName));
+  for (const TFileRow& expected : byName) {
+    const TFileRow* row = Find(*rows, expected.Name);
+    for (int column = 0; column < kFileColumnCount; ++column)
+      EXPECT_EQ(row->Column(column), expected.Column(column)) << ToUtf8(expected.Name) << " column " << column;
+  }
+  EXPECT_EQ(Find(*rows, u"plan.jww")->Version, u"600");
+  EXPECT_EQ(Find(*rows, u"plan.jww")->Memo, u"平面図1階");
+  EXPECT_EQ(Find(*rows, u"plan.BK1")->Version, u"700");
+  EXPECT_EQ(Find(*rows, u"cut.jww")->Version, u"");
+  EXPECT_EQ(Find(*rows, u"sub.jww"), nullptr);
+
+  // The desktop list takes the rows one by one and may stop early.
+  std::size_t seen = 0;
+  EXPECT_EQ(ForEachFileRow(dir.Path(), 0, probe, [&](TFileRow&) { return ++seen < 3; }), std::optional<std::size_t>(3));
+  EXPECT_EQ(seen, 3u);
+  EXPECT_FALSE(ForEachFileRow(dir.File(u"gone"), 0, probe, [](TFileRow&) { return true; }).has_value());
 }
 
 TEST(FileListing, JwwExtensionsIncludeNumberedBackups) {

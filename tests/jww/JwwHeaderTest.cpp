@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "JwwHeaderLayout.h"
 #include "jww/JwwUnit.h"
@@ -226,6 +229,57 @@ TEST(JwwHeaderRead, HostileStringLengthsAreNotFollowedBeyondTheData) {
     EXPECT_EQ(doc.EntLgrp[0].aStrGLayName, u"") << c.what;
     EXPECT_EQ(doc.EntLay[255].aStrLayName, u"L15-15") << c.what;
   }
+}
+
+// ------------------------------------------------------------ the probe of a file list
+
+// What a file list shows must be what the header load would give: the probe answers exactly
+// where FileCheck and FileHeaderIn both succeed, with their version and memo, however the
+// section is cut, whichever form its strings take, and wherever they cross the pieces in
+// which the probe reads (its first read is 20 KB, then 8 KB at a time).
+TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
+  std::vector<TBytes> sections;
+  for (std::int32_t v : kVersions) sections.push_back(BuildHeader(MakeHeaderSample(v)).bytes);
+  THeaderSample wide = MakeHeaderSample(700);
+  for (int i = 0; i < 256; ++i) wide.layers[i].aStrLayName = Text(60 + i % 7, u'\u4E9C');  // 120+ bytes each
+  for (auto& g : wide.groups) g.aStrGLayName = Text(300, u'A');  // the long length form
+  sections.push_back(BuildHeader(wide).bytes);
+  wide.allUnicode = true;
+  sections.push_back(BuildHeader(wide).bytes);
+  auto signed_ = [&](const char* signature, std::int32_t version) {
+    TBytes b = sections.back();
+    std::memcpy(b.data(), signature, 8);
+    std::memcpy(b.data() + 8, &version, 4);
+    return b;
+  };
+  sections.push_back(signed_("JwsData.", 700));
+  sections.push_back(signed_("JwwData.", 219));
+  sections.push_back(signed_("JwwData.", 701));
+
+  std::size_t accepted = 0;
+  for (const TBytes& section : sections) {
+    ASSERT_GT(section.size(), 4000u);
+    for (std::size_t cut = 0; cut <= section.size() + 1;) {
+      const std::size_t n = std::min(cut, section.size());
+      const TBytes part(section.begin(), section.begin() + static_cast<std::ptrdiff_t>(n));
+      TJwwData doc;
+      TMemorySource forCheck(part), forHeader(part), forProbe(part);
+      const bool loads = doc.FileCheck(forCheck) && doc.FileHeaderIn(forHeader);
+      std::int32_t version = -1;
+      Text memo = u"unset";
+      ASSERT_EQ(TJwwData::ProbeHeader(forProbe, version, memo), loads) << section.size() << " cut at " << cut;
+      if (loads) {
+        ++accepted;
+        EXPECT_EQ(version, doc.Enthd.jwVer);
+        EXPECT_EQ(memo, doc.Enthd.strMemo);
+      }
+      // Every byte near the start, the end and the probe's read boundaries; a stride elsewhere.
+      const bool dense = cut < 64 || cut + 300 > section.size() || (cut > 20180 && cut < 20780) ||
+                         (cut > 28372 && cut < 28972);
+      cut += dense ? 1 : 61;
+    }
+  }
+  EXPECT_EQ(accepted, 2 * (std::size(kVersions) + 2));  // each whole section, and with one byte more
 }
 
 // ------------------------------------------------------------ writing

@@ -3,6 +3,7 @@
 // entity arrays grown while a long list is read.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -267,6 +268,94 @@ TEST(JwwEntityArrays, LongListsWithChangingMixesReadCompletely) {
     }
     EXPECT_EQ(WriteList(doc, 600), l.b.Get());
   }
+}
+
+// Runs of lines and arcs, broken by points and texts, with attributes in the middle of the
+// runs that the writer must change: whatever the size of the reader's buffer (so that runs
+// break at every offset), the list reads the same, and it writes back as the rules say.
+TEST(JwwEntityArrays, RunsReadAlikeThroughAnyBufferAndWriteAsTheRulesSay) {
+  struct TAttrCase {
+    TAttrVals read, written351, written420;  // as read, and as written below 420 and from 420
+  };
+  const TAttrCase cases[] = {
+      {Att(), Att(), Att()},
+      {{7, 0, 1, 1, 2, 3, 0}, {7, 1, 1, 1, 2, 3, 0}, {7, 1, 1, 1, 2, 3, 0}},            // line type 0
+      {{7, 1, 0, 1, 2, 3, 0}, {7, 1, 1, 1, 2, 3, 0}, {7, 1, 1, 1, 2, 3, 0}},            // colour 0
+      {{7, 1, 1, 40000, 2, 3, 0}, {7, 1, 1, 0, 2, 3, 0}, {7, 1, 1, 0, 2, 3, 0}},        // width out of range
+      {{7, 1, 1, 1, 16, 3, 0}, {7, 1, 1, 1, 0, 3, 0}, {7, 1, 1, 1, 0, 3, 0}},           // layer out of range
+      {{7, 1, 1, 1, 2, 16, 0}, {7, 1, 1, 1, 2, 0, 0}, {7, 1, 1, 1, 2, 0, 0}},           // group out of range
+      {{7, 33, 116, 1, 2, 3, 9}, {7, 3, 2, 1, 2, 3, 9}, {7, 33, 116, 1, 2, 3, 9}},      // extended codes
+  };
+  for (const std::int32_t version : {300, 351, 420, 700}) {
+    const auto written = [&](const TAttrCase& c) { return version < 420 ? c.written351 : c.written420; };
+    // The list as read and as it must be written: the same records with their attributes.
+    TListBytes read(version, 0), expected(version, 0);
+    std::uint32_t count = 0;
+    for (int run = 0; run < 12; ++run) {
+      for (int i = 0; i < 40 + run * 7; ++i, ++count) {
+        const TAttrCase& c = cases[(i % 11 == 5) ? 1 + (i + run) % (std::size(cases) - 1) : 0];
+        const double x = count;
+        if (run % 3 == 2) {
+          read.Enko({c.read, x, 2, 3});
+          expected.Enko({written(c), x, 2, 3});
+        } else {
+          read.Line({c.read, x, 1, 2, 3});
+          expected.Line({written(c), x, 1, 2, 3});
+        }
+      }
+      read.Ten({Att(), double(count)});
+      expected.Ten({Att(), double(count)});
+      ++count;
+      if (run % 4 == 1) {
+        TMojiVals m;
+        m.att = Att();
+        m.sizeX = m.sizeY = 3;
+        m.text = "run " + std::to_string(run);
+        read.Moji(m);
+        expected.Moji(m);
+        ++count;
+      }
+    }
+    // The lists were begun with a count of 0: the real count replaces it.
+    const auto withCount = [count](const TBytes& list) {
+      TByteBuilder b;
+      PutCount(b, count);
+      return b.Raw(list.data() + 2, list.size() - 2).Get();
+    };
+    const TBytes input = withCount(read.b.Get()), output = withCount(expected.b.Get());
+
+    for (std::size_t bufferSize = 64; bufferSize <= 64 + 2 * 77; bufferSize += 3) {
+      TJwwData doc;
+      doc.Enthd.jwVer = version;
+      TMemorySource source(input);
+      TBinaryReader in(source, bufferSize);
+      TJwwArchiveState state;
+      ASSERT_TRUE(doc.ReadEntityList(in, state)) << version << " " << bufferSize << ": " << doc.LastErrorDetail();
+      ASSERT_EQ(doc.EntNo.size(), count);
+      ASSERT_EQ(WriteList(doc, version), output) << version << " " << bufferSize;
+    }
+  }
+}
+
+// The writer takes the order list as it stands: entries in another order than the arrays,
+// and entries past the counters, which name nothing.
+TEST(JwwEntityArrays, OrderListsOutOfTheArraysOrderWriteInTheirOwnOrder) {
+  TJwwData doc;
+  doc.Enthd.jwVer = 700;
+  for (int i = 0; i < 6; ++i) {
+    TEntJwwLine line;
+    line.att.nPenStyle = 1;
+    line.att.nPenColor = 1;
+    line.start_x = i;
+    doc.EntLine.push_back(line);
+  }
+  doc.EntLineN = 5;  // the sixth line is no entity
+  doc.EntNo = {{kJwwKindLine, 0}, {kJwwKindLine, 1}, {kJwwKindLine, 3}, {kJwwKindLine, 2},
+               {kJwwKindLine, 5}, {kJwwKindLine, 4}, {kJwwKindLine, 0}};
+  doc.Enthd.n1 = static_cast<std::int32_t>(doc.EntNo.size());
+  TListBytes expected(700, 6);
+  for (const int i : {0, 1, 3, 2, 4, 0}) expected.Line({{0, 1, 1, 0, 0, 0, 0}, double(i)});
+  EXPECT_EQ(WriteList(doc, 700), expected.b.Get());
 }
 
 }  // namespace

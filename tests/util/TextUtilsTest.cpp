@@ -165,6 +165,16 @@ TEST(CaseAndSubText, MapAndClamp) {
   EXPECT_EQ(TextToUpper(u"abc\uFF41"), u"ABC\uFF21");  // full-width letters too
   EXPECT_EQ(TextToLower(u"ABC\uFF21"), u"abc\uFF41");
   EXPECT_EQ(TextToUpper(u""), u"");
+  // Texts of printable ASCII alone (most file names) map letter by letter, nothing else changes.
+  Text ascii, upper, lower;
+  for (char16_t c = 0x20; c < 0x7F; ++c) {
+    ascii.push_back(c);
+    upper.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c);
+    lower.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c);
+  }
+  EXPECT_EQ(TextToUpper(ascii), upper);
+  EXPECT_EQ(TextToLower(ascii), lower);
+  EXPECT_EQ(TextToUpper(u"plan.jww\u00E9"), u"PLAN.JWW\u00C9");
   EXPECT_EQ(IndexOfText(u"b", u"abc"), 1);
   EXPECT_EQ(IndexOfText(u"x", u"abc"), -1);
   EXPECT_EQ(SubText(u"abcdef", 2, 3), u"cde");

@@ -16,12 +16,35 @@ namespace veltrano {
 
 // ---------------------------------------------------------------- TFileSource
 
+namespace {
+
+int OpenOrThrow(int folderFd, const std::string& nativePath, struct stat& st) {
+  const int fd = posix::OpenRegularFileForReading(nativePath, &st, folderFd);
+  if (fd < 0) throw EInOutError("File I/O Error");
+  return fd;
+}
+
+}  // namespace
+
 TFileSource::TFileSource(std::u16string_view path) {
   if (path.empty() || path.find(u'\0') != std::u16string_view::npos) throw EInOutError("File I/O Error");
   struct stat st{};
-  const int fd = posix::OpenRegularFileForReading(NativePath(path), &st);
-  if (fd < 0) throw EInOutError("File I/O Error");
-  handle_ = fd;
+  handle_ = OpenOrThrow(AT_FDCWD, NativePath(path), st);
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  times_ = posix::TimesOf(st);
+}
+
+TFileSource::TFileSource(const platform::TFolderHandle& folder, std::u16string_view name) {
+  if (name.empty() || name.find(u'\0') != std::u16string_view::npos || name.find(u'/') != std::u16string_view::npos)
+    throw EInOutError("File I/O Error");
+  struct stat st{};
+  if (folder.Native() >= 0) {
+    handle_ = OpenOrThrow(static_cast<int>(folder.Native()), NativePath(name), st);
+  } else {
+    const Text path = JoinPath(folder.Path(), name);
+    if (path.find(u'\0') != Text::npos) throw EInOutError("File I/O Error");
+    handle_ = OpenOrThrow(AT_FDCWD, NativePath(path), st);
+  }
   size_ = static_cast<std::uint64_t>(st.st_size);
   times_ = posix::TimesOf(st);
 }
@@ -37,6 +60,8 @@ std::size_t TFileSource::ReadSome(std::uint8_t* dst, std::size_t n) {
 }
 
 bool TFileSource::Seek(std::int64_t n) { return ::lseek(static_cast<int>(handle_), n, SEEK_CUR) >= 0; }
+
+bool TFileSource::Rewind() { return ::lseek(static_cast<int>(handle_), 0, SEEK_SET) == 0; }
 
 // ---------------------------------------------------------------- TAtomicFileSink
 

@@ -63,10 +63,10 @@ Text PathFromNative(const std::string& native) {
 
 namespace posix {
 
-int OpenRegularFileForReading(const std::string& nativePath, struct stat* status) {
+int OpenRegularFileForReading(const std::string& nativePath, struct stat* status, int folderFd) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever; anything
   // but a regular file (a pipe, a device, a folder) is refused before it is read.
-  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::openat(folderFd, nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -148,7 +148,7 @@ bool IsSameFile(std::u16string_view a, std::u16string_view b) {
 }
 
 bool ListFolderEntries(std::u16string_view folder, const std::function<bool(const Text&)>& wanted,
-                       std::vector<TFolderEntry>& entries) {
+                       std::vector<TFolderEntry>& entries, const std::function<bool(const Text&)>& statusLater) {
   if (folder.empty() || HasForbiddenPathChar(folder)) return false;
   const std::string nativeFolder = WithSlash(NativePath(folder));
   DIR* dir = ::opendir(nativeFolder.c_str());
@@ -158,12 +158,25 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
     if (native == "." || native == "..") continue;
     Text name = PathFromNative(native);
     if (wanted && !wanted(name)) continue;
+    if (statusLater && statusLater(name)) {
+      entries.push_back({std::move(name), TFileInfo{}, false, native[0] == '.'});
+      continue;
+    }
     struct stat st;
     const TFileInfo info = ::stat((nativeFolder + native).c_str(), &st) == 0 ? InfoOf(st) : TFileInfo{};
-    entries.push_back({std::move(name), info, native[0] == '.'});
+    entries.push_back({std::move(name), info, true, native[0] == '.'});
   }
   ::closedir(dir);
   return true;
+}
+
+TFolderHandle::TFolderHandle(std::u16string_view folder) : path_(folder) {
+  if (folder.empty() || HasForbiddenPathChar(folder)) return;
+  handle_ = ::open(NativePath(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+TFolderHandle::~TFolderHandle() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 TLocalTime ToLocalTime(std::int64_t nanoseconds) {

@@ -1,6 +1,7 @@
 // Helpers shared by the POSIX implementation files; never included outside util/posix.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -14,7 +15,8 @@ namespace veltrano::posix {
 // device) and without waiting on a pipe that has no writer. `status`, when given, receives
 // the file's status as taken on the open descriptor. The descriptor stays non-blocking:
 // read it through ReadFromFile.
-int OpenRegularFileForReading(const std::string& nativePath, struct stat* status = nullptr);
+// `folderFd` (a folder's descriptor, or AT_FDCWD) is where a relative path starts.
+int OpenRegularFileForReading(const std::string& nativePath, struct stat* status = nullptr, int folderFd = AT_FDCWD);
 
 // One read(2) from such a descriptor: it retries after a signal, and waits where a file
 // system makes a regular file answer "try again". The bytes read, or -1 on an error.

@@ -57,6 +57,12 @@ char16_t ToIcuControl(char16_t c) {
 
 bool IsSwappedControl(char16_t c) { return c == 0x1A || c == 0x1C || c == 0x7F; }
 
+// Texts of ASCII alone (most names and paths) are the same in UTF-8 and UTF-16, and the
+// root locale's case mapping of them is ASCII's own.
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
 }  // namespace
 
 Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
@@ -94,6 +100,14 @@ TBytes EncodeCp932(std::u16string_view text) {
 
 Text MapCase(std::u16string_view text, bool upper) {
   if (text.empty()) return {};
+  if (IsAscii(text)) {
+    Text mapped(text);
+    for (char16_t& c : mapped) {
+      if (upper && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
+      if (!upper && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    }
+    return mapped;
+  }
   Text result(text.size() + 8, u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
@@ -113,6 +127,7 @@ Text MapCase(std::u16string_view text, bool upper) {
 
 std::string Utf16ToUtf8(std::u16string_view text) {
   if (text.empty()) return {};
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out(text.size() * 3, '\0');
   int32_t len = 0;
   UErrorCode status = U_ZERO_ERROR;
@@ -125,6 +140,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 
 Text Utf8ToUtf16(std::string_view utf8) {
   if (utf8.empty()) return {};
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return Text(utf8.begin(), utf8.end());
   Text out(utf8.size(), u'\0');
   int32_t len = 0;
   UErrorCode status = U_ZERO_ERROR;

@@ -31,6 +31,9 @@ TFileSource::TFileSource(std::u16string_view path) {
   times_.Write = win32::Nanoseconds(info.ftLastWriteTime);
 }
 
+TFileSource::TFileSource(const platform::TFolderHandle& folder, std::u16string_view name)
+    : TFileSource(JoinPath(folder.Path(), name)) {}
+
 TFileSource::~TFileSource() {
   if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
@@ -46,6 +49,12 @@ bool TFileSource::Seek(std::int64_t n) {
   LARGE_INTEGER distance;
   distance.QuadPart = n;
   return ::SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), distance, nullptr, FILE_CURRENT) != 0;
+}
+
+bool TFileSource::Rewind() {
+  LARGE_INTEGER start;
+  start.QuadPart = 0;
+  return ::SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), start, nullptr, FILE_BEGIN) != 0;
 }
 
 // ---------------------------------------------------------------- TAtomicFileSink

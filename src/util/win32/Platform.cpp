@@ -147,7 +147,7 @@ bool IsSameFile(std::u16string_view a, std::u16string_view b) {
 }
 
 bool ListFolderEntries(std::u16string_view folder, const std::function<bool(const Text&)>& wanted,
-                       std::vector<TFolderEntry>& entries) {
+                       std::vector<TFolderEntry>& entries, const std::function<bool(const Text&)>&) {
   if (folder.empty() || HasForbiddenPathChar(folder)) return false;
   const Text base = WithSeparator(Text(folder));
   WIN32_FIND_DATAW data;
@@ -162,11 +162,15 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
                          ? QueryFileInfo(base + name)
                          : InfoOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftCreationTime,
                                   data.ftLastAccessTime, data.ftLastWriteTime);
-    entries.push_back({std::move(name), info, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+    entries.push_back({std::move(name), info, true, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
   } while (::FindNextFileW(find, &data));
   ::FindClose(find);
   return true;
 }
+
+TFolderHandle::TFolderHandle(std::u16string_view folder) : path_(folder) {}
+
+TFolderHandle::~TFolderHandle() = default;
 
 TLocalTime ToLocalTime(std::int64_t nanoseconds) {
   const FILETIME utc = win32::ToFiletime(nanoseconds);
