@@ -150,7 +150,7 @@ windows-dist: windows-programs
 	@echo "$(WIN_DIST)"
 
 # The installer, from the programs and texts of the zip; its version comes from the build.
-VELTRANO_VERSION = $(shell sed -n 's/^project(veltrano VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VELTRANO_VERSION = $(shell sed -n 's/^project.veltrano VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 WIN_SETUP = $(WIN_BUILD)/veltrano-$(VELTRANO_VERSION)-setup.exe
 
 windows-installer: windows-dist

@@ -6,7 +6,18 @@ in=$1 out=$2
 maintainer="The Veltrano developers <veltrano@example.org>"
 mkdir -p "$(dirname "$out")"
 awk -v maint="$maintainer" '
+  # An item as Debian writes it: "  * " then lines of at most 80 columns.
+  function flush_item(   n, words, line, i) {
+    if (item == "") return
+    n = split(item, words, " "); line = "  *"
+    for (i = 1; i <= n; i++) {
+      if (length(line) + 1 + length(words[i]) > 80) { print line; line = "   " }
+      line = line " " words[i]
+    }
+    print line; item = ""; items = 1
+  }
   function close_entry() {
+    flush_item()
     if (version != "") {
       if (!items) print "  * Release."
       cmd = "LC_ALL=C date -u -R -d " date " | sed \"s/00:00:00/12:00:00/\""
@@ -21,7 +32,8 @@ awk -v maint="$maintainer" '
     next
   }
   /^## / { close_entry(); version = ""; next }
-  version != "" && /^- / { sub(/^- /, ""); printf "  * %s\n", $0; items = 1; next }
-  version != "" && /^  [^ ]/ && items { sub(/^  /, ""); printf "    %s\n", $0; next }
+  version != "" && /^- / { flush_item(); item = substr($0, 3); next }
+  version != "" && /^  [^ ]/ && item != "" { item = item " " substr($0, 3); next }
+  version != "" { flush_item() }
   END { close_entry() }
 ' "$in" | gzip -9n > "$out"

@@ -18,7 +18,7 @@ describe() {
   local sub
   for sub in $(commands "$@"); do
     printf '.SS "%s"\n.nf\n' "$*${*:+ }$sub"
-    run "$@" "$sub" --help | sed 's/\\/\\e/g; s/^\./\\\&./'
+    run "$@" "$sub" --help | sed "s/\\\\/\\\\e/g; s/^[.']/\\\\\&&/"
     printf '.fi\n'
     describe "$@" "$sub"
   done

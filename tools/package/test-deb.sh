@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package with apt, checks the installed programs, man page, desktop entry,
 # bash completion and settings place, runs lintian on it, and removes it again: the package,
-# and whatever apt installed with it, is purged however the checks end.
+# and the packages apt installed with it, are purged however the checks end.
 # Usage: test-deb.sh PACKAGE.deb DEMO-GEN (a veltrano-demo-gen that writes example drawings)
 set -euo pipefail
 deb=$(realpath "$1") gen=$(realpath "$2")
@@ -11,17 +11,18 @@ if dpkg-query -W -f='${Status}' veltrano 2>/dev/null | grep -q "ok installed"; t
 fi
 version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d)
-dpkg-query -W -f='${Package}\n' | sort >"$work/before"
 export DEBIAN_FRONTEND=noninteractive
+# Waits for the package database when another apt holds it.
+apt=(apt-get -y -qq -o DPkg::Lock::Timeout=900)
+# What apt would add besides the package: exactly what the removal takes away again.
+"${apt[@]}" install -s "$deb" | awk '$1 == "Inst" && $2 != "veltrano" { print $2 }' >"$work/pulled"
 
 cleanup() {
   status=$?
   echo "== removing the package"
-  apt-get purge -y -qq veltrano >/dev/null 2>&1 || true
-  # The packages apt pulled in for it, and nothing else.
-  dpkg-query -W -f='${Package}\n' | sort >"$work/after"
-  added=$(comm -13 "$work/before" "$work/after")
-  [ -z "$added" ] || apt-get purge -y -qq $added >/dev/null 2>&1 || true
+  "${apt[@]}" purge veltrano >/dev/null 2>&1 || true
+  pulled=$(cat "$work/pulled")
+  [ -z "$pulled" ] || "${apt[@]}" purge $pulled >/dev/null 2>&1 || true
   rm -rf "$work"
   exit $status
 }
@@ -36,7 +37,7 @@ echo "== lintian"
 lintian --fail-on error --info "$deb" || { echo "FAIL lintian reports errors"; failures=$((failures + 1)); }
 
 echo "== installing $(basename "$deb")"
-apt-get install -y -qq "$deb" >/dev/null
+"${apt[@]}" install "$deb" >/dev/null
 dpkg -L veltrano | sort >"$work/files"
 
 check "veltrano-cli in /usr/bin" test "$(command -v veltrano-cli)" = /usr/bin/veltrano-cli
@@ -76,8 +77,8 @@ first_name=$(sed -n 2p /usr/share/veltrano/examples/layer-names.csv | cut -d, -f
 check "a converted drawing has the example names" grep -q "\"$first_name\"" <<<"$(veltrano-cli info "$work/out/plan.jwc")"
 
 echo "== removing"
-apt-get purge -y -qq veltrano >/dev/null
-left=$(while read -r f; do [ -f "$f" ] || [ -L "$f" ] && echo "$f"; done <"$work/files")
+"${apt[@]}" purge veltrano >/dev/null
+left=$(while read -r f; do if [ -f "$f" ] || [ -L "$f" ]; then echo "$f"; fi; done <"$work/files")
 check "purge leaves none of its files" test -z "$left"
 [ -z "$left" ] || echo "$left"
 check "purge keeps the user's settings" test -f "$home/.config/veltrano/veltrano.dat"

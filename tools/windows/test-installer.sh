@@ -3,7 +3,7 @@
 # and then for all users: checks the files, the Start menu shortcuts and the uninstall entry,
 # converts example drawings with the installed veltrano-cli.exe, installs again over it
 # (an upgrade keeps the settings), uninstalls silently and checks that only the user's
-# settings are left.
+# settings are left (or nothing, when the uninstall was asked to remove them).
 # Usage: test-installer.sh SETUP.EXE WINDOWS-BUILD-FOLDER PREFIX
 set -euo pipefail
 setup=$(realpath "$1") build=$(realpath "$2") prefix=$3
@@ -25,6 +25,8 @@ winenv() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
 reg_value() {  # reg_value ROOT\KEY NAME: the value's data, empty when there is none
   wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' | awk -v n="$2" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
+digest() { if [ -f "$1" ]; then sha256sum <"$1"; else echo "no file"; fi; }
+same_settings() { test -f "$settings" && test "$(digest "$settings")" = "$before"; }
 key_exists() { wine reg query "$1" /reg:64 >/dev/null 2>&1; }
 
 appdata=$(unix "$(winenv APPDATA)")
@@ -73,18 +75,23 @@ for scope in current all; do
   check "converted drawing has the example names" grep -q "$(sed -n 2p "$here/../../examples/layer-names.csv" | cut -d, -f3 | tr -d "\r")" \
     <<<"$(cli info 'C:\drawings\out\plan.jwc')"
 
-  before=$(sha256sum <"$settings")
+  before=$(digest "$settings")
   wine "$setup" /S $flag
   wineserver -w
-  check "installing again keeps the settings" test "$(sha256sum <"$settings")" = "$before"
+  check "installing again keeps the settings" same_settings
   check "installing again keeps its place" test -f "$dir/veltrano-cli.exe"
 
-  wine "$dir/uninstall.exe" /S
+  # For all users the uninstall is asked to remove the user's settings as well.
+  if [ $scope = current ]; then wine "$dir/uninstall.exe" /S; else wine "$dir/uninstall.exe" /S /RemoveSettings; fi
   wineserver -w  # the uninstaller runs from a copy of itself
   check "uninstall removed the program folder" test ! -e "$dir"
   check "uninstall removed the shortcuts" test ! -e "$menu"
   check "uninstall removed the uninstall entry" eval '! key_exists "$key"'
-  check "uninstall kept the settings" test "$(sha256sum <"$settings")" = "$before"
+  if [ $scope = current ]; then
+    check "uninstall kept the settings" same_settings
+  else
+    check "uninstall with /RemoveSettings removed the settings" test ! -e "$appdata/veltrano"
+  fi
 done
 
 if [ $failures -ne 0 ]; then echo "$failures installer check(s) failed"; exit 1; fi

@@ -20,7 +20,6 @@ OutFile "${OUT}"
 ; Per user without elevation; an installer started as administrator installs for all users.
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
-InstallDir "$LOCALAPPDATA\Programs\veltrano"
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -54,6 +53,8 @@ LangString PromptShortcut ${LANG_ENGLISH} "Veltrano command prompt"
 LangString PromptShortcut ${LANG_JAPANESE} "Veltrano コマンド プロンプト"
 LangString GuideShortcut ${LANG_ENGLISH} "Veltrano guide (Japanese)"
 LangString GuideShortcut ${LANG_JAPANESE} "Veltrano のてびき"
+LangString NeedsAdmin ${LANG_ENGLISH} "Installing for all users needs administrator rights: start the installer as administrator."
+LangString NeedsAdmin ${LANG_JAPANESE} "すべてのユーザー向けのインストールには管理者の権限が必要です。インストーラを管理者として実行してください。"
 LangString ProgramSection ${LANG_ENGLISH} "Program and shortcuts"
 LangString ProgramSection ${LANG_JAPANESE} "プログラムとショートカット"
 LangString SettingsSection ${LANG_ENGLISH} "My settings (names and options)"
@@ -90,6 +91,8 @@ Var Scope
 
 Function .onInit
   ; /CurrentUser or /AllUsers choose; otherwise an administrator's installer is for all users.
+  UserInfo::GetAccountType
+  Pop $R3
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/AllUsers" $R1
@@ -99,31 +102,30 @@ Function .onInit
     ClearErrors
     ${GetOptions} $R0 "/CurrentUser" $R1
     ${IfNot} ${Errors}
+    ${OrIf} $R3 != "Admin"
       StrCpy $Scope "current"
     ${Else}
-      UserInfo::GetAccountType
-      Pop $R1
-      ${If} $R1 == "Admin"
-        StrCpy $Scope "all"
-      ${Else}
-        StrCpy $Scope "current"
-      ${EndIf}
+      StrCpy $Scope "all"
     ${EndIf}
+  ${EndIf}
+  ${If} $Scope == "all"
+  ${AndIf} $R3 != "Admin"
+    MessageBox MB_ICONSTOP $(NeedsAdmin) /SD IDOK
+    SetErrorLevel 740
+    Quit
   ${EndIf}
   !insertmacro UseScope
-  ; An upgrade goes where the installed copy is (unless /D= names a folder).
-  ${If} $Scope == "all"
-    ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $INSTDIR == "$LOCALAPPDATA\Programs\veltrano"
-    ${OrIf} $INSTDIR == ""
+  ; An upgrade goes where the installed copy is, unless /D= names a folder.
+  ${If} $INSTDIR == ""
+    ReadRegStr $R2 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R2 != ""
+    ${AndIf} ${FileExists} "$R2\veltrano.installed"
+      StrCpy $INSTDIR $R2
+    ${ElseIf} $Scope == "all"
       StrCpy $INSTDIR "$PROGRAMFILES64\Veltrano"
+    ${Else}
+      StrCpy $INSTDIR "$LOCALAPPDATA\Programs\veltrano"
     ${EndIf}
-  ${Else}
-    ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ${EndIf}
-  ${If} $R2 != ""
-  ${AndIf} ${FileExists} "$R2\veltrano.installed"
-    StrCpy $INSTDIR $R2
   ${EndIf}
 FunctionEnd
 
@@ -149,22 +151,9 @@ Section "Veltrano"
   CreateShortcut "$SMPROGRAMS\Veltrano\$(PromptShortcut).lnk" "%COMSPEC%" '/k "veltrano-cli.exe --version"' "$SYSDIR\cmd.exe" 0
   CreateShortcut "$SMPROGRAMS\Veltrano\$(GuideShortcut).lnk" "$INSTDIR\README-ja.txt"
 
-  ${If} $Scope == "all"
-    !insertmacro WriteUninstallEntry HKLM
-  ${Else}
-    !insertmacro WriteUninstallEntry HKCU
-  ${EndIf}
+  !insertmacro WriteUninstallEntry SHCTX
 SectionEnd
 
-Function un.onInit
-  FileOpen $0 "$INSTDIR\veltrano.installed" r
-  FileRead $0 $Scope
-  FileClose $0
-  ${If} $Scope != "all"
-    StrCpy $Scope "current"
-  ${EndIf}
-  !insertmacro UseScope
-FunctionEnd
 
 Section "un.$(ProgramSection)" SecProgram
   SectionIn RO
@@ -180,11 +169,7 @@ Section "un.$(ProgramSection)" SecProgram
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   RMDir /r "$SMPROGRAMS\Veltrano"
-  ${If} $Scope == "all"
-    DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  ${Else}
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ${EndIf}
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   ; The work folders of this user's runs; one still holding files stays.
   SetShellVarContext current
   RMDir "$LOCALAPPDATA\veltrano"
@@ -196,6 +181,23 @@ Section /o "un.$(SettingsSection)" SecSettings
   RMDir /r "$APPDATA\veltrano"
   !insertmacro UseScope
 SectionEnd
+
+Function un.onInit
+  FileOpen $0 "$INSTDIR\veltrano.installed" r
+  FileRead $0 $Scope
+  FileClose $0
+  ${If} $Scope != "all"
+    StrCpy $Scope "current"
+  ${EndIf}
+  !insertmacro UseScope
+  ; A silent uninstall removes the settings too when asked with /RemoveSettings.
+  ${un.GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "/RemoveSettings" $R1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecSettings}
+  ${EndIf}
+FunctionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecSettings} $(SettingsSectionText)
