@@ -92,7 +92,7 @@ demo: configure
 	@tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD) $(PKG_BUILD)
 
 # Benchmarks: a Release build with the benchmark program, the drawings it makes in
 # BENCH_DATA (outside the repository, removed afterwards unless BENCH_KEEP=1), and the

@@ -148,7 +148,7 @@ Section "Veltrano"
   CreateDirectory "$SMPROGRAMS\Veltrano"
   CreateShortcut "$SMPROGRAMS\Veltrano\Veltrano.lnk" "$INSTDIR\veltrano.exe" "" "$INSTDIR\veltrano.exe" 0
   ; A command prompt that starts in the program's folder ($OUTDIR is its working folder).
-  CreateShortcut "$SMPROGRAMS\Veltrano\$(PromptShortcut).lnk" "%COMSPEC%" '/k "veltrano-cli.exe --version"' "$SYSDIR\cmd.exe" 0
+  CreateShortcut "$SMPROGRAMS\Veltrano\$(PromptShortcut).lnk" "$SYSDIR\cmd.exe" '/k "veltrano-cli.exe --version"' "$SYSDIR\cmd.exe" 0
   CreateShortcut "$SMPROGRAMS\Veltrano\$(GuideShortcut).lnk" "$INSTDIR\README-ja.txt"
 
   !insertmacro WriteUninstallEntry SHCTX
