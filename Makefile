@@ -92,7 +92,7 @@ demo: configure
 	@tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD) $(PKG_BUILD)
 
 # Benchmarks: a Release build with the benchmark program, the drawings it makes in
 # BENCH_DATA (outside the repository, removed afterwards unless BENCH_KEEP=1), and the
@@ -119,14 +119,20 @@ WIN_TOOLCHAIN = $(abspath cmake/mingw-w64-x86_64.cmake)
 WINE_ENV = WINEPREFIX=$(WIN_BUILD_ABS)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 WIN_DIST = $(WIN_BUILD)/veltrano-windows.zip
 
-.PHONY: windows test-windows windows-dist
+.PHONY: windows windows-configure windows-programs test-windows windows-dist windows-installer test-windows-installer
 
-windows: deps
+windows-configure: deps
 	@tools/install-deps.sh g++-mingw-w64-x86-64-posix libgtest-dev zip
 	tools/windows/stage-deps.sh $(WIN_BUILD_ABS)/deps $(WIN_TOOLCHAIN)
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
 	  -DVELTRANO_WINDOWS_DEPS=$(WIN_BUILD_ABS)/deps $(CMAKE_FLAGS)
+
+windows: windows-configure
 	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The two programs alone (and the example generator the installer's test uses), for the packages.
+windows-programs: windows-configure
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target veltrano-cli veltrano-win32 veltrano-demo-gen
 
 # The windows' tests need an X server: a virtual one when there is no display.
 WIN_DISPLAY = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
@@ -137,11 +143,42 @@ test-windows: windows
 	$(WINE_ENV) LANG=ja_JP.UTF-8 $(WIN_DISPLAY) tools/windows/run-tests.sh --test-dir $(WIN_BUILD) \
 	  --output-on-failure --timeout 300 -j $(JOBS)
 
-windows-dist: windows
-	rm -rf $(WIN_BUILD)/dist $(WIN_DIST)
-	mkdir -p $(WIN_BUILD)/dist/veltrano
-	x86_64-w64-mingw32-strip -o $(WIN_BUILD)/dist/veltrano/veltrano-cli.exe $(WIN_BUILD)/veltrano-cli.exe
-	x86_64-w64-mingw32-strip -o $(WIN_BUILD)/dist/veltrano/veltrano.exe $(WIN_BUILD)/veltrano.exe
-	cp README.md examples/layer-names.csv $(WIN_BUILD)/dist/veltrano/
+windows-dist: windows-programs
+	tools/windows/stage-dist.sh $(WIN_BUILD) $(WIN_BUILD)/dist/veltrano
+	rm -f $(WIN_DIST)
 	cd $(WIN_BUILD)/dist && zip -qr ../veltrano-windows.zip veltrano
 	@echo "$(WIN_DIST)"
+
+# The installer, from the programs and texts of the zip; its version comes from the build.
+VELTRANO_VERSION = $(shell sed -n 's/^project.veltrano VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+WIN_SETUP = $(WIN_BUILD)/veltrano-$(VELTRANO_VERSION)-setup.exe
+
+windows-installer: windows-dist
+	@tools/install-deps.sh nsis
+	makensis -V2 -DBUILD=$(WIN_BUILD_ABS) -DDIST=$(WIN_BUILD_ABS)/dist/veltrano -DSOURCE=$(CURDIR) \
+	  -DOUT=$(abspath $(WIN_SETUP)) tools/windows/veltrano.nsi
+	@echo "$(WIN_SETUP)"
+
+# Installs, checks, upgrades and uninstalls it under Wine, in a prefix of its own.
+test-windows-installer: windows-installer
+	$(WIN_DISPLAY) tools/windows/test-installer.sh $(WIN_SETUP) $(WIN_BUILD) $(WIN_BUILD_ABS)/installer-prefix
+
+# The Debian package: a Release build without the tests in its own folder, packed by CPack
+# into $(PKG_BUILD)/package/veltrano_<version>_<arch>.deb.
+PKG_BUILD ?= build-package
+PKG_DEB = $(PKG_BUILD)/package/veltrano_$(VELTRANO_VERSION)_$(shell dpkg --print-architecture).deb
+
+.PHONY: package test-package
+
+package: deps
+	@tools/install-deps.sh help2man dpkg-dev file
+	cmake -S . -B $(PKG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(PKG_BUILD) -j $(JOBS)
+	rm -f $(PKG_BUILD)/package/*.deb
+	cd $(PKG_BUILD) && cpack -G DEB
+	@echo "$(PKG_DEB)"
+
+# Installs it with apt (as root), checks it and purges it again, also when a check fails.
+test-package: package
+	@tools/install-deps.sh lintian man-db bash-completion desktop-file-utils
+	tools/package/test-deb.sh $(PKG_DEB) $(PKG_BUILD)/veltrano-demo-gen

@@ -9,12 +9,19 @@ namespace {
 
 constexpr char16_t kSettingsFileName[] = u"veltrano.dat";
 constexpr char16_t kPortableWorkFolderName[] = u"TEMP";
+// Dropped beside the programs by the installers: a per-user install folder is writable,
+// yet its settings belong to the user's folder, where upgrades and uninstalls leave them.
+constexpr char16_t kInstalledMarkerName[] = u"veltrano.installed";
 
 }  // namespace
 
 Text ProgramFolder() { return FolderOf(platform::ExecutablePath()); }
 
-bool IsPortableFolder(std::u16string_view programFolder) { return platform::IsWritableProgramFolder(programFolder); }
+bool IsPortableFolder(std::u16string_view programFolder) {
+  if (programFolder.empty()) return false;
+  if (IsFile(IncludeTrailingSeparator(programFolder) + kInstalledMarkerName)) return false;
+  return platform::IsWritableProgramFolder(programFolder);
+}
 
 Text UserSettingsPath() {
   const Text folder = platform::UserSettingsFolder();

@@ -2,7 +2,7 @@
 //
 // A portable copy (an unpacked folder, the build tree) keeps both beside the program:
 // "veltrano.dat" and the work folder "TEMP". An installed copy, whose folder the user
-// cannot write or which lies in a system folder, uses the user's settings folder
+// cannot write, which lies in a system folder or which the installer marked, uses the user's settings folder
 // ($XDG_CONFIG_HOME/veltrano/, ~/.config/veltrano/ when unset; %APPDATA%\veltrano\ on
 // Windows) and a private work folder under $XDG_RUNTIME_DIR (or $TMPDIR, or /tmp;
 // %LOCALAPPDATA%\veltrano\ on Windows). The desktop program and the
@@ -18,9 +18,10 @@ namespace veltrano {
 Text ProgramFolder();
 
 // True when settings and work files belong beside a program in this folder: the folder
-// is writable for this process and is not one of the system's program folders
+// is writable for this process, is not one of the system's program folders
 // (/usr, /bin, /sbin, /lib, /lib64, /opt; Program Files and the Windows folder), where
-// even an administrator should not drop files.
+// even an administrator should not drop files, and holds no "veltrano.installed" (the
+// installer's mark on a per-user install folder).
 bool IsPortableFolder(std::u16string_view programFolder);
 
 // $XDG_CONFIG_HOME/veltrano/veltrano.dat, or $HOME/.config/veltrano/veltrano.dat when

@@ -45,6 +45,18 @@ TEST(AppPaths, PortableOnlyWhenWritableAndNotASystemFolder) {
   }
 }
 
+TEST(AppPaths, InstallersMarkMakesAWritableFolderAnInstalledOne) {
+  TTempDir dir;
+  testkit::WriteFileBytes(dir.NativeFile("veltrano.installed"), TBytes{});
+  EXPECT_FALSE(IsPortableFolder(dir.Path()));
+  EXPECT_FALSE(IsPortableFolder(FromUtf8(dir.Native())));
+  EXPECT_EQ(SettingsPathFor(dir.Path(), IsPortableFolder(dir.Path())), UserSettingsPath());
+  // Only a file is the mark; a folder of that name is something else.
+  TTempDir other;
+  ASSERT_TRUE(testkit::MakeFolderAt(other.NativeFile("veltrano.installed")));
+  EXPECT_TRUE(IsPortableFolder(other.Path()));
+}
+
 TEST(AppPaths, SettingsFileBesideAPortableProgram) {
   const Text folder = platform::IsWindows() ? u"C:\\Users\\u\\veltrano" : u"/home/u/veltrano";
   EXPECT_EQ(SettingsPathFor(folder + kSeparator, true), folder + kSeparator + u"veltrano.dat");
