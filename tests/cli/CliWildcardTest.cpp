@@ -21,7 +21,7 @@ using veltrano::testkit::WriteFileBytes;
 TEST(CliWildcards, ConvertExpandsThemAsWindowsProgramsDo) {
   if (!platform::IsWindows()) GTEST_SKIP() << "a POSIX shell expands wildcards before the program starts";
   TTempDir dir;
-  const Text src = dir.File(u"図面"), out = dir.File(u"out");
+  const Text src = dir.File(u"drawings"), out = dir.File(u"out");
   ASSERT_TRUE(MakeFolder(src));
   ASSERT_TRUE(MakeFolder(out));
   const std::string settings = dir.NativeFile("veltrano.dat");
