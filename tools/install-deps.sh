@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config libicu-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
-          qt6-base-dev fonts-noto-cjk desktop-file-utils "$@")
+          qt6-base-dev qt6-translations-l10n fonts-noto-cjk desktop-file-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

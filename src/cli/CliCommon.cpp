@@ -8,6 +8,7 @@
 #include "settings/AppPaths.h"
 #include "util/BinaryStream.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano::cli {
 
@@ -62,6 +63,21 @@ Text ArgPath(const std::string& arg) {
   const Text path = FromUtf8(arg);
   if (ToUtf8(path) != arg) throw TCliError(Say(TCliTextId::CliPathNotUtf8, {ToUtf8(path)}));
   return path;
+}
+
+std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args) {
+  std::vector<std::string> expanded;
+  for (const std::string& arg : args) {
+    const Text given = FromUtf8(arg);
+    const std::vector<Text> files = platform::ExpandFileArgument(given);
+    // An argument left as it was keeps its bytes, so that ArgPath can still refuse what is not UTF-8.
+    if (files.size() == 1 && files.front() == given) {
+      expanded.push_back(arg);
+      continue;
+    }
+    for (const Text& file : files) expanded.push_back(ToUtf8(file));
+  }
+  return expanded;
 }
 
 void RequireFile(const Text& path, TCliTextId what) {

@@ -63,6 +63,10 @@ std::string Quoted(std::u16string_view text);
 // program could not name again.
 Text ArgPath(const std::string& arg);
 
+// The file arguments with the wildcards that the system leaves to the program expanded
+// (Windows); each argument that names no more files stays as given.
+std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args);
+
 // Checks that a file exists at the path; a clear error when it is missing or a folder.
 // `what` names the file in messages (CliWhatDrawing, ...).
 void RequireFile(const Text& path, TCliTextId what);

@@ -61,7 +61,8 @@ class TTerminalWindow : public IConvertWindow {
     std::lock_guard lock(mutex_);
     ++active_;
     if (!progress_) return;
-    std::cerr << "\r\033[K[" << done_ << "/" << total_ << "] " << U8(FileNameOf(source)) << std::flush;
+    platform::ClearErrorLine();
+    std::cerr << "[" << done_ << "/" << total_ << "] " << U8(FileNameOf(source)) << std::flush;
     shown_ = true;
   }
 
@@ -74,7 +75,7 @@ class TTerminalWindow : public IConvertWindow {
   void FocusDestinationButton() override {}
 
   void ClearLine() {
-    if (shown_) std::cerr << "\r\033[K" << std::flush;
+    if (shown_) platform::ClearErrorLine();
     shown_ = false;
   }
 
@@ -203,7 +204,7 @@ int RunConvert(const TConvertArgs& args) {
   std::vector<TBatchItem> items;
   std::vector<Text> folders;
   std::set<Text> destinations;
-  for (const std::string& arg : args.Files) {
+  for (const std::string& arg : ExpandFileArguments(args.Files)) {
     const Text source = ArgPath(arg);
     if (IsFolder(source))
       throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));

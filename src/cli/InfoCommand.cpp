@@ -233,7 +233,7 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
 
 int RunInfo(const TInfoArgs& args) {
   std::vector<Text> paths;
-  for (const std::string& arg : args.Files) paths.push_back(ArgPath(arg));
+  for (const std::string& arg : ExpandFileArguments(args.Files)) paths.push_back(ArgPath(arg));
   int status = kExitOk;
   TJson all = TJson::array();
   for (const Text& path : paths) {

@@ -59,6 +59,7 @@ std::string ParseFault(const CLI::ParseError& e) {
 }  // namespace
 
 int main(int systemArgc, char** systemArgv) {
+  veltrano::platform::SetUpStandardStreams();
   // The arguments as UTF-8 on every system (Windows hands main() the user's code page).
   std::vector<std::string> args = veltrano::platform::CommandLineUtf8(systemArgc, systemArgv);
   std::vector<char*> argPointers;

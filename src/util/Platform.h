@@ -166,6 +166,15 @@ std::vector<TVolume> MountedVolumes();
 // ---------------------------------------------------------------- the terminal and the desktop
 
 bool StandardErrorIsTerminal();
+// Makes std::cout and std::cerr show UTF-8 text as written, for a console program; call it
+// first in main. On Windows a console gets it as UTF-16 whatever its code page, while a pipe
+// or a file gets the UTF-8 bytes unchanged ("\n" gains no "\r"). Nothing to do on POSIX.
+void SetUpStandardStreams();
+// Takes the cursor of the terminal that standard error shows back to the start of its line
+// and clears that line, by the terminal's own means: an escape sequence on POSIX; on Windows
+// the console's functions, or the sequence where the console has virtual-terminal
+// processing on. Standard error is flushed first.
+void ClearErrorLine();
 // True when the system's own setting for the user's language is Japanese. POSIX has no such
 // setting beside the locale variables, so there it is always false.
 bool SystemLanguageIsJapanese();
@@ -173,6 +182,12 @@ bool SystemLanguageIsJapanese();
 void ShellOpen(std::u16string_view path);
 // The command-line arguments as UTF-8, whatever the system handed to main().
 std::vector<std::string> CommandLineUtf8(int argc, char** argv);
+// The files that a file argument of the command line names. Windows' command prompt hands
+// "*" and "?" over as typed: there they are expanded in the argument's last part as Windows
+// programs expand them, the matches (folders too, never "." or "..") in name order and with
+// the argument's folder part as given. An argument that holds no wildcard or matches nothing
+// stays as it is. On POSIX the shell has expanded them already: the argument stays as it is.
+std::vector<Text> ExpandFileArgument(std::u16string_view argument);
 
 // ---------------------------------------------------------------- the system asks the program to end
 

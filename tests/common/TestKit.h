@@ -66,6 +66,19 @@ struct TProcessRun {
 // `environment` applied. Waits for the end.
 TProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<TEnvSetting>& environment = {});
+// A run with standard error on a terminal of its own, as a user at a terminal sees it.
+struct TTerminalRun {
+  int Status = -1;     // as in TProcessRun
+  std::string Out;     // standard output, when it went to a pipe
+  std::string Screen;  // POSIX: the bytes the terminal received; Windows: the text the console
+                       // shows at the end, UTF-8, one "\n" after each line up to the cursor's,
+                       // trailing blanks removed
+  unsigned CodePage = 0;  // Windows: the console's output code page after the run (932 before it)
+};
+// Runs `program` as RunProcess does, with standard error, and standard output too when
+// `outputToo`, on a new pseudo-terminal (POSIX) or console (Windows).
+TTerminalRun RunInTerminal(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<TEnvSetting>& environment, bool outputToo);
 // The names in a folder, sorted; empty when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder);
 

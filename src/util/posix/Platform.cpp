@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 
 #include "util/FileUtils.h"
 #include "util/posix/PosixCommon.h"
@@ -307,6 +308,10 @@ Text EnvironmentValue(const char* name) { return PathFromNative(EnvNative(name))
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
+void SetUpStandardStreams() {}
+
+void ClearErrorLine() { std::cerr << "\r\033[K" << std::flush; }
+
 bool SystemLanguageIsJapanese() { return false; }
 
 // The desktop's opener (xdg-open) gets the path as one argument: no shell is involved, so
@@ -338,6 +343,8 @@ void ShellOpen(std::u16string_view path) {
 }
 
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+std::vector<Text> ExpandFileArgument(std::u16string_view argument) { return {Text(argument)}; }
 
 // ---------------------------------------------------------------- memory
 

@@ -2,10 +2,9 @@
 // any script work whatever the user's code page.
 #include "util/win32/Win32Common.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cwctype>
@@ -331,13 +330,8 @@ void ShellOpen(std::u16string_view path) {
 }
 
 // main() receives the arguments in the user's code page, which cannot hold every name:
-// they are taken again from the wide command line. The console is told to show UTF-8, and
-// the standard streams pass bytes as written: in text mode each "\n" would gain a "\r",
-// and a CSV's "\r\n" would become "\r\r\n".
+// they are taken again from the wide command line.
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
-  ::SetConsoleOutputCP(CP_UTF8);
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-  ::_setmode(::_fileno(stderr), _O_BINARY);
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
@@ -345,6 +339,35 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
   for (int i = 0; i < count; ++i) args.push_back(ToUtf8(FromWide(wide[i], std::wcslen(wide[i]))));
   ::LocalFree(wide);
   return args;
+}
+
+std::vector<Text> ExpandFileArgument(std::u16string_view argument) {
+  std::size_t nameStart = argument.size();
+  while (nameStart > 0 && !IsPathSeparator(argument[nameStart - 1])) --nameStart;
+  if (nameStart == 0 && argument.size() >= 2 && argument[1] == u':') nameStart = 2;  // "C:*.jww"
+  if (argument.find_first_of(u"*?", nameStart) == std::u16string_view::npos) return {Text(argument)};
+  // The system matches as every Windows program's expansion does ("*.*" takes names without a dot too).
+  WIN32_FIND_DATAW data;
+  const HANDLE find = ::FindFirstFileExW(Wide(argument).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return {Text(argument)};
+  std::vector<std::wstring> names;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  if (names.empty()) return {Text(argument)};
+  // In name order, as NTFS lists a folder, whatever order the file system at hand gives.
+  const auto compare = [](const std::wstring& a, const std::wstring& b, BOOL ignoreCase) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), ignoreCase);
+  };
+  std::sort(names.begin(), names.end(), [&](const std::wstring& a, const std::wstring& b) {
+    const int byLetters = compare(a, b, TRUE);
+    return byLetters != CSTR_EQUAL ? byLetters == CSTR_LESS_THAN : compare(a, b, FALSE) == CSTR_LESS_THAN;
+  });
+  std::vector<Text> files;
+  for (const std::wstring& name : names) files.push_back(Text(argument.substr(0, nameStart)) + FromWide(name));
+  return files;
 }
 
 // ---------------------------------------------------------------- memory

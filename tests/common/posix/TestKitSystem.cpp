@@ -1,6 +1,7 @@
 // The POSIX part of the test kit: file times and child processes.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,62 @@ TProcessRun RunProcess(const std::string& program, const std::vector<std::string
   }
   ::close(out[0]);
   ::close(err[0]);
+  if (started != 0) return run;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TTerminalRun RunInTerminal(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<TEnvSetting>& environment, bool outputToo) {
+  TTerminalRun run;
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = ChildEnvironment(environment);
+  std::vector<char*> argvp = Pointers(argv), envp = Pointers(env);
+  int terminal = -1, screen = -1, out[2];
+  if (::openpty(&terminal, &screen, nullptr, nullptr, nullptr) != 0) return run;
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(terminal);
+    ::close(screen);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, outputToo ? screen : out[1], 1);
+  ::posix_spawn_file_actions_adddup2(&actions, screen, 2);
+  ::posix_spawn_file_actions_addclose(&actions, terminal);
+  pid_t child = -1;
+  const int started = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argvp.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(screen);
+  ::close(out[1]);
+  // The terminal ends with an error (EIO) once the program has closed its side.
+  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {terminal, POLLIN, 0}};
+  std::string* sinks[2] = {&run.Out, &run.Screen};
+  int open = started == 0 ? 2 : 0;
+  char buffer[1 << 14];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[k]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        fds[k].fd = -1;
+        --open;
+      }
+    }
+  }
+  ::close(out[0]);
+  ::close(terminal);
   if (started != 0) return run;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -146,4 +146,65 @@ TProcessRun RunProcess(const std::string& program, const std::vector<std::string
   return run;
 }
 
+// The child shares a new console of this process, writing into a screen buffer made for it,
+// wide enough that no line of the tests wraps.
+TTerminalRun RunInTerminal(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<TEnvSetting>& environment, bool outputToo) {
+  TTerminalRun run;
+  ::FreeConsole();
+  if (!::AllocConsole()) return run;
+  ::SetConsoleOutputCP(932);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE screen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                    &inherit, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  HANDLE outRead = nullptr, outWrite = nullptr;
+  if (screen == INVALID_HANDLE_VALUE || !::SetConsoleScreenBufferSize(screen, COORD{400, 200}) ||
+      !::CreatePipe(&outRead, &outWrite, &inherit, 0)) {
+    if (screen != INVALID_HANDLE_VALUE) ::CloseHandle(screen);
+    ::FreeConsole();
+    return run;
+  }
+  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  const HANDLE nothing = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                       OPEN_EXISTING, 0, nullptr);
+  std::wstring commandLine = Quoted(Wide(program));
+  for (const auto& a : args) commandLine += L' ' + Quoted(Wide(a));
+  std::wstring env = ChildEnvironment(environment);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = outputToo ? screen : outWrite;
+  startup.hStdError = screen;
+  PROCESS_INFORMATION process{};
+  const bool started = ::CreateProcessW(Wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &startup, &process) != 0;
+  ::CloseHandle(outWrite);
+  if (nothing != INVALID_HANDLE_VALUE) ::CloseHandle(nothing);
+  if (started) {
+    ReadAll(outRead, run.Out);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (::GetExitCodeProcess(process.hProcess, &code)) run.Status = static_cast<int>(code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (::GetConsoleScreenBufferInfo(screen, &info)) {
+      std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+      for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        DWORD n = 0;
+        ::ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()), COORD{0, row}, &n);
+        std::wstring text = line.substr(0, n);
+        while (!text.empty() && (text.back() == L' ' || text.back() == L'\0')) text.pop_back();
+        run.Screen += ToUtf8(Text(text.begin(), text.end())) + "\n";
+      }
+    }
+    run.CodePage = ::GetConsoleOutputCP();
+  }
+  ::CloseHandle(outRead);
+  ::CloseHandle(screen);
+  ::FreeConsole();
+  return run;
+}
+
 }  // namespace veltrano::testkit
