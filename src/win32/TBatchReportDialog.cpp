@@ -72,26 +72,28 @@ void TBatchReportDialog::Init() {
   HWND list = GetDlgItem(hwnd_, IDC_REPORT_LIST);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
   const TTextId captions[] = {TTextId::ReportColumnFile, TTextId::ReportColumnResult, TTextId::ReportColumnDetail};
-  // File and result as wide as their longest text (within reason); the detail takes the rest.
-  HDC dc = GetDC(list);
-  HGDIOBJ old = SelectObject(dc, font);
-  const auto textWidth = [dc](const Text& t) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, W(t), static_cast<int>(t.size()), &size);
-    return static_cast<int>(size.cx);
+  // Each column as wide as its longest text (file names within reason); the window is made
+  // as wide as the columns need, as far as the monitor allows. The list measures them in the
+  // font it draws with.
+  const auto textWidth = [list](const Text& t) {
+    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(W(t))));
   };
-  int widths[2] = {textWidth(ProgramText(captions[0])), textWidth(ProgramText(captions[1]))};
+  int widths[3] = {textWidth(ProgramText(captions[0])), textWidth(ProgramText(captions[1])),
+                   textWidth(ProgramText(captions[2]))};
   for (const TReportRow& row : Model.Rows) {
     widths[0] = std::max(widths[0], textWidth(row.File));
     widths[1] = std::max(widths[1], textWidth(row.Result));
+    widths[2] = std::max(widths[2], textWidth(row.Detail));
   }
-  SelectObject(dc, old);
-  ReleaseDC(list, dc);
   for (int c = 0; c < 3; ++c) {
     const Text caption = ProgramText(captions[c]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = c < 2 ? std::min(widths[c] + S(16), S(260)) : S(600);
+    // A tenth more: a face put in place of another (Wine's for Tahoma) can draw Japanese wider
+    // than the list measures it.
+    const int wanted = widths[c] + widths[c] / 10 + S(16);
+    column.cx = c == 0 ? std::min(wanted, S(260)) : wanted;
+    columnsWidth_ += column.cx;
     column.pszText = const_cast<wchar_t*>(W(caption));
     column.iSubItem = c;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
@@ -110,7 +112,8 @@ void TBatchReportDialog::FitToScreen() {
   HWND list = GetDlgItem(hwnd_, IDC_REPORT_LIST);
   const int rows = std::min<int>(static_cast<int>(Model.Rows.size()), 20);
   const DWORD span = static_cast<DWORD>(SendMessageW(list, LVM_APPROXIMATEVIEWRECT, static_cast<WPARAM>(rows), MAKELPARAM(-1, -1)));
-  RECT frame{0, 0, S(760), S(110) + HIWORD(span)};
+  const int listWidth = columnsWidth_ + GetSystemMetrics(SM_CXVSCROLL) + S(4);
+  RECT frame{0, 0, std::max(listWidth + 2 * S(8), S(560)), S(110) + HIWORD(span)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
   const int width = std::min<int>(frame.right - frame.left, area.right - area.left);

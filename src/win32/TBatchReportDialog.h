@@ -38,6 +38,7 @@ class TBatchReportDialog {
   int S(int n) const;
   HWND hwnd_ = nullptr;
   bool modal_ = false;
+  int columnsWidth_ = 0;
 };
 
 }  // namespace veltrano::win32
