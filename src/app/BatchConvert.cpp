@@ -70,6 +70,31 @@ int TBatchReport::NotReachedCount() const {
                                         [](const TFileReport& f) { return f.Outcome == TFileOutcome::NotReached; }));
 }
 
+int TBatchReport::UnsupportedCount() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(),
+                                        [](const TFileReport& f) { return f.Outcome == TFileOutcome::Unsupported; }));
+}
+
+int TBatchReport::WarningCount() const {
+  std::size_t n = 0;
+  for (const TFileReport& f : Files) n += f.Warnings.size();
+  return static_cast<int>(n);
+}
+
+bool DestinationAcceptsFiles(const Text& folder) {
+  if (!IsFolder(folder)) return false;
+  try {
+    // Never renamed into place: the probe leaves no name behind.
+    TAtomicFileSink probe(JoinPath(folder, u"veltrano-probe.tmp"));
+    const std::uint8_t byte = 0;
+    probe.WriteAll(&byte, 1);
+    probe.Discard();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 int TBatchPlan::Drawings() const {
   return static_cast<int>(std::count_if(Files.begin(), Files.end(), [](const TPlannedFile& f) {
     return !f.Unsupported && f.FailReason.empty();
@@ -110,8 +135,24 @@ Text ReasonText(const TFailReason& reason, TLanguage language) {
     case TFailKind::NoBackup: return text(TTextId::ReasonNoBackup);
     case TFailKind::BackupClash: return text(TTextId::ReasonBackupClash, {reason.Detail});
     case TFailKind::NotReached: return text(TTextId::ReasonNotReached);
+    case TFailKind::Unsupported: return text(TTextId::ReasonUnsupported, {reason.Detail});
+    case TFailKind::DestinationFailed: return text(TTextId::ReasonDestinationFailed);
   }
   return {};
+}
+
+Text NameWarningText(const TFileReport& file, const TNameWarning& warning, TLanguage language,
+                     const Text& jwwUnicodeHint) {
+  const auto quoted = [](const Text& t) { return u"\"" + t + u"\""; };
+  const bool jwc = file.Format == u"JWC";
+  if (warning.Kind == TNameWarningKind::Cut) {
+    const int limit = !jwc ? kJwwNameLimit : warning.Name == TNameKind::Group ? kJwcGroupNameLimit : kJwcLayerNameLimit;
+    return ProgramText(TTextId::WarnCut, language, {IntToText(limit), quoted(warning.Configured), quoted(warning.Written)});
+  }
+  // What code page 932 makes of the name: every character it cannot hold becomes "?".
+  const Text stored = AnsiBytesToText(TextToAnsiBytes(warning.Written));
+  return ProgramText(TTextId::WarnCodePage, language, {quoted(warning.Written), quoted(stored)}) +
+         (jwc ? ProgramText(TTextId::WarnJwcNoUnicode, language) : jwwUnicodeHint);
 }
 
 Text ConvertedStatusText(int converted, TLanguage language) {
@@ -241,6 +282,14 @@ class TSerialWindow : public IConvertWindow {
 
 }  // namespace
 
+std::optional<TTextId> DestinationRefusal(const std::vector<Text>& referenceFolders, const Text& destFolder) {
+  if (destFolder.empty()) return TTextId::NoDestination;
+  if (!IsFolder(destFolder)) return TTextId::MissingDestination;
+  for (const Text& ref : referenceFolders)
+    if (SameFolder(ref, destFolder)) return TTextId::SameAsReference;
+  return std::nullopt;
+}
+
 TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
                      const std::vector<TBatchItem>& items, bool dryRun) {
   TBatchPlan plan;
@@ -250,10 +299,7 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
     plan.Refusal = message;
     return plan;
   };
-  if (destFolder.empty()) return refuse(TTextId::NoDestination);
-  if (!IsFolder(destFolder)) return refuse(TTextId::MissingDestination);
-  for (const Text& ref : referenceFolders)
-    if (SameFolder(ref, destFolder)) return refuse(TTextId::SameAsReference);
+  if (const auto refusal = DestinationRefusal(referenceFolders, destFolder)) return refuse(*refusal);
   for (const TBatchItem& item : items)
     if (SameFolder(FolderOf(item.Source).empty() ? Text(u".") : FolderOf(item.Source), destFolder))
       return refuse(TTextId::SameAsReference);
@@ -311,15 +357,28 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     report.Files[k].Name = files[k].Name;
     report.Files[k].Source = files[k].Source;
     report.Files[k].Destination = files[k].Destination;
-    if (files[k].Unsupported) report.Files[k].Outcome = TFileOutcome::Unsupported;
+    if (files[k].Unsupported) {
+      report.Files[k].Outcome = TFileOutcome::Unsupported;
+      report.Files[k].Reason = {TFailKind::Unsupported, files[k].Ext};
+    }
   }
 
   // Several workers are for the command line. Their messages about unsupported files come
   // first, in list order, so the report reads the same whatever the number of workers.
   const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(files.size())));
-  if (jobs > 1)
+  if (jobs > 1 && options.Messages)
     for (const TPlannedFile& f : files)
       if (f.Unsupported) window.ShowMessage(UnsupportedExtensionText(f.Name, f.Ext, language));
+
+  // A destination that refuses files is found before the first one when it can be.
+  const bool watchDestination = options.StopOnDestinationFault && !plan.DryRun;
+  std::atomic<bool> destinationFailed{watchDestination && plan.Drawings() > 0 && !DestinationAcceptsFiles(plan.DestFolder)};
+  std::mutex probeMutex;
+  // After a file that could not be written: is it the folder itself?
+  auto checkDestination = [&] {
+    std::lock_guard lock(probeMutex);
+    if (!destinationFailed && !DestinationAcceptsFiles(plan.DestFolder)) destinationFailed = true;
+  };
 
   auto stopRequested = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   TSerialWindow serial(window);
@@ -329,11 +388,17 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
       const TPlannedFile& planned = files[k];
       TFileReport& file = report.Files[k];
       if (planned.Unsupported) {
-        if (jobs == 1 && !stopRequested()) serial.ShowMessage(UnsupportedExtensionText(file.Name, planned.Ext, language));
+        if (jobs == 1 && options.Messages && !stopRequested())
+          serial.ShowMessage(UnsupportedExtensionText(file.Name, planned.Ext, language));
         continue;
       }
       if (!planned.FailReason.empty()) {
         file.Reason = planned.FailReason;
+        continue;
+      }
+      if (destinationFailed) {
+        file.Outcome = TFileOutcome::NotReached;
+        file.Reason = {TFailKind::DestinationFailed, {}};
         continue;
       }
       if (stopRequested()) {
@@ -346,6 +411,7 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
       if (!planned.Backup.empty()) {
         if (!CopyFileKeepTimes(file.Destination, planned.Backup)) {
           file.Reason = {TFailKind::NoBackup, {}};
+          if (watchDestination) checkDestination();
           serial.SetStatusText(u"");
           serial.FileFinished();
           continue;
@@ -353,6 +419,7 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
         file.BackedUp = true;
       }
       conv.ConvertFile(file.Source, file.Destination, planned.Ext, plan.DryRun, file);
+      if (watchDestination && file.Reason.Kind == TFailKind::CannotWrite) checkDestination();
       serial.SetStatusText(u"");
       serial.FileFinished();
     }
@@ -385,10 +452,13 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
 
   for (const auto& f : report.Files)
     if (f.Outcome == TFileOutcome::Converted) ++report.Converted;
+  report.DestinationFailed = destinationFailed;
   report.Stopped = report.NotReachedCount() > 0;
   window.SetStatusText(ConvertedStatusText(report.Converted, language));
-  const Text failures = FailureSummaryText(report, language);
-  if (!failures.empty()) window.ShowMessage(failures);
+  if (options.Messages) {
+    const Text failures = FailureSummaryText(report, language);
+    if (!failures.empty()) window.ShowMessage(failures);
+  }
   return report;
 }
 

@@ -50,7 +50,9 @@ enum class TFailKind {
   NotAName,      // the name does not name one entry of the destination folder
   NoBackup,      // the existing destination could not be copied to .BAK
   BackupClash,   // Detail: the .BAK file name this batch made itself
-  NotReached     // the batch was stopped first
+  NotReached,    // the batch was stopped first
+  Unsupported,   // Detail: the extension; only .jww and .jwc files are converted
+  DestinationFailed  // the destination folder stopped accepting files before this one
 };
 
 struct TFailReason {
@@ -75,7 +77,7 @@ struct TFileReport {
   Text Source;       // full source path
   Text Destination;  // full destination path
   TFileOutcome Outcome = TFileOutcome::Failed;
-  TFailReason Reason;  // for Failed and NotReached: why
+  TFailReason Reason;  // for Failed, NotReached and Unsupported: why
   bool BackedUp = false;                // an existing destination was copied to .BAK
   Text Format;                          // "JWW" or "JWC" once recognised
   std::int32_t Version = 0;             // JWW format version once read
@@ -87,9 +89,13 @@ struct TBatchReport {
   bool Refused = false;  // the destination was refused; nothing was done
   int Converted = 0;     // files written
   std::vector<TFileReport> Files;  // in the order given (unsupported ones included)
-  bool Stopped = false;  // a stop request ended the batch before its last file
+  bool Stopped = false;  // a stop request or the destination ended the batch before its last file
+  // The destination folder refused files (gone, read-only, full): the batch stopped there.
+  bool DestinationFailed = false;
   int FailedCount() const;      // files that were tried and not written
   int NotReachedCount() const;  // files left when the batch was stopped
+  int UnsupportedCount() const;
+  int WarningCount() const;     // name warnings of all files
 };
 
 // One selected file: its full path and its name in the destination folder.
@@ -102,7 +108,17 @@ struct TBatchItem {
 struct TBatchOptions {
   int Jobs = 1;
   bool DryRun = false;
+  // Off: no message box at all (unsupported files, the summary of failures); the report
+  // holds everything, for a front end that shows it as a whole.
+  bool Messages = true;
+  // Tries the destination before the first file, and after a file that could not be
+  // written: when the folder itself refuses (gone, read-only, full), the batch stops and
+  // the files left are reported as not converted, for that reason.
+  bool StopOnDestinationFault = false;
 };
+
+// Whether files can be written in `folder`: a probe file is created there, written and removed.
+bool DestinationAcceptsFiles(const Text& folder);
 
 // Converts files one at a time with its own two documents and its own work folder.
 class TFileConverter {
@@ -157,6 +173,10 @@ struct TBatchPlan {
   int Drawings() const;  // files that will be converted unless they fail
 };
 
+// The destination's own checks of the plan (given, an existing folder, none of the reference
+// folders): the message when it is refused. Quick: the files are not looked at.
+std::optional<TTextId> DestinationRefusal(const std::vector<Text>& referenceFolders, const Text& destFolder);
+
 TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& destFolder,
                      const std::vector<TBatchItem>& items, bool dryRun = false);
 
@@ -184,6 +204,11 @@ Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese
 // Empty when nothing failed or was left by a stop.
 Text FailureSummaryText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 Text NameLabel(TNameKind kind, int index, TLanguage language = TLanguage::Japanese);  // "レイヤ 0-1" and the like
+// What happens to a name of `file`: cut to the format's limit, or characters that code
+// page 932 cannot hold written as "?". `jwwUnicodeHint` follows a loss in a JWW drawing:
+// how the user keeps those characters, in the words of the front end.
+Text NameWarningText(const TFileReport& file, const TNameWarning& warning, TLanguage language,
+                     const Text& jwwUnicodeHint);
 
 
 }  // namespace veltrano

@@ -26,9 +26,6 @@ enum class TCliTextId : int {
   CliDrawingUnreadable,   // {1} path
   CliNotADrawing,         // {1} path
   CliWarning,             // {1} name label, {2} what happens to it
-  CliWarnCut,             // {1} limit, {2} configured, {3} written
-  CliWarnCodePage,        // {1} written, {2} stored
-  CliWarnJwcNoUnicode,
   CliWarnUnicodeKeeps,
   CliConverted,      // {1} source, {2} destination, {3} format, {4} names changed, {5} backup note
   CliNamesChanged,   // {1} count

@@ -98,26 +98,13 @@ struct TWorkFolder {
   }
 };
 
-std::string KindLimitText(const TFileReport& file, TNameKind kind) {
-  if (file.Format == u"JWC") return std::to_string(kind == TNameKind::Group ? kJwcGroupNameLimit : kJwcLayerNameLimit);
-  return std::to_string(kJwwNameLimit);
-}
-
 void PrintWarnings(const TFileReport& file) {
   const TLanguage language = CliLanguage();
-  for (const TNameWarning& w : file.Warnings) {
-    const std::string label = U8(NameLabel(w.Name, w.Index, language));
-    std::string what;
-    if (w.Kind == TNameWarningKind::Cut) {
-      what = Say(TCliTextId::CliWarnCut, {KindLimitText(file, w.Name), Quoted(w.Configured), Quoted(w.Written)});
-    } else {
-      // What code page 932 makes of the name: every character it cannot hold becomes "?".
-      const Text stored = AnsiBytesToText(TextToAnsiBytes(w.Written));
-      what = Say(TCliTextId::CliWarnCodePage, {Quoted(w.Written), Quoted(stored)}) +
-             Say(file.Format == u"JWC" ? TCliTextId::CliWarnJwcNoUnicode : TCliTextId::CliWarnUnicodeKeeps);
-    }
-    std::cout << Say(TCliTextId::CliWarning, {label, what}) << "\n";
-  }
+  const Text hint = CliText(TCliTextId::CliWarnUnicodeKeeps, language);
+  for (const TNameWarning& w : file.Warnings)
+    std::cout << Say(TCliTextId::CliWarning, {U8(NameLabel(w.Name, w.Index, language)),
+                                              U8(NameWarningText(file, w, language, hint))})
+              << "\n";
 }
 
 std::string FormatText(const TFileReport& file) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "desktop/BatchReportModel.h"
 #include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 
@@ -90,9 +91,22 @@ void TForm1Model::CancelBatch() {
   view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = false});
 }
 
-bool TForm1Model::CloseQuery() {
+bool TForm1Model::CloseQuery(TCloseBy by) {
   if (!batchRunning_) return true;
   if (!closeWhenStopped_) {
+    if (by == TCloseBy::User) {
+      if (askingToClose_) return false;
+      askingToClose_ = true;
+      const bool stop = view_.AskYesNo(ProgramText(TTextId::AskStopBatch));
+      askingToClose_ = false;
+      std::optional<TBatchReport> ended = std::move(reportAfterQuestion_);
+      reportAfterQuestion_.reset();
+      if (!stop) {
+        if (ended) BatchEnded(*ended);
+        return false;
+      }
+      if (!batchRunning_) return true;  // it ended while the user was asked
+    }
     closeWhenStopped_ = true;
     CancelBatch();
     {
@@ -236,35 +250,66 @@ void TForm1Model::ListView1DblClick(const std::vector<std::size_t>& selection) {
 
 void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings) {
   if (batchRunning_ || closing_) return;
-  std::vector<TBatchItem> items;
-  for (std::size_t index : selection)
-    if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
-  TBatchPlan plan = PlanBatch({preFolder}, Edit1, items);
-  if (plan.Refused()) {
-    view_.ShowMessage(ProgramText(*plan.Refusal));
+  // The destination's checks are quick and answered here; the files are looked at on the
+  // batch's thread, so that the window says at once that the batch is starting.
+  if (const auto refusal = DestinationRefusal({preFolder}, Edit1)) {
+    view_.ShowMessage(ProgramText(*refusal));
     view_.FocusDestinationButton();
     return;
   }
+  std::vector<TBatchItem> items;
+  for (std::size_t index : selection)
+    if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
   batchRunning_ = true;
   stop_ = false;
   batchSettings_ = settings;
-  const int files = plan.Drawings();
+  view_.SetStatusText(ProgramText(TTextId::BatchStarting, TLanguage::Japanese, {IntToText(static_cast<int>(items.size()))}));
   view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true});
-  view_.BatchStarted(files);
-  batchQueue_->Post([this, plan = std::move(plan), files] {
-    TBatchWindow window(*this, files);
-    TBatchReport report;
-    {
-      TFileConverter converter(batchSettings_, *convertDocs_.JWW, *convertDocs_.JWC);
-      report = RunBatch(window, plan, batchSettings_, workFolder_, {}, &stop_, &converter);
-    }
-    Post([this, report = std::move(report)] {
-      batchRunning_ = false;
-      view_.SetBatchControls({});
-      view_.BatchFinished(report);
-      if (closeWhenStopped_) view_.CloseWindow();
-    });
+  view_.BatchStarted(static_cast<int>(items.size()));
+  batchQueue_->Post([this, items = std::move(items), reference = preFolder, dest = Edit1]() mutable {
+    BatchJob(std::move(items), std::move(reference), std::move(dest));
   });
+}
+
+void TForm1Model::BatchJob(std::vector<TBatchItem> items, Text referenceFolder, Text destFolder) {
+  TBatchPlan plan = PlanBatch({referenceFolder}, destFolder, items);
+  TBatchReport report;
+  if (plan.Refused()) {
+    // The folder changed since the button was pressed.
+    report.Refused = true;
+    Post([this, refusal = *plan.Refusal] {
+      if (closing_) return;
+      view_.ShowMessage(ProgramText(refusal));
+      view_.FocusDestinationButton();
+    });
+  } else {
+    const int files = plan.Drawings();
+    Post([this, files] { view_.BatchStarted(files); });
+    TBatchWindow window(*this, files);
+    TFileConverter converter(batchSettings_, *convertDocs_.JWW, *convertDocs_.JWC);
+    // No box per file: the report window shows everything at the end.
+    const TBatchOptions options{.Messages = false, .StopOnDestinationFault = true};
+    report = RunBatch(window, plan, batchSettings_, workFolder_, options, &stop_, &converter);
+  }
+  Post([this, report = std::move(report)] {
+    batchRunning_ = false;
+    view_.SetBatchControls({});
+    if (askingToClose_) {
+      reportAfterQuestion_ = report;  // shown once the user has answered, unless the window closes
+      return;
+    }
+    BatchEnded(report);
+  });
+}
+
+void TForm1Model::BatchEnded(const TBatchReport& report) {
+  view_.BatchFinished(report);
+  if (closeWhenStopped_) {
+    view_.CloseWindow();
+    return;
+  }
+  // A window that is closing shows no report.
+  if (!closing_ && !report.Refused && BatchNeedsReport(report)) view_.ShowBatchReport(report);
 }
 
 }  // namespace veltrano

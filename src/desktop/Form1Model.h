@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/BatchConvert.h"
@@ -38,6 +39,7 @@ class IForm1View {
   virtual ~IForm1View() = default;
   virtual void ShowMessage(const Text& message) = 0;     // plain box, OK button; returns once closed
   virtual void ShowErrorBeep(const Text& message) = 0;   // beep, then an error box with an OK button
+  virtual bool AskYesNo(const Text& question) = 0;       // はい/いいえ; true for はい; returns once answered
   virtual void SetStatusText(const Text& text) = 0;
   virtual void SetReferenceLabel(const Text& text) = 0;  // Label1
   virtual void OpenFile(const Text& path) = 0;           // with the desktop's program for it
@@ -60,6 +62,9 @@ class IForm1View {
   virtual void BatchStarted(int files) = 0;
   virtual void BatchProgress(int done, int files) = 0;
   virtual void BatchFinished(const TBatchReport& report) = 0;
+  // The report window of a batch that did not simply convert everything (BatchNeedsReport);
+  // returns once it is closed.
+  virtual void ShowBatchReport(const TBatchReport& report) = 0;
   // Closes the window as its close button would (a close asked for during a batch, once
   // the batch has stopped).
   virtual void CloseWindow() = 0;
@@ -96,10 +101,12 @@ class TForm1Model {
   void BrowseForFolder1Accept(const Text& folder) { Edit1 = folder; }
   // Cancel of a running batch: the current file is finished, the rest are not reached.
   void CancelBatch();
-  // The user or the system asks the window to close. True when it may close now; during a
-  // batch, false: the batch stops after its current file, the status bar says so, no more
-  // message boxes are shown, and the model closes the window once the batch has ended.
-  bool CloseQuery();
+  // The user or the system asks the window to close. True when it may close now. During a
+  // batch the user is asked whether to stop it (the system is not): no, and nothing changes;
+  // yes, and the batch stops after its current file, the status bar says so, no more boxes
+  // are shown, and the model closes the window once the batch has ended (false then).
+  enum class TCloseBy { User, EndRequest };
+  bool CloseQuery(TCloseBy by = TCloseBy::User);
   // The window closes: stop a batch after its current file and wait for it, answering no
   // more message boxes; abandon a listing.
   void Shutdown();
@@ -126,6 +133,8 @@ class TForm1Model {
  private:
   class TBatchWindow;
   void ListJob(std::uint64_t generation, Text folder, int filterIndex, bool byName);
+  void BatchJob(std::vector<TBatchItem> items, Text referenceFolder, Text destFolder);
+  void BatchEnded(const TBatchReport& report);
   void Post(std::function<void()> call);
   // Shows a message box from the batch thread and waits until it is closed.
   void ShowMessageAndWait(const Text& message);
@@ -139,6 +148,8 @@ class TForm1Model {
   bool nameOrder_ = false;  // the rows are in name order: no header click since the listing began
   bool batchRunning_ = false;
   bool closeWhenStopped_ = false;
+  bool askingToClose_ = false;
+  std::optional<TBatchReport> reportAfterQuestion_;  // a batch that ended while the user was asked
   TStopFlag stop_{false};
   std::atomic<bool> closing_{false};
   std::mutex waitMutex_;

@@ -3,11 +3,14 @@
 // program was starting are held until then.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace veltrano::gui {
 
 // From now on the system's requests to end close `window`; a later call takes another window.
-void CloseOnSignals(QWidget* window);
+// `onRequest` runs on the window's thread first (the window then closes without asking).
+void CloseOnSignals(QWidget* window, std::function<void()> onRequest = {});
 
 }  // namespace veltrano::gui

@@ -25,6 +25,7 @@
 #include "gui/FileTableModel.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
+#include "gui/TBatchReportDialog.h"
 #include "gui/TForm2.h"
 #include "gui/TplExplorerFolderTree.h"
 #include "desktop/WindowFacts.h"
@@ -36,6 +37,11 @@ namespace {
 
 std::function<void(const Text&)>& OpenHook() {
   static std::function<void(const Text&)> hook;
+  return hook;
+}
+
+std::function<void(TBatchReportDialog&)>& ReportHook() {
+  static std::function<void(TBatchReportDialog&)> hook;
   return hook;
 }
 
@@ -64,6 +70,8 @@ static QRect Placed(const QRect& window) {
 }
 
 void TForm1::SetOpenFileHook(std::function<void(const Text&)> hook) { OpenHook() = std::move(hook); }
+
+void TForm1::SetReportHook(std::function<void(TBatchReportDialog&)> hook) { ReportHook() = std::move(hook); }
 
 void TForm1::SetFolderPickerHook(std::function<QString(const QString&, const QString&)> hook) {
   PickerHook() = std::move(hook);
@@ -239,6 +247,18 @@ void TForm1::ShowMessage(const Text& message) { ShowPlainMessage(this, Q(message
 
 void TForm1::ShowErrorBeep(const Text& message) { ShowErrorMessage(this, Q(message)); }
 
+bool TForm1::AskYesNo(const Text& question) { return gui::AskYesNo(this, Q(question)); }
+
+void TForm1::ShowBatchReport(const TBatchReport& report) {
+  TBatchReportDialog dialog(report, this);
+  if (ReportHook()) {
+    dialog.show();
+    ReportHook()(dialog);
+    return;
+  }
+  dialog.exec();
+}
+
 void TForm1::SetStatusText(const Text& text) { StatusBar1->setText(Shown(text)); }
 
 void TForm1::SetReferenceLabel(const Text& text) { Label1->setText(Shown(text)); }
@@ -349,7 +369,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     // During a batch the window closes once the batch has stopped after its current file.
-    if (!model_->CloseQuery()) {
+    if (!model_->CloseQuery(endRequested_ ? TForm1Model::TCloseBy::EndRequest : TForm1Model::TCloseBy::User)) {
       event->ignore();
       return;
     }

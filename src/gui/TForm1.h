@@ -21,6 +21,7 @@ class QTimer;
 
 namespace veltrano::gui {
 
+class TBatchReportDialog;
 class TFileTableModel;
 class TForm2;
 class TplExplorerFolderTree;
@@ -38,6 +39,13 @@ class TForm1 : public QMainWindow, public IForm1View {
   // Hooks for tests and the screenshots: opening a file, and the folder picker.
   static void SetOpenFileHook(std::function<void(const Text&)> hook);
   static void SetFolderPickerHook(std::function<QString(const QString& caption, const QString& start)> hook);
+  // Instead of a modal report: the report window is shown and handed to the hook, and
+  // closed when it returns.
+  static void SetReportHook(std::function<void(TBatchReportDialog&)> hook);
+
+  // The system asks the program to end (SIGTERM and the like): the close that follows asks
+  // nothing, and a batch stops after its current file.
+  void EndRequested() { endRequested_ = true; }
 
   TForm1Model& Model() { return *model_; }
   TForm2* SettingsDialog() const { return Form2; }
@@ -45,6 +53,8 @@ class TForm1 : public QMainWindow, public IForm1View {
   // IForm1View
   void ShowMessage(const Text& message) override;
   void ShowErrorBeep(const Text& message) override;
+  bool AskYesNo(const Text& question) override;
+  void ShowBatchReport(const TBatchReport& report) override;
   void SetStatusText(const Text& text) override;
   void SetReferenceLabel(const Text& text) override;
   void OpenFile(const Text& path) override;
@@ -101,6 +111,7 @@ class TForm1 : public QMainWindow, public IForm1View {
   int dialogLeft_, dialogTop_;
   bool closed_ = false;
   bool shown_ = false;
+  bool endRequested_ = false;
 };
 
 }  // namespace veltrano::gui

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   veltrano::TAppSession session;
   session.Start();
   veltrano::gui::TForm1 window(session);
-  veltrano::gui::CloseOnSignals(&window);
+  veltrano::gui::CloseOnSignals(&window, [&window] { window.EndRequested(); });
   window.show();
   return app.exec();
 }

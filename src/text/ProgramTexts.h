@@ -34,12 +34,20 @@ enum class TTextId : int {
   ReasonNoBackup,
   ReasonBackupClash,  // {1} the .BAK file name
   ReasonNotReached,   // the batch was stopped before the file
+  ReasonUnsupported,  // {1} extension
+  ReasonDestinationFailed,  // the destination stopped accepting files before this one
   Detail,             // {1} appended to a sentence: "（…）"
   // Names of a drawing.
   GroupLabel,        // {1} group digit
   LayerLabel,        // {1} "group-layer" digits
   SxfColorLabel,     // {1} number
   SxfLineTypeLabel,  // {1} number
+  // Warnings about the names a drawing is given.
+  WarnCut,           // {1} limit, {2} configured, {3} written
+  WarnCodePage,      // {1} written, {2} stored
+  WarnJwcNoUnicode,
+  WarnUnicodeSetting,  // how the windows keep such characters in a JWW drawing
+  WarningItem,       // {1} name label, {2} the warning
   // The file list.
   Searching,
   Listed,  // {1} number of files
@@ -62,6 +70,8 @@ enum class TTextId : int {
   NoFileChosen,
   OpenedFile,         // {1} path
   Stopping,
+  BatchStarting,      // {1} number of files selected
+  AskStopBatch,
   AskAllLayersDecimal,
   AskAllLayersHex,
   AskAllLayersEmpty,
@@ -77,6 +87,24 @@ enum class TTextId : int {
   ExitButton,
   CancelBatchButton,
   DestinationPickerTitle,
+  // The batch's report window.
+  ReportTitle,
+  ReportSummary,      // {1} converted, {2} skipped, {3} failed, {4} not reached, {5} warnings
+  ReportDestinationStopped,  // {1} detail (may be empty)
+  ReportColumnFile,
+  ReportColumnResult,
+  ReportColumnDetail,
+  ResultConverted,
+  ResultSkipped,
+  ResultFailed,
+  ResultNotReached,
+  ResultWarning,
+  ReportCopyButton,
+  ReportSaveButton,
+  ReportSaveTitle,
+  ReportSaveFilter,
+  ReportSaveFailed,   // {1} path
+  ReportDefaultName,
   // The top of the folder tree.
   PlaceHome,
   PlaceDesktop,

@@ -399,6 +399,22 @@ void TForm1::ShowErrorBeep(const Text& message) {
   MessageBoxW(hwnd_, W(message), Wide(TTextId::MessageCaption).c_str(), MB_OK | MB_ICONERROR);
 }
 
+bool TForm1::AskYesNo(const Text& question) {
+  return MessageBoxW(hwnd_, W(question), Wide(TTextId::MessageCaption).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TForm1::ShowBatchReport(const TBatchReport& report) {
+  TBatchReportDialog dialog(report);
+  if (ReportHook) {
+    HWND window = dialog.Create(hwnd_);
+    ShowWindow(window, SW_SHOW);
+    ReportHook(dialog);
+    if (IsWindow(window)) DestroyWindow(window);
+    return;
+  }
+  dialog.Execute(hwnd_);
+}
+
 void TForm1::SetStatusText(const Text& text) {
   // The bar's one part holds the one text.
   SendMessageW(Control(IDC_STATUS), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(W(text)));

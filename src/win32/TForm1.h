@@ -11,6 +11,7 @@
 #include "desktop/AppSession.h"
 #include "desktop/Form1Model.h"
 #include "win32/FolderTree.h"
+#include "win32/TBatchReportDialog.h"
 #include "win32/TForm2.h"
 #include "win32/Win32Text.h"
 
@@ -32,6 +33,9 @@ class TForm1 : public IForm1View {
   // Hooks for tests: opening a file, and the folder picker (returns the chosen folder or empty).
   std::function<void(const Text&)> OpenFileHook;
   std::function<Text(const Text& caption, const Text& start)> FolderPickerHook;
+  // Instead of a modal report: the report window is created modeless and handed to the
+  // hook, and destroyed when it returns.
+  std::function<void(TBatchReportDialog&)> ReportHook;
   // Called on the window's thread when a listing or a batch has finished.
   std::function<void()> OnListingFinished, OnBatchFinished;
   bool QuitOnDestroy = false;  // the program's one window ends the message loop
@@ -39,6 +43,8 @@ class TForm1 : public IForm1View {
   // IForm1View
   void ShowMessage(const Text& message) override;
   void ShowErrorBeep(const Text& message) override;
+  bool AskYesNo(const Text& question) override;
+  void ShowBatchReport(const TBatchReport& report) override;
   void SetStatusText(const Text& text) override;
   void SetReferenceLabel(const Text& text) override;
   void OpenFile(const Text& path) override;

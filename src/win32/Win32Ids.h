@@ -36,3 +36,10 @@
 #define IDC_STATUS 22
 #define IDC_PROGRESS 23
 #define IDC_CANCEL 24
+
+// The batch's report.
+#define IDD_REPORT 200
+#define IDC_REPORT_SUMMARY 201
+#define IDC_REPORT_LIST 202
+#define IDC_REPORT_COPY 203
+#define IDC_REPORT_SAVE 204

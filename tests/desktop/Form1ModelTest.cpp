@@ -11,6 +11,7 @@
 #include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
 #include "TestKit.h"
+#include "desktop/BatchReportModel.h"
 #include "desktop/Form1Model.h"
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
@@ -29,6 +30,18 @@ class TFakeView : public IForm1View {
     if (onMessage) onMessage(m);
   }
   void ShowErrorBeep(const Text& m) override { errors.push_back(m); }
+  bool AskYesNo(const Text& q) override {
+    questions.push_back(q);
+    if (onQuestion) onQuestion();
+    if (answers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << ToUtf8(q);
+      return false;
+    }
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+  }
+  void ShowBatchReport(const TBatchReport& r) override { shownReports.push_back(r); }
   void SetStatusText(const Text& t) override { statuses.push_back(t); }
   void SetReferenceLabel(const Text& t) override { label = t; }
   void OpenFile(const Text& path) override { opened.push_back(path); }
@@ -98,7 +111,10 @@ class TFakeView : public IForm1View {
     }
   }
 
-  std::vector<Text> messages, errors, statuses, opened;
+  std::vector<Text> messages, errors, statuses, opened, questions;
+  std::deque<bool> answers;
+  std::function<void()> onQuestion;
+  std::vector<TBatchReport> shownReports;
   Text label;
   int focus = 0, resets = 0, listings = 0, batches = 0, startedWith = -1, closeRequests = 0;
   std::vector<TBatchControls> controls;
@@ -441,52 +457,91 @@ TEST_F(Form1, ConvertRefusesABadDestinationWithoutStartingABatch) {
   EXPECT_EQ(view.focus, 3);
 }
 
-TEST_F(Form1, ConvertRunsOffTheWindowThreadWithTheStatusTextsAndMessages) {
+TEST_F(Form1, ConvertSaysAtOnceThatItStartsAndRunsOffTheWindowThread) {
   Put("ref/a.jww", SmallDrawing(600));
-  Put("ref/b.txt", {1, 2});
   Put("dest/a.jww", {9, 9, 9});
   ListAndWait(Folder("ref"));
   model.preFolder = Folder("ref");
   model.BrowseForFolder1Accept(Folder("dest"));
   settings.GroupNames[0] = u"壁";
-  Convert({u"a.jww", u"b.txt"});
+  model.ButtonTClick({0}, settings);
+  // Before the batch's thread has looked at any file.
+  EXPECT_EQ(view.statuses.back(), u"変換を開始しています（選択したファイル数：1）…");
+  EXPECT_TRUE(model.BatchRunning());
+  ASSERT_TRUE(view.PumpUntil([&] { return view.batches == 1; }));
   EXPECT_EQ(view.startedWith, 1);
   EXPECT_EQ(view.progress, std::vector<int>{1});
-  ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_NE(view.messages[0].find(u"ファイル名：b.txt"), Text::npos);
-  EXPECT_NE(view.messages[0].find(u"拡張子：.txt"), Text::npos);
   EXPECT_EQ(view.statuses.back(), u"1個のファイルを変換しました。");
-  EXPECT_EQ(view.report.Converted, 1);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(view.shownReports.empty()) << "all converted without warnings: the status bar says it all";
   EXPECT_EQ(ReadFileBytes(root.NativeFile("dest/a.BAK")), (TBytes{9, 9, 9}));
   TJwwData out;
   ASSERT_TRUE(out.FileIn(root.File(u"dest/a.jww")));
   EXPECT_EQ(out.EntLgrp[0].aStrGLayName, u"壁");
   EXPECT_EQ(ReadFileBytes(root.NativeFile("ref/a.jww")), SmallDrawing(600));
 
-  // Nothing selected: a count of 0.
+  // Nothing selected: a count of 0, no window.
   Convert({});
   EXPECT_EQ(view.statuses.back(), u"0個のファイルを変換しました。");
+  EXPECT_TRUE(view.shownReports.empty());
 }
 
-TEST_F(Form1, CancelStopsAfterTheCurrentFileAndReportsTheRestAsNotConverted) {
-  for (const char* name : {"a.jww", "c.jww", "d.jww"}) Put(std::string("ref/") + name, SmallDrawing(600));
-  Put("ref/b.txt", {1});
+// A folder of figure files, other files, a damaged drawing and names that must be cut: no
+// box until the one report, which holds all of it.
+TEST_F(Form1, AMixedFolderNeedsNoClickUntilTheOneReport) {
+  std::vector<Text> names;
+  for (int i = 0; i < 120; ++i) {
+    const std::string name = "fig" + std::to_string(i) + (i % 2 ? ".jws" : ".JWK");
+    Put("ref/" + name, {1, 2});
+    names.push_back(FromUtf8(name));
+  }
+  for (const char* name : {"old.BAK", "memo.txt"}) {
+    Put(std::string("ref/") + name, {1});
+    names.push_back(FromUtf8(name));
+  }
+  Put("ref/a.jww", SmallDrawing(600));
+  Put("ref/plan.jwc", JwcDrawingOfEveryKind().Build());
+  Put("ref/broken.jww", TBytes(64, 'x'));
+  for (const Text name : {u"a.jww", u"plan.jwc", u"broken.jww"}) names.push_back(name);
+  settings.LayerNames[1] = u"通り芯補助線";  // 12 half-width units: cut for JWC only
   ListAndWait(Folder("ref"));
   model.preFolder = Folder("ref");
   model.Edit1 = Folder("dest");
-  // The message about b.txt holds the batch until it is answered: Cancel is pressed then.
-  view.onMessage = [&](const Text& m) {
-    if (m.find(u"b.txt") != Text::npos) model.CancelBatch();
-  };
-  Convert({u"a.jww", u"b.txt", u"c.jww", u"d.jww"});
-  EXPECT_EQ(view.report.Converted, 1);
-  EXPECT_EQ(view.report.NotReachedCount(), 2);
+  Convert(names);
+  EXPECT_TRUE(view.messages.empty());
+  ASSERT_EQ(view.shownReports.size(), 1u);
+  const TBatchReport& report = view.shownReports[0];
+  EXPECT_EQ(report.Converted, 2);
+  EXPECT_EQ(report.UnsupportedCount(), 122);
+  EXPECT_EQ(report.FailedCount(), 1);
+  const TBatchReportModel shown(report);
+  EXPECT_EQ(shown.Summary, u"変換：2　対象外：122　失敗：1　未変換：0　警告：1");
+  bool cutListed = false;
+  for (const TReportRow& row : shown.Rows)
+    cutListed |= row.Kind == TReportRowKind::Warning && row.File == u"plan.jwc" &&
+                 row.Detail == u"レイヤ 0-1：形式の上限の半角8文字分に切ります：\"通り芯補助線\" -> \"通り芯補\"";
+  EXPECT_TRUE(cutListed);
+  EXPECT_EQ(view.statuses.back(), u"2個のファイルを変換しました。");
+}
+
+TEST_F(Form1, CancelStopsAfterTheCurrentFileAndReportsTheRestAsNotConverted) {
+  for (int i = 0; i < 8; ++i) Put("ref/f" + std::to_string(i) + ".jww", SmallDrawing(600));
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.Edit1 = Folder("dest");
+  std::vector<std::size_t> all(model.Rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  model.ButtonTClick(all, settings);
+  model.CancelBatch();  // at most the file under way is finished
+  EXPECT_FALSE(view.controls.back().CancelEnabled);
+  ASSERT_TRUE(view.PumpUntil([&] { return view.batches == 1; }));
+  EXPECT_LE(view.report.Converted, 1);
+  EXPECT_EQ(view.report.Converted + view.report.NotReachedCount(), 8);
   EXPECT_TRUE(view.report.Stopped);
-  EXPECT_EQ(view.statuses.back(), u"1個のファイルを変換しました。");
-  ASSERT_EQ(view.messages.size(), 2u);
-  EXPECT_NE(view.messages[1].find(u"2個のファイルを変換できませんでした。"), Text::npos);
-  EXPECT_NE(view.messages[1].find(u"ファイル名：c.jww"), Text::npos);
-  EXPECT_EQ(FolderEntries(root.NativeFile("dest")), std::vector<std::string>{"a.jww"});
+  EXPECT_TRUE(view.messages.empty());
+  ASSERT_EQ(view.shownReports.size(), 1u);
+  EXPECT_EQ(ReasonText(view.shownReports[0].Files.back().Reason), u"変換を中止したため、変換しませんでした。");
+  EXPECT_EQ(FolderEntries(root.NativeFile("dest")).size(), static_cast<std::size_t>(view.report.Converted));
 }
 
 TEST_F(Form1, ShutdownDuringABatchFinishesTheCurrentFileAndShowsNoMoreBoxes) {
@@ -500,6 +555,7 @@ TEST_F(Form1, ShutdownDuringABatchFinishesTheCurrentFileAndShowsNoMoreBoxes) {
   model.Shutdown();  // returns once the batch thread has ended
   view.Drain();
   EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(view.shownReports.empty());
   // Every file written is whole: none was cut off part way.
   for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
     TJwwData d;
@@ -507,17 +563,30 @@ TEST_F(Form1, ShutdownDuringABatchFinishesTheCurrentFileAndShowsNoMoreBoxes) {
   }
 }
 
-TEST_F(Form1, ClosingDuringABatchStopsItVisiblyAndClosesOnceItHasEnded) {
-  for (int i = 0; i < 20; ++i) Put("ref/f" + std::to_string(i) + ".jww", SmallDrawing(700));
-  Put("ref/b.txt", {1});
-  ListAndWait(Folder("ref"));
-  model.preFolder = Folder("ref");
-  model.Edit1 = Folder("dest");
-  EXPECT_TRUE(model.CloseQuery()) << "no batch: the window closes at once";
+class Form1Closing : public Form1 {
+ protected:
+  void StartBatch(int files = 20) {
+    for (int i = 0; i < files; ++i) Put("ref/f" + std::to_string(i) + ".jww", SmallDrawing(700));
+    Put("ref/b.txt", {1});
+    ListAndWait(Folder("ref"));
+    model.preFolder = Folder("ref");
+    model.Edit1 = Folder("dest");
+    std::vector<std::size_t> all(model.Rows.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    model.ButtonTClick(all, settings);
+  }
+  void ExpectWholeDrawings() {
+    for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
+      TJwwData d;
+      EXPECT_TRUE(d.FileIn(root.File(FromUtf8("dest/" + name)))) << name;
+    }
+  }
+};
 
-  std::vector<std::size_t> all(model.Rows.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  model.ButtonTClick(all, settings);
+TEST_F(Form1Closing, YesStopsTheBatchVisiblyAndClosesOnceItHasEnded) {
+  EXPECT_TRUE(model.CloseQuery()) << "no batch: the window closes at once, without a question";
+  EXPECT_TRUE(view.questions.empty());
+  StartBatch();
   const TBatchControls running{.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true};
   ASSERT_FALSE(view.controls.empty());
   EXPECT_EQ(view.controls.back(), running);
@@ -525,19 +594,69 @@ TEST_F(Form1, ClosingDuringABatchStopsItVisiblyAndClosesOnceItHasEnded) {
   model.Timer1Timer(Folder("dest"));
   EXPECT_EQ(model.preFolder, Folder("ref"));
 
+  view.answers = {true};
   EXPECT_FALSE(model.CloseQuery()) << "the batch stops first";
+  EXPECT_EQ(view.questions, std::vector<Text>{u"変換中です。中止しますか？"});
   EXPECT_EQ(view.statuses.back(), u"変換を中止しています…") << "shown while the window waits, not after";
   EXPECT_FALSE(view.controls.back().CancelEnabled);
-  EXPECT_FALSE(model.CloseQuery()) << "asking again changes nothing";
+  EXPECT_FALSE(model.CloseQuery()) << "asking again changes nothing and asks nothing";
+  EXPECT_EQ(view.questions.size(), 1u);
   ASSERT_TRUE(view.PumpUntil([&] { return view.closeRequests > 0; }));
   EXPECT_EQ(view.closeRequests, 1);
   EXPECT_FALSE(model.BatchRunning());
   EXPECT_EQ(view.controls.back(), TBatchControls{}) << "the window is usable again until it closes";
-  EXPECT_TRUE(view.messages.empty()) << "no box while closing, not even the message about b.txt or the summary";
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(view.shownReports.empty()) << "no report for a window that closes";
   EXPECT_TRUE(model.CloseQuery());
   model.Shutdown();
-  for (const std::string& name : FolderEntries(root.NativeFile("dest"))) {
-    TJwwData d;
-    EXPECT_TRUE(d.FileIn(root.File(FromUtf8("dest/" + name)))) << name;
+  ExpectWholeDrawings();
+}
+
+TEST_F(Form1Closing, NoLetsTheBatchGoOnToItsReport) {
+  StartBatch();
+  view.answers = {false};
+  EXPECT_FALSE(model.CloseQuery());
+  EXPECT_EQ(view.questions.size(), 1u);
+  EXPECT_TRUE(model.BatchRunning());
+  ASSERT_TRUE(view.PumpUntil([&] { return view.batches == 1; }));
+  EXPECT_EQ(view.closeRequests, 0);
+  EXPECT_EQ(view.report.Converted, 20) << "not stopped";
+  ASSERT_EQ(view.shownReports.size(), 1u) << "b.txt was skipped";
+}
+
+// The batch ends while the question is open: its report waits for the answer, and comes
+// only if the window stays.
+TEST_F(Form1Closing, ABatchThatEndsDuringTheQuestionKeepsItsReportUntilTheAnswer) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    view.shownReports.clear();
+    if (yes) {
+      view.questions.clear();
+      model.ButtonTClick({0, 1}, settings);
+    } else {
+      StartBatch(2);
+    }
+    std::size_t reportsDuringQuestion = 99;
+    view.onQuestion = [&] {
+      ASSERT_TRUE(view.PumpUntil([&] { return !model.BatchRunning(); }));
+      reportsDuringQuestion = view.shownReports.size();
+    };
+    view.answers = {yes};
+    EXPECT_EQ(model.CloseQuery(), yes) << "yes: the batch has ended, the window may close now";
+    EXPECT_EQ(reportsDuringQuestion, 0u);
+    EXPECT_EQ(view.shownReports.size(), yes ? 0u : 1u);
+    EXPECT_EQ(view.closeRequests, 0);
+    view.onQuestion = nullptr;
   }
+}
+
+TEST_F(Form1Closing, TheSystemsRequestToEndAsksNothing) {
+  StartBatch();
+  EXPECT_FALSE(model.CloseQuery(TForm1Model::TCloseBy::EndRequest));
+  EXPECT_TRUE(view.questions.empty());
+  EXPECT_EQ(view.statuses.back(), u"変換を中止しています…");
+  ASSERT_TRUE(view.PumpUntil([&] { return view.closeRequests > 0; }));
+  EXPECT_TRUE(view.shownReports.empty());
+  model.Shutdown();
+  ExpectWholeDrawings();
 }

@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -9,10 +10,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeView>
 #include <csignal>
 
@@ -283,8 +287,8 @@ TEST_F(GuiTest, ConvertFromButtonTWithItsStatusTextsAndMessages) {
   EXPECT_FALSE(form->ProgressBar1->isVisible());
   const int drawings = static_cast<int>(selected.size()) - 1;
   EXPECT_EQ(Status(), QStringLiteral("%1個のファイルを変換しました。").arg(drawings));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Text, QStringLiteral("このファイル拡張子（種類）の変換には対応していません。\r\nファイル名：b.txt\r\n　　拡張子：.txt"));
+  EXPECT_TRUE(boxes.empty()) << "b.txt goes into the report, not into a box of its own";
+  EXPECT_EQ(reports, QStringList{QStringLiteral("変換：%1　対象外：1　失敗：0　未変換：0　警告：0").arg(drawings)});
   EXPECT_EQ(ReadFileBytes(Native("dest/a.BAK")), (TBytes{5, 5}));
   TJwwData out;
   ASSERT_TRUE(out.FileIn(Folder("dest/a.jww")));
@@ -302,33 +306,92 @@ TEST_F(GuiTest, CancelDuringABatchStopsAfterTheCurrentFile) {
   MakeFolder("ref");
   MakeFolder("dest");
   for (const char* name : {"a.jww", "c.jww", "d.jww", "e.jww"}) WriteFileBytes(Native(std::string("ref/") + name), SmallDrawing(600));
-  WriteFileBytes(Native("ref/b.txt"), {1});
   Open();
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 5; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 4; }, 5000));
   WaitIdle();
   pickerAnswer = Q(Folder("dest"));
   QTest::mouseClick(form->Button1, Qt::LeftButton);
 
-  ClickHeader(form->ListView1, 0);
-  ClickHeader(form->ListView1, 0);  // by name, ascending: the batch goes in the list's order
-  // The box about b.txt holds the batch between a.jww and c.jww: Cancel is pressed then.
-  onBox = [&](TBoxKind, const QString& text) {
-    if (text.contains("b.txt")) {
-      EXPECT_TRUE(form->ButtonCancel->isVisible());
-      QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);
-    }
-  };
-  SelectRows(form->ListView1, {"a.jww", "b.txt", "c.jww", "d.jww", "e.jww"});
+  SelectRows(form->ListView1, {"a.jww", "c.jww", "d.jww", "e.jww"});
   QTest::mouseClick(form->ButtonT, Qt::LeftButton);
+  EXPECT_EQ(Status(), QStringLiteral("変換を開始しています（選択したファイル数：4）…"));
+  ASSERT_TRUE(form->ButtonCancel->isVisible());
+  QTest::mouseClick(form->ButtonCancel, Qt::LeftButton);  // before the second file at the latest
   WaitIdle();
-  EXPECT_EQ(Status(), QStringLiteral("1個のファイルを変換しました。"));
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_TRUE(boxes[1].Text.startsWith(QStringLiteral("3個のファイルを変換できませんでした。")));
-  EXPECT_TRUE(boxes[1].Text.contains(QStringLiteral("ファイル名：e.jww")));
-  EXPECT_EQ(FolderEntries(Native("dest")), std::vector<std::string>{"a.jww"});
+  const std::size_t written = FolderEntries(Native("dest")).size();
+  EXPECT_LE(written, 1u);
+  EXPECT_EQ(Status(), QStringLiteral("%1個のファイルを変換しました。").arg(written));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(reports, QStringList{QStringLiteral("変換：%1　対象外：0　失敗：0　未変換：%2　警告：0").arg(written).arg(4 - written)});
   EXPECT_FALSE(form->ButtonCancel->isVisible());
   EXPECT_TRUE(form->plExplorerFolderTree1->isEnabled());
+}
+
+// The report of a batch with converted, skipped and failed files and warnings: the list holds
+// every file and warning, the window fits the screen, Copy and Save give the same text.
+TEST_F(GuiTest, TheReportWindowListsEverythingFitsTheScreenAndCopiesAndSaves) {
+  MakeFolder("ref");
+  MakeFolder("dest");
+  WriteFileBytes(Native("ref/a.jww"), SmallDrawing(700));
+  WriteFileBytes(Native("ref/plan.jwc"), JwcDrawingOfEveryKind().Build());
+  WriteFileBytes(Native("ref/broken.jww"), TBytes(64, 'x'));
+  for (int i = 0; i < 60; ++i) WriteFileBytes(Native("ref/fig" + std::to_string(100 + i) + ".jws"), {1});
+  Open();
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 63; }, 5000));
+  WaitIdle();
+  pickerAnswer = Q(Folder("dest"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  session->Settings.LayerNames[1] = u"通り芯補助線";  // cut for JWC
+
+  bool seen = false;
+  onReport = [&](TBatchReportDialog& dialog) {
+    seen = true;
+    QApplication::processEvents();  // laid out, the list's scroll range set
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("変換の結果"));
+    EXPECT_EQ(dialog.Summary->text(), QStringLiteral("変換：2　対象外：60　失敗：1　未変換：0　警告：1"));
+    ASSERT_EQ(dialog.List->rowCount(), 64);  // 63 files and the warning
+    QStringList rows;
+    for (int r = 0; r < dialog.List->rowCount(); ++r)
+      rows << dialog.List->item(r, 0)->text() + "|" + dialog.List->item(r, 1)->text() + "|" + dialog.List->item(r, 2)->text();
+    EXPECT_TRUE(rows.contains(QStringLiteral("broken.jww|失敗|Jw_cadの図面ではないか、対応していないバージョンです。")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("fig100.jws|対象外|このファイル拡張子（種類）の変換には対応していません。（拡張子：.jws）")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("plan.jwc|警告|レイヤ 0-1：形式の上限の半角8文字分に切ります：\"通り芯補助線\" -> \"通り芯補\"")));
+    // Within the screen, OK inside the window and the list scrolling for the rest.
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << "window past the screen";
+    EXPECT_TRUE(dialog.rect().contains(dialog.ButtonOK->geometry()));
+    EXPECT_TRUE(dialog.ButtonOK->isVisible());
+    EXPECT_GT(dialog.List->verticalScrollBar()->maximum(), 0);
+
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(dialog.ButtonCopy, Qt::LeftButton);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied, Q(dialog.Model.AsText()));
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("変換：2　対象外：60　失敗：1　未変換：0　警告：1\nファイル名\t結果\t理由・警告\n")));
+
+    const QString saved = Q(Folder("結果.txt"));
+    TBatchReportDialog::SetSavePickerHook([&](const QString& caption, const QString&) {
+      EXPECT_EQ(caption, QStringLiteral("変換の結果を保存"));
+      return saved;
+    });
+    QTest::mouseClick(dialog.ButtonSave, Qt::LeftButton);
+    const std::string text = ToUtf8(dialog.Model.AsText());
+    EXPECT_EQ(ReadFileBytes(Native("結果.txt")), TBytes(text.begin(), text.end()));
+    // A file that cannot be written: an error box, nothing made.
+    TBatchReportDialog::SetSavePickerHook([&](const QString&, const QString&) { return Q(Folder("gone/結果.txt")); });
+    QTest::mouseClick(dialog.ButtonSave, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Kind, TBoxKind::ErrorBeep);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("ファイル「%1」に保存できませんでした。").arg(Q(Folder("gone/結果.txt"))));
+  };
+  form->ListView1->selectAll();
+  QTest::mouseClick(form->ButtonT, Qt::LeftButton);
+  WaitIdle();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Status(), QStringLiteral("2個のファイルを変換しました。"));
 }
 
 TEST_F(GuiTest, TheWindowStateIsSavedAtCloseAndRestoredAtTheNextStart) {

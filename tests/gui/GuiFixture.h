@@ -15,6 +15,7 @@
 #include "desktop/AppSession.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
+#include "gui/TBatchReportDialog.h"
 #include "gui/TForm1.h"
 #include "util/FileUtils.h"
 
@@ -44,6 +45,11 @@ class GuiTest : public ::testing::Test {
       answers.pop_front();
       return answer;
     });
+    // A report window is shown, handed to the test and closed again.
+    TForm1::SetReportHook([this](TBatchReportDialog& dialog) {
+      reports.push_back(dialog.Summary->text());
+      if (onReport) onReport(dialog);
+    });
     TForm1::SetOpenFileHook([this](const Text& path) { opened.push_back(path); });
     TForm1::SetFolderPickerHook([this](const QString& caption, const QString& start) {
       pickerCaption = caption;
@@ -57,6 +63,8 @@ class GuiTest : public ::testing::Test {
     SetMessageBoxHook(nullptr);
     TForm1::SetOpenFileHook(nullptr);
     TForm1::SetFolderPickerHook(nullptr);
+    TForm1::SetReportHook(nullptr);
+    TBatchReportDialog::SetSavePickerHook(nullptr);
     for (const TSavedEnv& env : savedEnv) {
       if (env.set)
         qputenv(env.name, env.value);
@@ -103,6 +111,8 @@ class GuiTest : public ::testing::Test {
   std::vector<TBox> boxes;
   std::deque<QMessageBox::StandardButton> answers;
   std::function<void(TBoxKind, const QString&)> onBox;
+  QStringList reports;  // the summary of each report window shown
+  std::function<void(TBatchReportDialog&)> onReport;
   std::vector<Text> opened;
   QString pickerCaption, pickerStart, pickerAnswer;
 };

@@ -21,6 +21,7 @@
 #include "util/FileUtils.h"
 #include "util/Platform.h"
 #include "win32/TForm1.h"
+#include "win32/TBatchReportDialog.h"
 #include "win32/TForm2.h"
 #include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
@@ -337,6 +338,11 @@ TEST_F(Win32Test, ConvertFromButtonTWithItsMessages) {
   session->Settings.GroupNames[0] = u"平面図";
   session->Settings.LayerNames[1] = u"壁";
   gBoxes.clear();
+  Text reportSummary;
+  gOnDialog = [&](HWND dialog) {
+    reportSummary = WindowText(GetDlgItem(dialog, IDC_REPORT_SUMMARY));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
   selectAll();
   Click(form->Control(IDC_BUTTONT));
   EXPECT_FALSE(IsWindowEnabled(form->Control(IDC_BUTTONT)));  // while the batch runs
@@ -344,8 +350,8 @@ TEST_F(Win32Test, ConvertFromButtonTWithItsMessages) {
   EXPECT_TRUE(IsWindowEnabled(form->Control(IDC_BUTTONT)));
   const int drawings = CorpusAvailable() ? 3 : 2;
   EXPECT_EQ(Status(), FromUtf8(std::to_string(drawings)) + u"個のファイルを変換しました。");
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_NE(gBoxes[0].text.find(u"ファイル名：b.txt"), Text::npos);
+  EXPECT_TRUE(gBoxes.empty()) << "b.txt goes into the report, not into a box of its own";
+  EXPECT_EQ(reportSummary, u"変換：" + FromUtf8(std::to_string(drawings)) + u"　対象外：1　失敗：0　未変換：0　警告：0");
   TJwwData out;
   ASSERT_TRUE(out.FileIn(Folder("dest/a.jww")));
   EXPECT_EQ(out.EntLgrp[0].aStrGLayName, u"平面図");
@@ -475,12 +481,20 @@ TEST_F(Win32Test, CancelDuringABatchFinishesTheCurrentFileAndLeavesTheRest) {
   state.state = state.stateMask = LVIS_SELECTED;
   SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
 
+  Text reportSummary;
+  gOnDialog = [&](HWND dialog) {
+    reportSummary = WindowText(GetDlgItem(dialog, IDC_REPORT_SUMMARY));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
   Click(form->Control(IDC_BUTTONT));
+  EXPECT_EQ(Status(), u"変換を開始しています（選択したファイル数：300）…");
   EXPECT_TRUE(IsWindowVisible(form->Control(IDC_CANCEL)));
   Click(form->Control(IDC_CANCEL));
   EXPECT_FALSE(IsWindowEnabled(form->Control(IDC_CANCEL)));
   ASSERT_TRUE(PumpUntil([&] { return batches == 1; }));
   EXPECT_TRUE(IsWindowEnabled(form->Control(IDC_BUTTONT)));
+  ASSERT_TRUE(PumpUntil([&] { return !reportSummary.empty(); }));
+  EXPECT_NE(reportSummary.find(u"未変換："), Text::npos);
 
   // Whatever was written is a whole drawing; the rest was not touched, the sources never.
   const std::vector<std::string> written = FolderEntries(Native("dest"));
@@ -491,6 +505,83 @@ TEST_F(Win32Test, CancelDuringABatchFinishesTheCurrentFileAndLeavesTheRest) {
   }
   EXPECT_EQ(FolderEntries(Native("ref")).size(), static_cast<std::size_t>(kFiles));
   EXPECT_EQ(ReadFileBytes(Native("ref/d1000.jww")), drawing);
+}
+
+// The report of a batch with converted, skipped and failed files and a warning: the list holds
+// every file and warning, the window fits its monitor, Copy and Save give the same text.
+TEST_F(Win32Test, TheReportWindowListsEverythingFitsTheScreenAndCopiesAndSaves) {
+  MakeFolder("ref");
+  MakeFolder("dest");
+  WriteFileBytes(Native("ref/a.jww"), SmallDrawing(700));
+  WriteFileBytes(Native("ref/plan.jwc"), JwcDrawingOfEveryKind().Build());
+  WriteFileBytes(Native("ref/broken.jww"), TBytes(64, 'x'));
+  for (int i = 0; i < 60; ++i) WriteFileBytes(Native("ref/fig" + std::to_string(100 + i) + ".jws"), {1});
+  Open();
+  int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  WaitListing(before);
+  pickerAnswer = Folder("dest");
+  Click(form->Control(IDC_BUTTON1));
+  session->Settings.LayerNames[1] = u"通り芯補助線";  // cut for JWC
+  HWND list = form->Control(IDC_LIST);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 63);
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+
+  const Text saved = Folder("結果.txt");
+  TBatchReportDialog::SavePickerHook = [&](const Text& caption, const Text&) {
+    EXPECT_EQ(caption, u"変換の結果を保存");
+    return saved;
+  };
+  bool seen = false;
+  Text copied, expectedText;
+  gOnDialog = [&](HWND dialog) {
+    seen = true;
+    EXPECT_EQ(WindowText(dialog), u"変換の結果");
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_REPORT_SUMMARY)), u"変換：2　対象外：60　失敗：1　未変換：0　警告：1");
+    HWND rows = GetDlgItem(dialog, IDC_REPORT_LIST);
+    ASSERT_EQ(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 64);  // 63 files and the warning
+    std::vector<Text> lines;
+    for (int r = 0; r < 64; ++r) lines.push_back(ItemText(rows, r, 0) + u"|" + ItemText(rows, r, 1) + u"|" + ItemText(rows, r, 2));
+    const auto has = [&](const Text& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has(u"broken.jww|失敗|Jw_cadの図面ではないか、対応していないバージョンです。"));
+    EXPECT_TRUE(has(u"fig100.jws|対象外|このファイル拡張子（種類）の変換には対応していません。（拡張子：.jws）"));
+    EXPECT_TRUE(has(u"plan.jwc|警告|レイヤ 0-1：形式の上限の半角8文字分に切ります：\"通り芯補助線\" -> \"通り芯補\""));
+    // Within the work area of its monitor, OK inside the window, the list scrolling for the rest.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT frame, client, ok;
+    GetWindowRect(dialog, &frame);
+    EXPECT_TRUE(frame.left >= monitor.rcWork.left && frame.top >= monitor.rcWork.top &&
+                frame.right <= monitor.rcWork.right && frame.bottom <= monitor.rcWork.bottom);
+    GetClientRect(dialog, &client);
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&ok), 2);
+    EXPECT_TRUE(ok.left >= 0 && ok.top >= 0 && ok.right <= client.right && ok.bottom <= client.bottom);
+    EXPECT_LT(SendMessageW(rows, LVM_GETCOUNTPERPAGE, 0, 0), 64);
+
+    SendMessageW(dialog, WM_COMMAND, IDC_REPORT_COPY, 0);
+    if (OpenClipboard(dialog)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        copied = reinterpret_cast<const char16_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+      }
+      CloseClipboard();
+    }
+    expectedText = reinterpret_cast<TBatchReportDialog*>(GetWindowLongPtrW(dialog, DWLP_USER))->Model.AsText(u"\r\n");
+    SendMessageW(dialog, WM_COMMAND, IDC_REPORT_SAVE, 0);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  };
+  Click(form->Control(IDC_BUTTONT));
+  ASSERT_TRUE(PumpUntil([&] { return batches == 1 && seen; }));
+  TBatchReportDialog::SavePickerHook = nullptr;
+  EXPECT_TRUE(copied.rfind(u"変換：2　対象外：60　失敗：1　未変換：0　警告：1\r\nファイル名\t結果\t理由・警告\r\n", 0) == 0);
+  EXPECT_EQ(copied, expectedText);
+  const std::string utf8 = ToUtf8(expectedText);
+  EXPECT_EQ(ReadFileBytes(NativePath(saved)), TBytes(utf8.begin(), utf8.end()));
+  EXPECT_TRUE(gBoxes.empty());
 }
 
 class Win32DialogTest : public ::testing::Test {

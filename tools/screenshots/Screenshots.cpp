@@ -1,6 +1,7 @@
 // Renders the windows offscreen for the README: the main window at a first start (a made-up
 // home holding the example drawings of `make demo`), the main window listing them, the three
-// pages of the settings dialog, and the main window after converting them.
+// pages of the settings dialog, the main window after converting them, and the report of a
+// batch with converted, skipped and failed files and warnings.
 //
 //   veltrano-screenshots --demo-gen PATH --names FILE.csv --out DIR
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "desktop/AppSession.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
+#include "gui/TBatchReportDialog.h"
 #include "gui/TForm1.h"
 #include "gui/TForm2.h"
 #include "gui/TplExplorerFolderTree.h"
@@ -113,8 +115,25 @@ int main(int argc, char** argv) {
     form.close();
   }
 
+  // A folder as users have them, for the report: the drawings, figure files, a backup, a note
+  // and a drawing cut short; the JWC drawing cannot hold every name whole. In a tree of its
+  // own, so that the other pictures show the folders they always showed.
+  QTemporaryDir batchWork;
+  const QString mixed = batchWork.path() + "/一括";
+  QDir().mkpath(mixed);
+  if (QProcess::execute(demoGen, {mixed}) != 0) return 1;
+  for (const char* name : {"部品-ドア.jws", "部品-窓.jws", "部品-便器.jws", "記号-方位.jwk", "plan-600.BAK", "メモ.txt"}) {
+    QFile file(mixed + "/" + QString::fromUtf8(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write("x") != 1) return 1;
+  }
+  QFile whole(mixed + "/plan-600.jww"), cut(mixed + "/破損した図面.jww");
+  if (!whole.open(QIODevice::ReadOnly) || !cut.open(QIODevice::WriteOnly) || cut.write(whole.read(whole.size() / 2)) < 0)
+    return 1;
+  cut.close();
+
   TAppSession session(T(program + "/"), true);
   session.Start();
+  TForm1::SetReportHook([](TBatchReportDialog&) {});  // the batches before the report's own
   TForm1::SetFolderPickerHook([&](const QString&, const QString&) { return converted; });
   {
     TForm1 form(session);
@@ -143,6 +162,22 @@ int main(int argc, char** argv) {
     QTest::mouseClick(form.ButtonT, Qt::LeftButton);
     ok &= WaitIdle(form);
     ok &= Save(&form, out + "/main-after-batch.png");
+
+    bool reported = false;
+    TForm1::SetReportHook([&](TBatchReportDialog& dialog) {
+      QApplication::processEvents();
+      ok &= Save(&dialog, out + "/qt-batch-report.png");
+      reported = true;
+    });
+    form.plExplorerFolderTree1->SetRootFolder(T(batchWork.path()));
+    form.plExplorerFolderTree1->SetSelectFolder(T(mixed));
+    form.Model().Timer1Timer(T(mixed));  // as a click in the tree would
+    ok &= QTest::qWaitFor([&] { return form.Model().preFolder == T(mixed) && !form.Model().Listing(); }, 30000);
+    QApplication::processEvents();
+    form.ListView1->selectAll();
+    QTest::mouseClick(form.ButtonT, Qt::LeftButton);
+    ok &= WaitIdle(form) && reported;
+    TForm1::SetReportHook(nullptr);
     form.close();
   }
   return ok ? 0 : 1;

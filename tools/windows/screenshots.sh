@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of veltrano.exe under Wine for the README: the main window at a first start (the
 # user's folder selected, the example drawings lent to it for the picture), the main window
-# listing the example drawings and the settings dialog's three pages, written to docs/win32-*.png.
+# listing the example drawings, the settings dialog's three pages and the report of a batch with
+# converted, skipped and failed files and warnings, written to docs/win32-*.png.
 # Usage: screenshots.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD has veltrano-cli and veltrano-demo-gen; WINDOWS_BUILD has veltrano.exe and
 # the Wine prefix prepared by `make test-windows`. Needs Xvfb, xdotool and ImageMagick.
@@ -23,6 +24,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/veltrano-shots-XXXXXX")
 # Windows-like drive rather than the host's /tmp.
 drawings_name=図面
 drawings="$WINEPREFIX/drive_c/$drawings_name"
+mixed_name=一括
+mixed="$WINEPREFIX/drive_c/$mixed_name"
+converted_name=変換後
+converted="$WINEPREFIX/drive_c/$converted_name"
 display=
 xvfb_pid=
 # Wine draws the caption buttons of the windows it frames itself with the Marlett face; the
@@ -37,7 +42,7 @@ cleanup() {
   wineserver -k 2>/dev/null || true
   [ -n "$lent" ] && rm -f "$lent"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work" "$drawings"
+  rm -rf "$work" "$drawings" "$mixed" "$converted"
   if [ -n "$profile" ]; then for f in "${lent_drawings[@]}"; do rm -f "$profile/$f"; done; fi
 }
 trap cleanup EXIT
@@ -136,3 +141,34 @@ click 253 47
 shot "$dialog" "$docs/win32-settings-other$suffix.png"
 # Labels and check boxes on the pages take the page's background, not the dialog's face.
 "$here/tools/windows/check-page-colour.sh" "$docs"/win32-settings-{groups,layers,other}"$suffix".png
+
+xdotool key --window "$dialog" Escape
+sleep 1
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+xdotool key --window "$main" alt+x
+sleep 2
+
+# The report: a folder as users have them (the drawings, figure files, a backup, a note and a
+# drawing cut short; the JWC drawing cannot hold every name whole), converted as a whole.
+mkdir -p "$mixed" "$converted" "$work/batch"
+"$build/veltrano-demo-gen" "$mixed" >/dev/null
+for name in 部品-ドア.jws 部品-窓.jws 部品-便器.jws 記号-方位.jwk plan-600.BAK メモ.txt; do printf x >"$mixed/$name"; done
+head -c "$(($(stat -c %s "$mixed/plan-600.jww") / 2))" "$mixed/plan-600.jww" >"$mixed/破損した図面.jww"
+cp "$win_build/veltrano.exe" "$work/batch/"
+{
+  printf '%s\r\n' 0 0 1000 560 210 "$(hex "C:\\$mixed_name")" "$(hex "C:\\$converted_name")" 0 120 50 330 150 60 60 0 0
+  tail -n +17 "$work/names.dat"
+} >"$work/batch/veltrano.dat"
+(cd "$work/batch" && exec wine ./veltrano.exe >/dev/null 2>&1) &
+batch=$(wait_window '^Veltrano')
+sleep 4  # the folder tree and the list fill in
+# Every row of the list: the focus into it, then the first row and through the last.
+eval "$(xdotool getwindowgeometry --shell "$batch")"
+xdotool mousemove $((X + 700 * dpi / 96)) $((Y + 480 * dpi / 96)) click 1
+xdotool mousemove 0 0
+xdotool key --window "$batch" Home shift+End
+sleep 1
+xdotool key --window "$batch" alt+t
+report=$(wait_window '変換の結果')
+sleep 1
+shot "$report" "$docs/win32-batch-report$suffix.png"

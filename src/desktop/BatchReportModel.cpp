@@ -1,0 +1,81 @@
+#include "desktop/BatchReportModel.h"
+
+#include "text/ProgramTexts.h"
+#include "util/BinaryStream.h"
+#include "util/Platform.h"
+
+namespace veltrano {
+
+bool BatchNeedsReport(const TBatchReport& report) {
+  for (const TFileReport& f : report.Files)
+    if (f.Outcome != TFileOutcome::Converted || !f.Warnings.empty()) return true;
+  return report.DestinationFailed;
+}
+
+TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage language) : language_(language) {
+  const auto text = [language](TTextId id) { return ProgramText(id, language); };
+  for (const TFileReport& f : report.Files) {
+    TReportRow row;
+    row.File = f.Name;
+    row.Detail = ReasonText(f.Reason, language);
+    switch (f.Outcome) {
+      case TFileOutcome::Converted:
+      case TFileOutcome::Checked:
+        row.Kind = TReportRowKind::Converted;
+        row.Result = text(TTextId::ResultConverted);
+        ++Converted;
+        break;
+      case TFileOutcome::Unsupported:
+        row.Kind = TReportRowKind::Skipped;
+        row.Result = text(TTextId::ResultSkipped);
+        ++Skipped;
+        break;
+      case TFileOutcome::Failed:
+        row.Kind = TReportRowKind::Failed;
+        row.Result = text(TTextId::ResultFailed);
+        ++Failed;
+        break;
+      case TFileOutcome::NotReached:
+        row.Kind = TReportRowKind::NotReached;
+        row.Result = text(TTextId::ResultNotReached);
+        ++NotReached;
+        break;
+    }
+    Rows.push_back(std::move(row));
+    const Text hint = text(TTextId::WarnUnicodeSetting);
+    for (const TNameWarning& w : f.Warnings) {
+      Rows.push_back({TReportRowKind::Warning, f.Name, text(TTextId::ResultWarning),
+                      ProgramText(TTextId::WarningItem, language,
+                                  {NameLabel(w.Name, w.Index, language), NameWarningText(f, w, language, hint)})});
+      ++Warnings;
+    }
+  }
+  Summary = ProgramText(TTextId::ReportSummary, language,
+                        {IntToText(Converted), IntToText(Skipped), IntToText(Failed), IntToText(NotReached), IntToText(Warnings)});
+  if (report.DestinationFailed) Summary += u"\n" + ProgramText(TTextId::ReportDestinationStopped, language, {Text()});
+}
+
+Text TBatchReportModel::AsText(const Text& newline) const {
+  Text out;
+  Text summary = Summary;
+  for (std::size_t p = 0; (p = summary.find(u'\n', p)) != Text::npos; p += newline.size()) summary.replace(p, 1, newline);
+  out += summary + newline;
+  out += ProgramText(TTextId::ReportColumnFile, language_) + u"\t" + ProgramText(TTextId::ReportColumnResult, language_) +
+         u"\t" + ProgramText(TTextId::ReportColumnDetail, language_) + newline;
+  for (const TReportRow& row : Rows) out += row.File + u"\t" + row.Result + u"\t" + row.Detail + newline;
+  return out;
+}
+
+bool TBatchReportModel::SaveAs(const Text& path) const {
+  const std::string bytes = ToUtf8(AsText(platform::IsWindows() ? u"\r\n" : u"\n"));
+  try {
+    TAtomicFileSink file(path);
+    file.WriteAll(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    file.Commit();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace veltrano

@@ -1,0 +1,107 @@
+// A batch for a window: no box per file, and a destination that refuses files stops it.
+#include <filesystem>
+
+#include "BatchConvertFixture.h"
+#include "jww/JwwUnit.h"
+#include "util/Platform.h"
+
+namespace veltrano::batchtest {
+namespace {
+
+constexpr TBatchOptions kForWindow{.Messages = false, .StopOnDestinationFault = true};
+
+class BatchForWindow : public Batch {
+ protected:
+  void SourceFour() {
+    Source("a.jww", SmallDrawing(600));
+    Source("b.jww", SmallDrawing(700));
+    Source("c.jwc", SmallJwc().Build());
+    Source("d.jww", SmallDrawing(420));
+  }
+  // Plans first, so that the destination can be taken away between the plan and the run.
+  TBatchPlan Plan(const std::vector<Text>& names) {
+    std::vector<TBatchItem> items;
+    for (const auto& n : names) items.push_back({JoinPath(RefFolder(), n), n});
+    return PlanBatch({RefFolder()}, DestFolder(), items);
+  }
+  TBatchReport RunPlan(const TBatchPlan& plan) { return RunBatch(window, plan, settings, root.File(u"work"), kForWindow); }
+  void MoveDestinationAway() {
+    std::filesystem::rename(platform::FsPath(DestFolder()), platform::FsPath(root.File(u"moved")));
+  }
+};
+
+TEST_F(BatchForWindow, NoBoxAtAllTheReportHoldsTheSkippedFilesWithTheirReason) {
+  Source("a.jww", SmallDrawing(600));
+  for (const char* name : {"p.jws", "q.JWK", "a.BAK", "note.txt"}) Source(name, {1, 2, 3});
+  Source("bad.jww", {'n', 'o', 't'});
+  const TBatchReport report = Run({u"a.jww", u"p.jws", u"q.JWK", u"a.BAK", u"note.txt", u"bad.jww"}, {}, kForWindow);
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_EQ(window.statuses.back(), u"1個のファイルを変換しました。");
+  EXPECT_EQ(report.Converted, 1);
+  EXPECT_EQ(report.UnsupportedCount(), 4);
+  EXPECT_EQ(report.FailedCount(), 1);
+  EXPECT_FALSE(report.DestinationFailed);
+  EXPECT_EQ(ReasonText(report.Files[1].Reason), u"このファイル拡張子（種類）の変換には対応していません。（拡張子：.jws）");
+  EXPECT_EQ(ReasonText(report.Files[3].Reason), u"このファイル拡張子（種類）の変換には対応していません。（拡張子：.bak）");
+  // The probe of the destination leaves nothing behind.
+  EXPECT_EQ(FolderEntries(root.NativeFile("dest")), std::vector<std::string>{"a.jww"});
+}
+
+TEST_F(BatchForWindow, ADestinationGoneBeforeTheFirstFileStopsTheBatchBeforeAnyFile) {
+  SourceFour();
+  Source("n.txt", {1});
+  const TBatchPlan plan = Plan({u"a.jww", u"n.txt", u"b.jww", u"c.jwc", u"d.jww"});
+  ASSERT_FALSE(plan.Refused());
+  MoveDestinationAway();
+  const TBatchReport report = RunPlan(plan);
+  EXPECT_TRUE(report.DestinationFailed);
+  EXPECT_TRUE(report.Stopped);
+  EXPECT_TRUE(window.started.empty()) << "no file was begun";
+  EXPECT_EQ(report.NotReachedCount(), 4);
+  EXPECT_EQ(report.FailedCount(), 0);
+  EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Unsupported);
+  EXPECT_EQ(ReasonText(report.Files[0].Reason), u"保存先フォルダに書き込めなくなったため、変換しませんでした。");
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_FALSE(IsFolder(DestFolder()));
+}
+
+TEST_F(BatchForWindow, ADestinationThatGoesPartWayFailsThatFileAndStopsTheRest) {
+  SourceFour();
+  class TMovingWindow : public TRecordingWindow {
+   public:
+    std::function<void()> onSecond;
+    void FileStarted(const Text& source) override {
+      TRecordingWindow::FileStarted(source);
+      if (started.size() == 2) onSecond();
+    }
+  } moving;
+  moving.onSecond = [&] { MoveDestinationAway(); };
+  const TBatchReport report =
+      RunBatch(moving, Plan({u"a.jww", u"b.jww", u"c.jwc", u"d.jww"}), settings, root.File(u"work"), kForWindow);
+  EXPECT_EQ(moving.started.size(), 2u) << "nothing begun after the failure";
+  EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted);
+  EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Failed);
+  EXPECT_EQ(report.Files[1].Reason.Kind, TFailKind::CannotWrite);
+  for (int k : {2, 3}) {
+    EXPECT_EQ(report.Files[k].Outcome, TFileOutcome::NotReached) << k;
+    EXPECT_EQ(report.Files[k].Reason.Kind, TFailKind::DestinationFailed) << k;
+  }
+  EXPECT_TRUE(report.DestinationFailed);
+  // The file converted before is whole where the folder went.
+  TJwwData out;
+  EXPECT_TRUE(out.FileIn(root.File(u"moved/a.jww")));
+  EXPECT_EQ(FolderEntries(root.NativeFile("moved")), std::vector<std::string>{"a.jww"});
+}
+
+TEST_F(BatchForWindow, AFileThatFailsForItsOwnReasonDoesNotStopTheBatch) {
+  Source("a.jww", SmallDrawing(600));
+  Source("bad.jww", {'n', 'o', 't'});
+  Source("c.jwc", SmallJwc().Build());
+  const TBatchReport report = Run({u"bad.jww", u"a.jww", u"c.jwc"}, {}, kForWindow);
+  EXPECT_FALSE(report.DestinationFailed);
+  EXPECT_EQ(report.Converted, 2);
+  EXPECT_EQ(report.FailedCount(), 1);
+}
+
+}  // namespace
+}  // namespace veltrano::batchtest
