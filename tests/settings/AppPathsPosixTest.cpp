@@ -18,27 +18,7 @@ namespace {
 
 using testkit::TTempDir;
 
-// Sets or clears an environment variable for one test and puts it back afterwards.
-class TEnvVar {
- public:
-  TEnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~TEnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testkit::TEnvVar;
 
 mode_t ModeOf(const Text& folder) {
   struct stat st {};

@@ -15,27 +15,7 @@ using platform::TVolumeKind;
 
 namespace {
 
-// Sets or clears an environment variable for one test and puts it back afterwards.
-class TEnvVar {
- public:
-  TEnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~TEnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testkit::TEnvVar;
 
 void WriteText(const std::string& path, const std::string& text) { testkit::WriteFileBytes(path, TBytes(text.begin(), text.end())); }
 

@@ -49,6 +49,39 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return p;
 }
 
+// Reads two descriptors as the program fills them, so that neither blocks it, until both end
+// (a pipe at its end, a terminal with an error once the program has closed its side).
+void ReadBoth(int first, int second, std::string& intoFirst, std::string& intoSecond) {
+  struct pollfd fds[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+  std::string* sinks[2] = {&intoFirst, &intoSecond};
+  int open = 2;
+  char buffer[1 << 14];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[k]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        fds[k].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+// The exit code of a finished child; -1 when a signal ended it.
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
 
 TProcessRun RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -77,34 +110,11 @@ TProcessRun RunProcess(const std::string& program, const std::vector<std::string
   ::close(out[1]);
   ::close(err[1]);
 
-  // Both pipes are read as the program fills them, so that neither blocks it.
-  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&run.Out, &run.Err};
-  int open = started == 0 ? 2 : 0;
-  char buffer[1 << 14];
-  while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int k = 0; k < 2; ++k) {
-      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
-      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[k]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[k].fd = -1;
-        --open;
-      }
-    }
-  }
+  if (started == 0) ReadBoth(out[0], err[0], run.Out, run.Err);
   ::close(out[0]);
   ::close(err[0]);
   if (started != 0) return run;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Status = ExitStatusOf(child);
   return run;
 }
 
@@ -133,34 +143,11 @@ TTerminalRun RunInTerminal(const std::string& program, const std::vector<std::st
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(screen);
   ::close(out[1]);
-  // The terminal ends with an error (EIO) once the program has closed its side.
-  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {terminal, POLLIN, 0}};
-  std::string* sinks[2] = {&run.Out, &run.Screen};
-  int open = started == 0 ? 2 : 0;
-  char buffer[1 << 14];
-  while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int k = 0; k < 2; ++k) {
-      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
-      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[k]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[k].fd = -1;
-        --open;
-      }
-    }
-  }
+  if (started == 0) ReadBoth(out[0], terminal, run.Out, run.Screen);
   ::close(out[0]);
   ::close(terminal);
   if (started != 0) return run;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Status = ExitStatusOf(child);
   return run;
 }
 

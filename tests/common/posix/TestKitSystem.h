@@ -8,9 +8,33 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace veltrano::testkit {
+
+// Sets or clears an environment variable for one test and puts it back afterwards.
+class TEnvVar {
+ public:
+  TEnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~TEnvVar() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 // Runs `attempt` as a user to whom file modes apply: root ignores them, so as root the
 // attempt runs in a child process that has dropped to the unprivileged "nobody" (the
