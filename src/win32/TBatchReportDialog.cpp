@@ -56,13 +56,7 @@ INT_PTR CALLBACK TBatchReportDialog::DialogProc(HWND hwnd, UINT message, WPARAM 
 void TBatchReportDialog::Init() {
   HFONT font = WindowFont(WindowDpi(hwnd_));
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  EnumChildWindows(
-      hwnd_,
-      [](HWND child, LPARAM font) -> BOOL {
-        SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(font));
+  SetChildFonts(hwnd_, font);
   SetText(hwnd_, ProgramText(TTextId::ReportTitle));
   Text summary = Model.Summary;  // a static control breaks lines at CR LF
   for (std::size_t p = 0; (p = summary.find(u'\n', p)) != Text::npos; p += 2) summary.insert(p, 1, u'\r');

@@ -65,6 +65,16 @@ int WindowDpi(HWND hwnd) {
   return dpi > 0 ? dpi : 96;
 }
 
+void SetChildFonts(HWND parent, HFONT font) {
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM font) -> BOOL {
+        SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(font));
+}
+
 HFONT WindowFont(int dpi) {
   static std::map<int, HFONT> fonts;
   HFONT& font = fonts[dpi];
@@ -241,13 +251,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                      MulDiv(static_cast<int>(width), HIWORD(wParam), dpi_));
       }
       dpi_ = HIWORD(wParam);
-      EnumChildWindows(
-          hwnd_,
-          [](HWND child, LPARAM font) -> BOOL {
-            SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(WindowFont(dpi_)));
+      SetChildFonts(hwnd_, WindowFont(dpi_));
       const RECT* r = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
       Layout();

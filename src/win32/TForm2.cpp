@@ -91,13 +91,7 @@ INT_PTR CALLBACK TForm2::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 void TForm2::Init() {
   HFONT font = WindowFont(WindowDpi(hwnd_));
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  EnumChildWindows(
-      hwnd_,
-      [](HWND child, LPARAM font) -> BOOL {
-        SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(font));
+  SetChildFonts(hwnd_, font);
   HWND tabs = GetDlgItem(hwnd_, IDC_FORM2_TABS);
   const TTextId captions[] = {TTextId::GroupsPage, TTextId::LayersPage, TTextId::OtherPage};
   for (int i = 0; i < 3; ++i) {

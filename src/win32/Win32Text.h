@@ -37,5 +37,7 @@ inline int Scaled(int n, int dpi) { return MulDiv(n, dpi, 96); }
 // where Tahoma cannot show Japanese (a system without it links no Japanese face to it).
 // One font per resolution, kept for the life of the program.
 HFONT WindowFont(int dpi);
+// Gives every control in `parent` that font.
+void SetChildFonts(HWND parent, HFONT font);
 
 }  // namespace veltrano::win32
