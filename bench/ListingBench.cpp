@@ -83,10 +83,14 @@ class TTimedView : public IForm1View {
   void OpenFile(const Text&) override {}
   void FocusDestinationButton() override {}
   void RowsReset() override {}
-  void RowsInserted(const std::vector<std::size_t>& at) override {
+  bool AskYesNo(const Text&) override { return false; }
+  void RowsAboutToBeAppended(std::size_t count) override { pending = count; }
+  void RowsAppended() override {
     if (rows == 0) firstRows = Clock::now();
-    rows += at.size();
+    rows += pending;
+    pending = 0;
   }
+  void RowsMoved(const std::vector<std::size_t>&) override {}
   void ListingFinished() override {
     finished = true;
     lastRow = Clock::now();
@@ -96,6 +100,7 @@ class TTimedView : public IForm1View {
   void BatchStarted(int) override {}
   void BatchProgress(int, int) override {}
   void BatchFinished(const TBatchReport&) override {}
+  void ShowBatchReport(const TBatchReport&) override {}
   void PostToWindowThread(std::function<void()> call) override {
     {
       std::lock_guard lock(mutex_);
@@ -124,7 +129,7 @@ class TTimedView : public IForm1View {
     }
   }
 
-  std::size_t rows = 0, calls = 0;
+  std::size_t rows = 0, pending = 0, calls = 0;
   bool finished = false;
   Clock::time_point firstRows, lastRow;
   Clock::duration longest{};

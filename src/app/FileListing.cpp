@@ -215,22 +215,41 @@ int CompareListTexts(std::u16string_view a, std::u16string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+// Compares as if the shorter text were padded on the left with spaces to the other's length:
+// for sizes, a text comparison then compares values.
+int ComparePaddedLeft(std::u16string_view a, std::u16string_view b) {
+  const std::size_t n = std::max(a.size(), b.size());
+  const std::size_t padA = n - a.size(), padB = n - b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t x = FoldAsciiLetter(i < padA ? u' ' : a[i - padA]);
+    const char16_t y = FoldAsciiLetter(i < padB ? u' ' : b[i - padB]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending) {
   const TFileRow& first = descending ? b : a;
   const TFileRow& second = descending ? a : b;
-  Text x = first.Column(column), y = second.Column(column);
-  if (column == ColSize) {
-    // Padding the shorter number on the left makes a text comparison compare values.
-    if (x.size() < y.size()) x = Text(y.size() - x.size(), u' ') + x;
-    if (y.size() < x.size()) y = Text(x.size() - y.size(), u' ') + y;
-  }
-  return CompareListTexts(x, y);
+  const std::u16string_view x = first.Column(column), y = second.Column(column);
+  return column == ColSize ? ComparePaddedLeft(x, y) : CompareListTexts(x, y);
 }
 
 void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
-  std::stable_sort(rows.begin(), rows.end(), [&](const TFileRow& a, const TFileRow& b) {
-    return CompareRows(a, b, column, descending) < 0;
+  // Sorting the places rather than the rows: each row is moved once, not at every merge.
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return CompareRows(rows[a], rows[b], column, descending) < 0;
   });
+  std::vector<TFileRow> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 bool NameOrderLess(const TFileRow& a, const TFileRow& b) {

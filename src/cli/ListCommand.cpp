@@ -35,30 +35,37 @@ const std::map<std::string, int>& SortColumns() {
   return columns;
 }
 
-std::string Pad(const Text& text, int width, bool right) {
-  const int fill = std::max(0, width - DisplayWidth(text));
-  const std::string spaces(static_cast<std::size_t>(fill), ' ');
-  return right ? spaces + U8(text) : U8(text) + spaces;
-}
-
+// The table is put together in one buffer and written at once; each cell's display width is
+// measured once, for the column's width and for its padding.
 void PrintTable(const std::vector<TFileRow>& rows) {
   std::array<Text, kFileColumnCount> headers;
   for (int c = 0; c < kFileColumnCount; ++c) headers[c] = FileColumnCaption(c, CliLanguage());
+  std::vector<std::array<int, kFileColumnCount>> cellWidths(rows.size());
   std::array<int, kFileColumnCount> widths{};
-  for (int c = 0; c < kFileColumnCount; ++c) {
-    widths[c] = DisplayWidth(headers[c]);
-    for (const auto& row : rows) widths[c] = std::max(widths[c], DisplayWidth(row.Column(c)));
+  for (int c = 0; c < kFileColumnCount; ++c) widths[c] = DisplayWidth(headers[c]);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < kFileColumnCount; ++c) {
+      cellWidths[r][c] = DisplayWidth(rows[r].Column(c));
+      widths[c] = std::max(widths[c], cellWidths[r][c]);
+    }
   }
-  auto line = [&](auto cell) {
-    std::string out;
+  std::string out;
+  auto line = [&](auto cell, const std::array<int, kFileColumnCount>& cellWidth) {
     for (int c = 0; c < kFileColumnCount; ++c) {
       if (c) out += "  ";
-      out += Pad(cell(c), c == kFileColumnCount - 1 ? 0 : widths[c], c == ColSize);
+      const int width = c == kFileColumnCount - 1 ? 0 : widths[c];
+      const std::size_t fill = static_cast<std::size_t>(std::max(0, width - cellWidth[c]));
+      if (c == ColSize) out.append(fill, ' ');
+      out += U8(cell(c));
+      if (c != ColSize) out.append(fill, ' ');
     }
-    std::cout << out << "\n";
+    out += '\n';
   };
-  line([&](int c) { return headers[c]; });
-  for (const auto& row : rows) line([&](int c) { return row.Column(c); });
+  std::array<int, kFileColumnCount> headerWidths{};
+  for (int c = 0; c < kFileColumnCount; ++c) headerWidths[c] = DisplayWidth(headers[c]);
+  line([&](int c) -> const Text& { return headers[c]; }, headerWidths);
+  for (std::size_t r = 0; r < rows.size(); ++r) line([&](int c) -> const Text& { return rows[r].Column(c); }, cellWidths[r]);
+  std::cout << out;
 }
 
 void PrintJson(const std::vector<TFileRow>& rows) {
