@@ -1,7 +1,8 @@
 // veltrano-bench: what a conversion costs against the plain copy of the same bytes.
 //
 //   veltrano-bench --data DIR [--results FILE] [--cli PATH] [--big 200M] [--plan 130M] [--jwc 50M]
-//                  [--image 1G] [--list 10000] [--batch 2000] [--pairs 9] [benchmark flags]
+//                  [--image 1G] [--list 10000] [--batch 2000] [--pairs 9] [--no-memory] [--prepare-only]
+//                  [benchmark flags]
 //
 // It makes (once) a set of synthetic drawings in DIR, then measures in one run, on the same
 // files: FileIn + FileOut of each drawing against copying it, as the fastest of repetitions
@@ -66,6 +67,7 @@ struct TOptions {
   int BatchCount = 2000;
   int Pairs = 9;  // alternating pairs of conversion and copy, and of listing and reading
   bool Memory = true;  // measure the peak memory of single conversions
+  bool PrepareOnly = false;  // make the drawings, measure nothing
 };
 
 struct TDrawing {
@@ -484,6 +486,7 @@ int main(int argc, char** argv) {
     else if (arg == "--plan") bytes(o.Plan);
     else if (arg == "--pairs") o.Pairs = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--no-memory") o.Memory = false;
+    else if (arg == "--prepare-only") o.PrepareOnly = true;
     else rest.push_back(argv[i]);
   }
   if (o.Data.empty()) {
@@ -494,6 +497,7 @@ int main(int argc, char** argv) {
   o.Data = fs::absolute(o.Data);
   const std::string loadBefore = LoadAverage();
   PrepareData(o);
+  if (o.PrepareOnly) return 0;
 
   const fs::path out = o.Data / "out";
   const fs::path work = o.Data / "work";
