@@ -1,0 +1,28 @@
+// A drawing file read and turned into its picture, with its names: what the preview, the
+// layer overview and `veltrano-cli render` show.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "app/DrawingNames.h"
+#include "picture/DrawingPicture.h"
+#include "settings/ConvertSettings.h"
+
+namespace veltrano {
+
+struct TPictureOfFile {
+  bool Ok = false;
+  TJwFileKind Kind = TJwFileKind::None;  // Jww or Jwc when the file is a drawing
+  TDrawingPicture Picture;
+  TConvertSettings Names;  // the drawing's 16 group and 256 layer names
+  std::string Error;       // the format's short message when the file could not be read
+  std::string ErrorDetail;
+};
+
+// Reads the drawing at `path`, judged by its content (any name), without copying bound
+// images out. A file that is no drawing gives Ok false and Kind None; one that cannot be read
+// whole gives Ok false with the reader's error. `stop` abandons the picture (see BuildPicture).
+TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop = nullptr);
+
+}  // namespace veltrano
