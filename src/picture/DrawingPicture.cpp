@@ -144,10 +144,6 @@ class TJwwPictureBuilder {
     }
     for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i)
       defByNumber_.emplace(doc.EntBlockDef[i].nNumber, static_cast<int>(i));  // the first of a number wins
-    for (int g = 0; g < 16; ++g) {
-      const double s = static_cast<std::size_t>(g) < doc.EntLgrp.size() ? doc.EntLgrp[g].adScale : 1.0;
-      groupScale_[g] = std::isfinite(s) && s > 0 ? s : 1.0;
-    }
   }
 
   void Build() {
@@ -242,19 +238,32 @@ class TJwwPictureBuilder {
   }
 
   void AddMoji(const TEntJwwMoji& e, const TXform& xf, int owner) {
+    // A text whose base line has no length is never shown: drawings carry settings that way.
+    if (e.start_x == e.end_x && e.start_y == e.end_y) return;
     const int layer = LayerFor(e.att, owner);
-    // Sizes are paper millimetres; the group's scale makes them drawing units.
-    const double scale = groupScale_[layer >> 4];
     const double rad = e.degKakudo * kPi / 180;
     const TPicturePoint along = xf.Direction(std::cos(rad), std::sin(rad));
     const TPicturePoint up = xf.Direction(-std::sin(rad), std::cos(rad));
     TPictureText text;
     text.String = e.str;
     text.AngleDeg = xf.Identity() ? e.degKakudo : std::atan2(along.y, along.x) * 180 / kPi;
-    text.Height = std::fabs(e.dSizeY) * scale * std::hypot(up.x, up.y);
-    text.Width = std::fabs(e.dSizeX) * scale * std::hypot(along.x, along.y);
+    const double k = SizeFactor(e);
+    text.Height = std::fabs(e.dSizeY) * k * std::hypot(up.x, up.y);
+    text.Width = std::fabs(e.dSizeX) * k * std::hypot(along.x, along.y);
     sink_.AddText(layer, Screen(e.att.nPenColor), Print(e.att.nPenColor), xf.Apply(e.start_x, e.start_y),
                   std::move(text));
+  }
+
+  // Drawing units per unit of the text's size. The stored base line is what the drawing
+  // really shows, so it decides: its length over the length the size gives (a full-width
+  // character is one width wide, a half-width one half, with the spacing between).
+  static double SizeFactor(const TEntJwwMoji& e) {
+    double units = 0;
+    for (char16_t ch : e.str) units += ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 0.5 : 1;
+    const double nominal = units * std::fabs(e.dSizeX) + (e.str.size() > 1 ? (e.str.size() - 1) * e.dKankaku : 0);
+    const double length = std::hypot(e.end_x - e.start_x, e.end_y - e.start_y);
+    if (!(nominal > 0) || !(length > 0) || !std::isfinite(length)) return 1;
+    return std::clamp(length / nominal, 1e-3, 1e4);
   }
 
   void AddSunpo(const TEntJwwSunpo& e, const TXform& xf, int owner) {
@@ -302,7 +311,6 @@ class TJwwPictureBuilder {
   const TJwwData& doc_;
   TPictureSink& sink_;
   std::array<std::uint32_t, 357> screen_{}, print_{};
-  std::array<double, 16> groupScale_{};
   std::unordered_map<std::uint32_t, int> defByNumber_;
   std::vector<int> ancestry_;
 };

@@ -99,6 +99,8 @@ TEST(DrawingPicture, EachJwwEntityKind) {
     TMojiVals moji;
     moji.att = On(15, 15);
     moji.x1 = 5, moji.y1 = 6, moji.sizeX = 2, moji.sizeY = 3, moji.angle = 30;
+    // Four half-width characters of width 2 make a base line of 4, as stored: one unit per size unit.
+    moji.x2 = 5 + 4 * std::cos(kPi / 6), moji.y2 = 6 + 4 * std::sin(kPi / 6);
     moji.text = "A<&>";
     PutMoji(b, 600, moji);
     arc.Tag(b, "CDataTen");
@@ -193,7 +195,7 @@ void PutLineBlock(TByteBuilder& b, TArchiveBytes& arc, std::uint32_t number = 7)
   arc.Tag(b, "CDataMoji");
   TMojiVals moji;
   moji.att = On(5, 5, 3);
-  moji.x1 = 1, moji.sizeX = 1, moji.sizeY = 1, moji.angle = 0, moji.text = "T";
+  moji.x1 = 1, moji.x2 = 1.5, moji.sizeX = 1, moji.sizeY = 1, moji.angle = 0, moji.text = "T";
   PutMoji(b, 600, moji);
 }
 
@@ -336,6 +338,26 @@ TEST(DrawingPicture, StopFlagAbandonsTheBuild) {
   EXPECT_TRUE(pic.Abandoned);
   EXPECT_LT(pic.Primitives.size(), 5000u);
   EXPECT_EQ(BuildPicture(doc).Primitives.size(), 5000u);
+}
+
+TEST(DrawingPicture, TextSizeFollowsTheStoredBaseLine) {
+  // The same text of size 2 whose base line is stored twice as long as the size gives: the
+  // drawing's units are twice the size's. A base line of no length is a hidden settings text.
+  const TDrawingPicture pic = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
+    PutCount(b, 2);
+    for (double end : {8.0, 0.0}) {
+      arc.Tag(b, "CDataMoji");
+      TMojiVals moji;
+      moji.att = On(0, 0);
+      moji.x2 = end, moji.sizeX = 2, moji.sizeY = 2, moji.text = "\x95\xBD\x96\xCA";  // 平面
+      PutMoji(b, 600, moji);
+    }
+    PutCount(b, 0);
+  });
+  ASSERT_EQ(pic.Texts.size(), 1u);
+  EXPECT_DOUBLE_EQ(pic.Texts[0].Height, 4);
+  EXPECT_DOUBLE_EQ(pic.Texts[0].Width, 4);
+  EXPECT_EQ(pic.LayerCounts[0], 2);
 }
 
 TEST(DrawingPicture, NonFiniteCoordinatesAreLeftOut) {
