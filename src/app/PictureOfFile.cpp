@@ -7,7 +7,7 @@
 
 namespace veltrano {
 
-TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop) {
+TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop, const TConvertSettings* settings) {
   TPictureOfFile out;
   out.Kind = IdentifyJwFile(path, TIdentifyBy::Content);
   if (out.Kind == TJwFileKind::Jww) {
@@ -21,6 +21,7 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
     }
     out.Picture = BuildPicture(*jww, stop);
     out.Names = NamesOfDrawing(*jww);
+    if (settings) out.Applied = ApplyNames(*jww, *settings, jww->MojiEncode || settings->UseUnicode);
     out.Ok = true;
   } else if (out.Kind == TJwFileKind::Jwc) {
     auto jwc = std::make_unique<TJwcData>();
@@ -31,6 +32,7 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
     }
     out.Picture = BuildPicture(*jwc, stop);
     out.Names = NamesOfDrawing(*jwc);
+    if (settings) out.Applied = ApplyNames(*jwc, *settings);
     out.Ok = true;
   } else {
     out.Kind = TJwFileKind::None;
