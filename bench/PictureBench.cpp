@@ -4,6 +4,8 @@
 // ratio picture / load, which must stay at or below 1/4, and the SVG's time for comparison.
 //
 //   veltrano-bench-picture --data DIR [--megabytes N] [--runs N] [--results FILE]
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,10 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays with the process, so that neither step pays for the system handing out
+  // fresh pages again on each run (on this virtual machine that costs more than either step).
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   std::string data, results;
   int megabytes = 5, runs = 11;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -95,8 +101,8 @@ int main(int argc, char** argv) {
     std::ofstream out(results);
     out << "# Building the picture of a drawing\n\n"
         << "`make bench` (bench/PictureBench.cpp), " << when << ", " << runs
-        << " runs, load and picture alternating; Release build. The picture must take at most a quarter of the\n"
-        << "full load (`FileIn`).\n\n"
+        << " runs, load and picture alternating, freed memory kept by the process; Release build. The\n"
+        << "picture must take at most a quarter of the full load (`FileIn`).\n\n"
         << report;
   }
   std::filesystem::remove(file);

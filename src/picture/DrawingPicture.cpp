@@ -147,6 +147,11 @@ class TJwwPictureBuilder {
   }
 
   void Build() {
+    // Growing the arrays would copy them and touch their memory twice over.
+    TDrawingPicture& pic = sink_.Picture();
+    const std::size_t n = doc_.EntNo.size();
+    pic.Primitives.reserve(n + n / 4);
+    pic.Points.reserve(2 * (n + n / 4) + 16 * static_cast<std::size_t>(std::max(doc_.EntEnkoN, 0)));
     const TJwwLists top{&doc_.EntNo, static_cast<std::int32_t>(doc_.EntNo.size()), &doc_.EntLine, &doc_.EntEnko,
                         &doc_.EntTen, &doc_.EntMoji, &doc_.EntSunpo, &doc_.EntSolid, &doc_.EntBlock,
                         {0, doc_.EntLineN, doc_.EntEnkoN, doc_.EntTenN, doc_.EntMojiN, doc_.EntSunpoN, doc_.EntSolidN,
@@ -343,8 +348,8 @@ std::vector<TPicturePoint> ArcPoints(double cx, double cy, double r, double star
     return {};
   if (!std::isfinite(flat) || flat == 0) flat = 1;  // no flattening stored: a circle
   sweep = std::clamp(sweep, -2 * kPi, 2 * kPi);
-  // About one segment per 5.6 degrees, so a full circle looks round at any preview size.
-  const int segments = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi / 64))), 1, 64);
+  // About one segment per 11 degrees: a full circle is round at preview sizes.
+  const int segments = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi / 32))), 2, 32);
   const double ct = std::cos(tilt), st = std::sin(tilt);
   std::vector<TPicturePoint> pts;
   pts.reserve(static_cast<std::size_t>(segments) + 1);

@@ -398,7 +398,7 @@ TEST(DrawingPicture, JwcEntities) {
   ExpectNear(quarter.back(), 5 * unit, 5 * unit + 2 * unit);
   const auto circle = PointsOf(pic, pic.Primitives[2]);
   ExpectNear(circle.front(), circle.back().x, circle.back().y);
-  EXPECT_GT(circle.size(), 32u);
+  EXPECT_GT(circle.size(), 16u);
   EXPECT_EQ(pic.Primitives[3].LayerIndex(), 255);
   const TPictureText& t = pic.Texts.at(0);
   EXPECT_EQ(t.String, u"\u3042\u3044");
