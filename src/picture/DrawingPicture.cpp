@@ -82,11 +82,22 @@ class TPictureSink {
     }
   }
 
-  void AddText(int layerIndex, std::uint32_t screen, std::uint32_t print, const TPicturePoint& at, TPictureText text) {
+  // `end` is the end of the base line: with the text's height it gives the box the extent
+  // takes in, so that no text sticks out of a fitted picture.
+  void AddText(int layerIndex, std::uint32_t screen, std::uint32_t print, const TPicturePoint& at,
+               const TPicturePoint& end, TPictureText text) {
     if (!Finite(at) || !std::isfinite(text.Height) || !std::isfinite(text.AngleDeg)) return;
     const auto before = pic_.Primitives.size();
     Add(TPrimitiveKind::Text, layerIndex, screen, print, &at, 1, static_cast<std::int32_t>(pic_.Texts.size()));
-    if (pic_.Primitives.size() != before) pic_.Texts.push_back(std::move(text));
+    if (pic_.Primitives.size() == before) return;
+    const double rad = text.AngleDeg * std::numbers::pi / 180;
+    const TPicturePoint up{-std::sin(rad) * text.Height, std::cos(rad) * text.Height};
+    if (Finite(end) && std::isfinite(up.x) && std::isfinite(up.y)) {
+      pic_.Extent.Add(end);
+      pic_.Extent.Add({at.x + up.x, at.y + up.y});
+      pic_.Extent.Add({end.x + up.x, end.y + up.y});
+    }
+    pic_.Texts.push_back(std::move(text));
   }
 
   TDrawingPicture& Picture() { return pic_; }
@@ -256,7 +267,7 @@ class TJwwPictureBuilder {
     text.Height = std::fabs(e.dSizeY) * k * std::hypot(up.x, up.y);
     text.Width = std::fabs(e.dSizeX) * k * std::hypot(along.x, along.y);
     sink_.AddText(layer, Screen(e.att.nPenColor), Print(e.att.nPenColor), xf.Apply(e.start_x, e.start_y),
-                  std::move(text));
+                  xf.Apply(e.end_x, e.end_y), std::move(text));
   }
 
   // Drawing units per unit of the text's size. The stored base line is what the drawing
@@ -421,7 +432,7 @@ TDrawingPicture BuildPicture(const TJwcData& jwc, const std::atomic<bool>* stop,
     text.Width = units > 0 ? 2 * length / units : 0;
     text.Height = text.Width;
     const int pen = e.no < jwc.EntMjtp.size() ? jwc.EntMjtp[e.no].penNo : 1;
-    sink.AddText(e.lay, JwcScreenColor(pen), JwcPrintColor(pen), {e.x1, e.y1}, std::move(text));
+    sink.AddText(e.lay, JwcScreenColor(pen), JwcPrintColor(pen), {e.x1, e.y1}, {e.x2, e.y2}, std::move(text));
     count(e.lay);
   }
   return pic;

@@ -186,7 +186,7 @@ constexpr TTextRow<TTextId> kRows[] = {
      u"file too large for a names file (over {1} bytes)"},
     {CsvCannotRead, u"ファイルを読み込めません", u"cannot read the file"},
     {PreviewNone, u"プレビューはありません", u"No preview"},
-    {PreviewBuilding, u"図面を読み込んでいます…", u"Reading the drawing…"},
+    {PreviewBuilding, u"図面を読み込んでいます…", u"Reading the drawing..."},
     {PreviewUnreadable, u"図面を読み込めません（{1}）", u"The drawing cannot be read ({1})"},
     {PreviewEmptyLayer, u"（空）", u"(empty)"},
 };

@@ -163,7 +163,7 @@ TEST(DrawingPicture, EachJwwEntityKind) {
   EXPECT_DOUBLE_EQ(pic.Extent.MinX, -1);
   EXPECT_DOUBLE_EQ(pic.Extent.MinY, -6);
   EXPECT_DOUBLE_EQ(pic.Extent.MaxX, 10);
-  EXPECT_DOUBLE_EQ(pic.Extent.MaxY, 10);
+  EXPECT_NEAR(pic.Extent.MaxY, 8 + 3 * std::cos(kPi / 6), 1e-9);  // the top of the text's box
 }
 
 TEST(DrawingPicture, OldDimensionsHaveNoAuxiliaryParts) {
@@ -175,7 +175,7 @@ TEST(DrawingPicture, OldDimensionsHaveNoAuxiliaryParts) {
         dim.att = On(0, 1);
         dim.sen = {On(0, 1), 5, 5, 15, 5};
         dim.moji.att = On(0, 1);
-        dim.moji.x1 = 8, dim.moji.y1 = 5, dim.moji.text = "10";
+        dim.moji.x1 = 8, dim.moji.y1 = 5, dim.moji.x2 = 10, dim.moji.y2 = 5, dim.moji.text = "10";
         PutSunpo(b, 300, dim);
         PutCount(b, 0);
       },
