@@ -243,6 +243,7 @@ void JwwSeeds(const std::string& scratch) {
       const TBytes bytes = ReadFile(path);
       WriteSeed("jww_load_save", name, bytes);
       WriteSeed("jww_header", name, bytes);
+      WriteSeed("picture_build", name, bytes);
       ::unlink(path.c_str());
     }
   }
@@ -291,6 +292,7 @@ void JwcSeeds(const std::string& scratch) {
     return;
   }
   WriteSeed("jwc_load_save", "seed.jwc", ReadFile(path));
+  WriteSeed("picture_build", "seed.jwc", ReadFile(path));
   // A JWK header is built like a JWC header: a close relative to start from.
   WriteSeed("jwk_probe", "seed-from-jwc.jwk", ReadFile(path));
   d.lineN = d.arcN = d.mojiN = d.tenN = 0;
@@ -305,8 +307,8 @@ void FolderSeeds(const std::string& folder, const std::string& prefix) {
     std::vector<const char*> targets;
   };
   const Route routes[] = {
-      {"jww", {"jww_load_save", "jww_header"}},
-      {"jwc", {"jwc_load_save", "jwk_probe"}},
+      {"jww", {"jww_load_save", "jww_header", "picture_build"}},
+      {"jwc", {"jwc_load_save", "jwk_probe", "picture_build"}},
       {"jws", {"jws_probe"}},
       {"jwk", {"jwk_probe"}},
       {"csv", {"names_csv"}},

@@ -2,6 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config libicu-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
+          librsvg2-bin libxml2-utils imagemagick
           qt6-base-dev qt6-translations-l10n fonts-noto-cjk desktop-file-utils "$@")
 missing=()
 for p in "${packages[@]}"; do

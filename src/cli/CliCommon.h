@@ -42,6 +42,7 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run);
 void AddListCommand(CLI::App& app, TCommandRun& run);
 void AddInfoCommand(CLI::App& app, TCommandRun& run);
 void AddNamesCommand(CLI::App& app, TCommandRun& run);
+void AddRenderCommand(CLI::App& app, TCommandRun& run);
 
 // The language of every message of this run, chosen once at start from the user's locale.
 TLanguage CliLanguage();

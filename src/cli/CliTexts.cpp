@@ -100,6 +100,13 @@ constexpr TTextRow<TCliTextId> kRows[] = {
     {CliSxfColorNames, u"  SXF色の名前：", u"  SXF colour names: "},
     {CliSxfLineTypeNames, u"  SXF線種の名前：", u"  SXF line-type names: "},
     {CliNone, u"なし", u"none"},
+    {CliEntityCount, u"{1} 要素", u"{1} entities", u"{1} entity"},
+    {CliPictureWarning, u"警告：図の一部を描けません（{1}）", u"warning: part of the picture is not drawn ({1})"},
+    {CliBadLayer, u"--layer は「グループ-レイヤ」を16進で指定します（例 3-A）：{1}",
+     u"--layer takes group-layer in hexadecimal (for example 3-A): {1}"},
+    {CliBadGroup, u"--group はグループを16進1桁で指定します（0からF）：{1}",
+     u"--group takes one hexadecimal digit (0 to F): {1}"},
+    {CliWroteSvg, u"{1} に書き出しました", u"wrote {1}"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TCliTextId::Count), "one row per text");

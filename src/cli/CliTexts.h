@@ -83,6 +83,12 @@ enum class TCliTextId : int {
   CliSxfColorNames,
   CliSxfLineTypeNames,
   CliNone,
+  // render and info --layers
+  CliEntityCount,      // {1} count
+  CliPictureWarning,   // {1} what could not be drawn
+  CliBadLayer,         // {1} the value given
+  CliBadGroup,         // {1} the value given
+  CliWroteSvg,         // {1} path
   Count
 };
 

@@ -11,6 +11,7 @@
 #include "figures/JwsUnit.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
+#include "picture/DrawingPicture.h"
 #include "util/FileUtils.h"
 
 namespace veltrano::cli {
@@ -20,6 +21,7 @@ using TJson = nlohmann::ordered_json;
 
 struct TInfoArgs {
   bool Json = false;
+  bool Layers = false;
   std::vector<std::string> Files;
 };
 
@@ -44,6 +46,7 @@ struct TDrawingInfo {
   std::vector<TEntityCount> Entities;
   long long BlockDefs = -1, UsedBlockDefs = -1;               // -1: the format has none
   std::vector<Text> Images;
+  std::vector<long long> LayerCounts;  // 256 with --layers, else empty
 };
 
 std::string LoadError(const std::string& message, const std::string& detail) {
@@ -57,7 +60,7 @@ std::vector<TEntityCount> FourCounts(long long lines, long long arcs, long long 
           {"texts", TCliTextId::CliTexts, texts}};
 }
 
-TDrawingInfo ReadJww(const Text& path) {
+TDrawingInfo ReadJww(const Text& path, bool layers) {
   auto jww = std::make_unique<TJwwData>();
   jww->BindImageExp = false;  // list the bound images without copying them out
   jww->BindImageExr = true;
@@ -81,10 +84,14 @@ TDrawingInfo ReadJww(const Text& path) {
   info.UsedBlockDefs = jww->EntBlockNum;
   for (int i = 0; i < jww->BindImageN && i < static_cast<int>(jww->BindImage.size()); ++i)
     info.Images.push_back(jww->BindImage[i].Fname);
+  if (layers) {
+    const TDrawingPicture picture = BuildPicture(*jww);
+    info.LayerCounts.assign(picture.LayerCounts.begin(), picture.LayerCounts.end());
+  }
   return info;
 }
 
-TDrawingInfo ReadJwc(const Text& path) {
+TDrawingInfo ReadJwc(const Text& path, bool layers) {
   auto jwc = std::make_unique<TJwcData>();
   if (!jwc->FileIn(path)) throw std::runtime_error(LoadError(jwc->LastError(), jwc->LastErrorDetail()));
   TDrawingInfo info;
@@ -96,6 +103,10 @@ TDrawingInfo ReadJwc(const Text& path) {
   info.Groups = names.GroupNames;
   info.Layers = names.LayerNames;
   info.Entities = FourCounts(jwc->lineN, jwc->arcN, jwc->tenN, jwc->mojiN);
+  if (layers) {
+    const TDrawingPicture picture = BuildPicture(*jwc);
+    info.LayerCounts.assign(picture.LayerCounts.begin(), picture.LayerCounts.end());
+  }
   return info;
 }
 
@@ -161,7 +172,18 @@ TJson ToJson(const Text& path, const TDrawingInfo& info) {
   for (std::size_t g = 0; g < info.Groups.size(); ++g) {
     TJson layers = TJson::array();
     for (std::size_t l = 0; l < 16 && g * 16 + l < info.Layers.size(); ++l) layers.push_back(U8(info.Layers[g * 16 + l]));
-    groups.push_back({{"group", Hex(static_cast<int>(g))}, {"name", U8(info.Groups[g])}, {"layers", layers}});
+    TJson group = {{"group", Hex(static_cast<int>(g))}, {"name", U8(info.Groups[g])}, {"layers", layers}};
+    if (info.LayerCounts.size() == 256) {
+      TJson counts = TJson::array();
+      long long total = 0;
+      for (std::size_t l = 0; l < 16; ++l) {
+        counts.push_back(info.LayerCounts[g * 16 + l]);
+        total += info.LayerCounts[g * 16 + l];
+      }
+      group["entityCount"] = total;
+      group["layerEntityCounts"] = counts;
+    }
+    groups.push_back(group);
   }
   out["groups"] = groups;
   if (info.Format == "JWW") {
@@ -215,10 +237,20 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
   std::cout << Say(TCliTextId::CliGroupsAndLayers) << "\n";
   for (std::size_t g = 0; g < info.Groups.size(); ++g) {
     const int group = static_cast<int>(g);
-    std::cout << "    " << labelled(U8(NameLabel(TNameKind::Group, group, language)), Quoted(info.Groups[g])) << "\n";
+    std::string groupCount;
+    if (info.LayerCounts.size() == 256) {
+      long long total = 0;
+      for (std::size_t l = 0; l < 16; ++l) total += info.LayerCounts[g * 16 + l];
+      groupCount = "  " + SayCount(TCliTextId::CliEntityCount, total);
+    }
+    std::cout << "    " << labelled(U8(NameLabel(TNameKind::Group, group, language)), Quoted(info.Groups[g])) << groupCount
+              << "\n";
     for (std::size_t l = 0; l < 16 && g * 16 + l < info.Layers.size(); ++l) {
       const int layer = static_cast<int>(g * 16 + l);
       std::cout << "      " << labelled(U8(NameLabel(TNameKind::Layer, layer, language)), Quoted(info.Layers[layer]))
+                << (info.LayerCounts.size() == 256
+                        ? "  " + SayCount(TCliTextId::CliEntityCount, info.LayerCounts[static_cast<std::size_t>(layer)])
+                        : std::string())
                 << "\n";
     }
   }
@@ -243,10 +275,10 @@ int RunInfo(const TInfoArgs& args) {
       TDrawingInfo info;
       switch (ProbeDrawing(path)) {
         case TDrawingKind::Jww:
-          info = ReadJww(path);
+          info = ReadJww(path, args.Layers);
           break;
         case TDrawingKind::Jwc:
-          info = ReadJwc(path);
+          info = ReadJwc(path, args.Layers);
           break;
         case TDrawingKind::None:
           info = ReadFigure(path);
@@ -276,6 +308,8 @@ void AddInfoCommand(CLI::App& app, TCommandRun& run) {
       "block definitions (JWW). For a figure file (JWS, JWK), what its header holds: version, and for\n"
       "JWK the memo and counts. Other files are reported on stderr (exit status 1).");
   cmd->add_flag("--json", args->Json, "Print a JSON array with one object per file");
+  cmd->add_flag("--layers", args->Layers,
+                "Add the number of entities on each layer and group (a block insert counts once, on its own layer)");
   cmd->add_option("FILE", args->Files, "JWW or JWC drawings, JWS or JWK figure files")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunInfo(*args); }; });
 }

@@ -185,6 +185,10 @@ constexpr TTextRow<TTextId> kRows[] = {
     {CsvTooLarge, u"名前ファイルとしては大きすぎます（{1}バイトを超えています）",
      u"file too large for a names file (over {1} bytes)"},
     {CsvCannotRead, u"ファイルを読み込めません", u"cannot read the file"},
+    {PreviewNone, u"プレビューはありません", u"No preview"},
+    {PreviewBuilding, u"図面を読み込んでいます…", u"Reading the drawing..."},
+    {PreviewUnreadable, u"図面を読み込めません（{1}）", u"The drawing cannot be read ({1})"},
+    {PreviewEmptyLayer, u"（空）", u"(empty)"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

@@ -160,6 +160,11 @@ enum class TTextId : int {
   CsvDuplicateLayer,  // {1} group digit, {2} layer digit, {3} line first given
   CsvTooLarge,        // {1} byte limit
   CsvCannotRead,
+  // The preview pane and the layer overview.
+  PreviewNone,
+  PreviewBuilding,
+  PreviewUnreadable,  // {1} the reader's short message
+  PreviewEmptyLayer,
   Count
 
 };

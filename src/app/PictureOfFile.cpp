@@ -1,0 +1,43 @@
+#include "app/PictureOfFile.h"
+
+#include <memory>
+
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+
+namespace veltrano {
+
+TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop, const TConvertSettings* settings) {
+  TPictureOfFile out;
+  out.Kind = IdentifyJwFile(path, TIdentifyBy::Content);
+  if (out.Kind == TJwFileKind::Jww) {
+    auto jww = std::make_unique<TJwwData>();
+    jww->BindImageExp = false;
+    jww->BindImageExr = false;
+    if (!jww->FileIn(path)) {
+      out.Error = jww->LastError();
+      out.ErrorDetail = jww->LastErrorDetail();
+      return out;
+    }
+    out.Picture = BuildPicture(*jww, stop);
+    out.Names = NamesOfDrawing(*jww);
+    if (settings) out.Applied = ApplyNames(*jww, *settings, jww->MojiEncode || settings->UseUnicode);
+    out.Ok = true;
+  } else if (out.Kind == TJwFileKind::Jwc) {
+    auto jwc = std::make_unique<TJwcData>();
+    if (!jwc->FileIn(path)) {
+      out.Error = jwc->LastError();
+      out.ErrorDetail = jwc->LastErrorDetail();
+      return out;
+    }
+    out.Picture = BuildPicture(*jwc, stop);
+    out.Names = NamesOfDrawing(*jwc);
+    if (settings) out.Applied = ApplyNames(*jwc, *settings);
+    out.Ok = true;
+  } else {
+    out.Kind = TJwFileKind::None;
+  }
+  return out;
+}
+
+}  // namespace veltrano

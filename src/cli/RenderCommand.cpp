@@ -1,0 +1,110 @@
+// veltrano-cli render: a drawing as SVG, one group per layer.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "app/PictureOfFile.h"
+#include "cli/CliCommon.h"
+#include "picture/PictureSvg.h"
+#include "util/FileUtils.h"
+#include "util/Platform.h"
+#include "util/BinaryStream.h"
+
+namespace veltrano::cli {
+namespace {
+
+struct TRenderArgs {
+  std::string File;
+  std::string Output;
+  std::string Layer;
+  std::string Group;
+  bool Highlight = false;
+  std::string Background = "light";
+  int Width = 1024;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int RunRender(const TRenderArgs& args) {
+  TSvgOptions options;
+  options.DarkBackground = args.Background == "dark";
+  options.Width = args.Width;
+  options.Highlight = args.Highlight;
+  if (!args.Layer.empty()) {
+    const std::string& v = args.Layer;
+    const int g = v.size() == 3 && v[1] == '-' ? HexDigit(v[0]) : -1;
+    const int l = v.size() == 3 ? HexDigit(v[2]) : -1;
+    if (g < 0 || l < 0) throw TCliError(Say(TCliTextId::CliBadLayer, {v}));
+    options.Layer = g * 16 + l;
+  }
+  if (!args.Group.empty()) {
+    const int g = args.Group.size() == 1 ? HexDigit(args.Group[0]) : -1;
+    if (g < 0) throw TCliError(Say(TCliTextId::CliBadGroup, {args.Group}));
+    options.Group = g;
+  }
+  const Text path = ArgPath(args.File);
+  RequireFile(path, TCliTextId::CliWhatDrawing);
+  Text output;
+  if (!args.Output.empty()) {
+    output = ArgPath(args.Output);
+    if (IsFolder(output)) throw TCliError(Say(TCliTextId::CliOutputIsFolder, {args.Output}));
+  }
+
+  const TPictureOfFile drawing = LoadPictureOfFile(path);
+  if (drawing.Kind == TJwFileKind::None) throw TCliError(Say(TCliTextId::CliNotADrawing, {U8(path)}), kExitSomeFailed);
+  if (!drawing.Ok)
+    throw TCliError(Say(TCliTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(drawing.Error, drawing.ErrorDetail),
+                    kExitSomeFailed);
+  for (const std::string& w : drawing.Picture.Warnings)
+    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliPictureWarning, {w}) << "\n";
+  options.GroupNames = drawing.Names.GroupNames;
+  options.LayerNames = drawing.Names.LayerNames;
+  const std::string svg = PictureToSvg(drawing.Picture, options);
+  if (output.empty()) {
+    std::cout << svg;
+    std::cout.flush();
+    return std::cout ? kExitOk : kExitSomeFailed;
+  }
+  try {
+    TAtomicFileSink sink(output);
+    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
+    sink.Commit();
+  } catch (const std::exception&) {
+    throw TCliError(Say(TCliTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& app, TCommandRun& run) {
+  auto args = std::make_shared<TRenderArgs>();
+  CLI::App* cmd = app.add_subcommand("render", "Write a drawing as an SVG picture, one SVG group per layer");
+  cmd->footer(
+      "Writes the picture of a JWW or JWC drawing as SVG (to standard output without -o). Each layer\n"
+      "is one <g> whose id names it (layer-3-A: group 3, layer A) and whose title is the layer's name;\n"
+      "each line segment is a <line>, each text a <text> holding the drawing's string. Block inserts\n"
+      "are drawn on the layer of the insert. With --layer or --group only those entities are drawn,\n"
+      "or with --highlight all of them, the rest dimmed. Colours are the drawing's own: print colours\n"
+      "on a light background, screen colours on a dark one.");
+  cmd->add_option("FILE", args->File, "The JWW or JWC drawing")->required()->type_name("");
+  cmd->add_option("-o,--output", args->Output, "The SVG file to write")->type_name("OUT.svg");
+  auto* layer = cmd->add_option("--layer", args->Layer, "Draw one layer: group-layer in hexadecimal, 3-A")->type_name("G-L");
+  cmd->add_option("--group", args->Group, "Draw one layer group: 0 to F")->type_name("G")->excludes(layer);
+  cmd->add_flag("--highlight", args->Highlight, "Draw everything, the chosen layer or group over the rest dimmed");
+  cmd->add_option("--background", args->Background, "light (print colours, the default) or dark (screen colours)")
+      ->check(CLI::IsMember({"dark", "light"}))
+      ->type_name("dark|light");
+  cmd->add_option("--width", args->Width, "Width of the picture in pixels (default 1024)")
+      ->check(CLI::Range(16, 100000))
+      ->type_name("PX");
+  cmd->callback([&run, args] { run = [args] { return RunRender(*args); }; });
+}
+
+}  // namespace veltrano::cli

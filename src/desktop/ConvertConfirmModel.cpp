@@ -1,0 +1,120 @@
+#include "desktop/ConvertConfirmModel.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+namespace {
+
+// The dry run shows nothing: its findings go into the window's list.
+class TSilentWindow : public IConvertWindow {
+ public:
+  void ShowMessage(const Text&) override {}
+  void SetStatusText(const Text&) override {}
+  void FocusDestinationButton() override {}
+};
+
+}  // namespace
+
+void TConvertConfirmModel::Prepare(const std::vector<Text>& referenceFolders, const Text& destFolder,
+                                   const std::vector<TBatchItem>& items, const TConvertSettings& settings,
+                                   const Text& workFolder) {
+  TSilentWindow window;
+  TBatchOptions options;
+  options.DryRun = true;
+  options.Messages = false;
+  dryRun_ = ConvertBatch(window, settings, workFolder, referenceFolders, destFolder, items, options);
+}
+
+std::vector<TConfirmLine> TConvertConfirmModel::Lines(TLanguage language) const {
+  std::vector<TConfirmLine> lines;
+  for (const TFileReport& f : dryRun_.Files) {
+    if (f.Outcome == TFileOutcome::Unsupported) continue;  // the batch skips it either way
+    TConfirmLine head;
+    head.FileName = f.Name;
+    if (f.Outcome == TFileOutcome::Failed) {
+      head.Kind = TConfirmLine::TKind::Failure;
+      head.Message = ReasonText(f.Reason, language);
+    }
+    lines.push_back(head);
+    for (const TNameChange& c : f.Changes) {
+      TConfirmLine line;
+      line.Kind = TConfirmLine::TKind::Change;
+      line.FileName = f.Name;
+      line.Label = NameLabel(c.Kind, c.Index, language);
+      line.Old = c.Old;
+      line.New = c.New;
+      lines.push_back(line);
+    }
+    for (const TNameWarning& w : f.Warnings) {
+      TConfirmLine line;
+      line.Kind = TConfirmLine::TKind::Warning;
+      line.FileName = f.Name;
+      line.Label = NameLabel(w.Name, w.Index, language);
+      line.Message = NameWarningText(f, w, language, Text());
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+int TConvertConfirmModel::ChangeCount() const {
+  int n = 0;
+  for (const TFileReport& f : dryRun_.Files) n += static_cast<int>(f.Changes.size());
+  return n;
+}
+
+TViewSettings ParseViewSettings(const std::string& text) {
+  TViewSettings s;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "ConfirmBeforeConvert" && (value == "0" || value == "1")) s.ConfirmBeforeConvert = value == "1";
+    if (key == "PreviewShown" && (value == "0" || value == "1")) s.PreviewShown = value == "1";
+    if (key == "PreviewWidth" && !value.empty() && value.size() <= 5 &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      s.PreviewWidth = std::clamp(std::stoi(value), 120, 4000);
+  }
+  return s;
+}
+
+std::string ViewSettingsText(const TViewSettings& s) {
+  return "ConfirmBeforeConvert=" + std::string(s.ConfirmBeforeConvert ? "1" : "0") + "\n" +
+         "PreviewShown=" + (s.PreviewShown ? "1" : "0") + "\n" + "PreviewWidth=" + std::to_string(s.PreviewWidth) +
+         "\n";
+}
+
+TViewSettings LoadViewSettings(const Text& path) {
+  try {
+    if (!IsFile(path)) return {};
+    TFileSource file(path);
+    std::string text;
+    std::uint8_t buf[4096];
+    // A settings file of a few lines; anything past 64 KB is no such file.
+    for (std::size_t n; text.size() < 65536 && (n = file.ReadSome(buf, sizeof buf)) > 0;)
+      text.append(reinterpret_cast<const char*>(buf), n);
+    return ParseViewSettings(text);
+  } catch (...) {
+    return {};
+  }
+}
+
+bool SaveViewSettings(const Text& path, const TViewSettings& settings) {
+  try {
+    const std::string text = ViewSettingsText(settings);
+    TAtomicFileSink sink(path);
+    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    sink.Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace veltrano

@@ -1,0 +1,132 @@
+#include "desktop/PreviewModel.h"
+
+#include "text/ProgramTexts.h"
+
+namespace veltrano {
+
+TPreviewModel::TPreviewModel(IPreviewView& view) : view_(view) {}
+
+TPreviewModel::~TPreviewModel() {
+  if (stop_) stop_->store(true);
+  worker_.Stop();
+}
+
+void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings) { Focus(path, settings, false); }
+
+void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings, bool force) {
+  if (!force && hasSettings_ && path == path_ && settings == settings_) return;
+  const bool samePath = path == path_;
+  path_ = path;
+  settings_ = settings;
+  hasSettings_ = true;
+  if (stop_) stop_->store(true);  // the build under way, or still waiting, is abandoned
+  ++generation_;
+  if (!samePath) {
+    highlightGroup_ = highlightLayer_ = -1;
+    chosenGroup_ = 0;
+  }
+  if (path.empty()) {
+    stop_.reset();
+    file_.reset();
+    state_ = TPreviewState::Empty;
+    view_.PreviewChanged();
+    return;
+  }
+  // The picture shown stays until the new one is there when only the names change.
+  if (!samePath) {
+    file_.reset();
+    state_ = TPreviewState::Building;
+  }
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  stop_ = stop;
+  const std::uint64_t generation = generation_;
+  worker_.Post([this, stop, generation, path, settings] {
+    if (stop->load()) return;  // a later focus came before this one began
+    auto file = std::make_shared<TPictureOfFile>(LoadPictureOfFile(path, stop.get(), &settings));
+    if (stop->load()) return;
+    view_.PostToWindowThread([this, generation, file] { Finished(generation, file); });
+  });
+  view_.PreviewChanged();
+}
+
+void TPreviewModel::Finished(std::uint64_t generation, std::shared_ptr<TPictureOfFile> file) {
+  if (generation != generation_) return;  // a newer focus is under way
+  file_ = std::move(file);
+  if (file_->Kind == TJwFileKind::None)
+    state_ = TPreviewState::NoPreview;
+  else
+    state_ = file_->Ok ? TPreviewState::Shown : TPreviewState::Unreadable;
+  view_.PreviewChanged();
+}
+
+Text TPreviewModel::StateText(TLanguage language) const {
+  switch (state_) {
+    case TPreviewState::Empty:
+    case TPreviewState::NoPreview:
+      return ProgramText(TTextId::PreviewNone, language);
+    case TPreviewState::Building:
+      return ProgramText(TTextId::PreviewBuilding, language);
+    case TPreviewState::Unreadable:
+      return ProgramText(TTextId::PreviewUnreadable, language, {file_ ? FromUtf8(file_->Error) : Text()});
+    case TPreviewState::Shown:
+      break;
+  }
+  return {};
+}
+
+void TPreviewModel::ClickGroup(int group) {
+  if (group < 0 || group >= kGroupCount) return;
+  chosenGroup_ = group;
+  const bool again = highlightGroup_ == group && highlightLayer_ < 0;
+  highlightGroup_ = again ? -1 : group;
+  highlightLayer_ = -1;
+  view_.PreviewChanged();
+}
+
+void TPreviewModel::ClickLayer(int layerIndex) {
+  if (layerIndex < 0 || layerIndex >= kLayerCount) return;
+  chosenGroup_ = layerIndex / 16;
+  const bool again = highlightLayer_ == layerIndex;
+  highlightLayer_ = again ? -1 : layerIndex;
+  highlightGroup_ = -1;
+  view_.PreviewChanged();
+}
+
+bool TPreviewModel::IsHighlighted(const TPrimitive& p) const {
+  if (highlightLayer_ >= 0) return p.LayerIndex() == highlightLayer_;
+  if (highlightGroup_ >= 0) return p.Group == highlightGroup_;
+  return true;
+}
+
+TOverviewRow TPreviewModel::Row(TNameKind kind, int index) const {
+  TOverviewRow row;
+  row.Index = index;
+  const bool group = kind == TNameKind::Group;
+  const std::vector<Text>& names = group ? file_->Names.GroupNames : file_->Names.LayerNames;
+  if (static_cast<std::size_t>(index) < names.size()) row.Name = names[static_cast<std::size_t>(index)];
+  row.NewName = row.Name;
+  for (const TNameChange& c : file_->Applied.Changes)
+    if (c.Kind == kind && c.Index == index) {
+      row.NewName = c.New;
+      row.Changes = true;
+    }
+  const TDrawingPicture& pic = file_->Picture;
+  row.Count = group ? pic.GroupCount(index) : pic.LayerCounts[static_cast<std::size_t>(index)];
+  return row;
+}
+
+std::vector<TOverviewRow> TPreviewModel::GroupRows() const {
+  std::vector<TOverviewRow> rows;
+  if (!Picture()) return rows;
+  for (int g = 0; g < kGroupCount; ++g) rows.push_back(Row(TNameKind::Group, g));
+  return rows;
+}
+
+std::vector<TOverviewRow> TPreviewModel::LayerRows() const {
+  std::vector<TOverviewRow> rows;
+  if (!Picture()) return rows;
+  for (int l = 0; l < 16; ++l) rows.push_back(Row(TNameKind::Layer, chosenGroup_ * 16 + l));
+  return rows;
+}
+
+}  // namespace veltrano

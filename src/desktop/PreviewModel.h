@@ -1,0 +1,103 @@
+// The preview pane and the layer overview without their widgets: the drawing of the focus
+// row, read and turned into a picture on a thread of its own (a new focus abandons the one
+// under way), its 16 groups and the 16 layers of the chosen group with their entity counts
+// and the names the current settings would give them, and the highlighted layer or group.
+// The window's thread only swaps in a finished picture.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/PictureOfFile.h"
+#include "desktop/WorkQueue.h"
+#include "settings/ConvertSettings.h"
+#include "text/ProgramTexts.h"
+
+namespace veltrano {
+
+class IPreviewView {
+ public:
+  virtual ~IPreviewView() = default;
+  // The state, the picture, the overview or the highlight changed: draw them again.
+  virtual void PreviewChanged() = 0;
+  // As IForm1View's: runs `call` on the window's thread later, never after the view is gone.
+  virtual void PostToWindowThread(std::function<void()> call) = 0;
+};
+
+enum class TPreviewState {
+  Empty,       // no focus row
+  Building,    // the drawing is being read
+  Shown,       // a picture
+  NoPreview,   // not a JWW or JWC drawing (JWS, JWK, anything else)
+  Unreadable   // a drawing that could not be read
+};
+
+// One row of the overview: a group (Index 0..15) or a layer (group * 16 + layer).
+struct TOverviewRow {
+  int Index = 0;
+  Text Name;     // as the drawing holds it
+  Text NewName;  // what converting with the current settings would write
+  bool Changes = false;
+  std::int64_t Count = 0;
+  bool Empty() const { return Count == 0; }
+};
+
+class TPreviewModel {
+ public:
+  explicit TPreviewModel(IPreviewView& view);
+  ~TPreviewModel();  // abandons the build under way and waits for its thread
+  TPreviewModel(const TPreviewModel&) = delete;
+  TPreviewModel& operator=(const TPreviewModel&) = delete;
+
+  // The focus row's file, or empty for none, and the settings the new names come from.
+  // The same file and settings again change nothing.
+  void Focus(const Text& path, const TConvertSettings& settings);
+  // The settings changed: the new names are worked out again.
+  void SettingsChanged(const TConvertSettings& settings) { Focus(path_, settings, true); }
+
+  // A click on a group shows its layers and highlights it; on a layer, highlights it; a
+  // second click on the highlighted one ends the highlight.
+  void ClickGroup(int group);
+  void ClickLayer(int layerIndex);
+
+  TPreviewState State() const { return state_; }
+  // What the pane shows in place of a picture ("プレビューはありません", ...), empty with one.
+  Text StateText(TLanguage language = TLanguage::Japanese) const;
+  // The picture while State() is Shown, else null.
+  const TDrawingPicture* Picture() const { return state_ == TPreviewState::Shown && file_ ? &file_->Picture : nullptr; }
+  TJwFileKind Kind() const { return file_ ? file_->Kind : TJwFileKind::None; }
+  const Text& Path() const { return path_; }
+
+  int ChosenGroup() const { return chosenGroup_; }
+  int HighlightedGroup() const { return highlightGroup_; }
+  int HighlightedLayer() const { return highlightLayer_; }
+  bool Highlighting() const { return highlightGroup_ >= 0 || highlightLayer_ >= 0; }
+  // False for a primitive that the highlight dims.
+  bool IsHighlighted(const TPrimitive& p) const;
+
+  std::vector<TOverviewRow> GroupRows() const;  // 16, empty without a picture
+  std::vector<TOverviewRow> LayerRows() const;  // the chosen group's 16
+
+ private:
+  void Focus(const Text& path, const TConvertSettings& settings, bool force);
+  void Finished(std::uint64_t generation, std::shared_ptr<TPictureOfFile> file);
+  TOverviewRow Row(TNameKind kind, int index) const;
+
+  IPreviewView& view_;
+  Text path_;
+  TConvertSettings settings_;
+  bool hasSettings_ = false;
+  TPreviewState state_ = TPreviewState::Empty;
+  std::shared_ptr<TPictureOfFile> file_;
+  std::uint64_t generation_ = 0;
+  std::shared_ptr<std::atomic<bool>> stop_;
+  int chosenGroup_ = 0;
+  int highlightGroup_ = -1;
+  int highlightLayer_ = -1;
+  TWorkQueue worker_;  // last: its thread ends before the members its jobs use
+};
+
+}  // namespace veltrano

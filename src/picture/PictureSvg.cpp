@@ -1,0 +1,179 @@
+#include "picture/PictureSvg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace veltrano {
+namespace {
+
+constexpr double kMargin = 8;  // pixels around the drawing
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string s = buf;
+  // "12.50" -> "12.5", "3.00" -> "3": smaller files for large drawings.
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string Rgb(std::uint32_t c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06X", c & 0xFFFFFFu);
+  return buf;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+// Drawing coordinates (y up) to pixels (y down).
+struct TView {
+  double scale = 1, minX = 0, maxY = 0;
+  double X(double x) const { return kMargin + (x - minX) * scale; }
+  double Y(double y) const { return kMargin + (maxY - y) * scale; }
+};
+
+}  // namespace
+
+std::string XmlEscaped(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      continue;
+    }
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF) break;
+        AppendUtf8(out, c);
+    }
+  }
+  return out;
+}
+
+bool IsChosen(const TPrimitive& p, const TSvgOptions& options) {
+  if (options.Layer >= 0) return p.LayerIndex() == options.Layer;
+  if (options.Group >= 0) return p.Group == options.Group;
+  return true;
+}
+
+std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& options) {
+  const int width = std::clamp(options.Width, 16, 100000);
+  const TPictureExtent& ext = picture.Extent;
+  const double w = ext.Empty ? 0 : ext.MaxX - ext.MinX, h = ext.Empty ? 0 : ext.MaxY - ext.MinY;
+  const double inner = width - 2 * kMargin;
+  TView view;
+  // A drawing of one point or one straight line still gets a scale; a very tall drawing is
+  // kept no taller than four times the width.
+  const double span = std::max({w, h / 4, 1e-9});
+  view.scale = w > 0 || h > 0 ? inner / span : 1;
+  if (!std::isfinite(view.scale) || view.scale <= 0) view.scale = 1;
+  view.minX = ext.MinX;
+  view.maxY = ext.MaxY;
+  const int height = static_cast<int>(std::ceil(h * view.scale + 2 * kMargin));
+
+  std::string out;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
+  out += std::string("<rect width=\"100%\" height=\"100%\" fill=\"") + (options.DarkBackground ? "#000000" : "#FFFFFF") +
+         "\"/>\n";
+
+  // Layer by layer, in the drawing's order within each.
+  std::vector<std::vector<std::uint32_t>> byLayer(256);
+  for (std::uint32_t i = 0; i < picture.Primitives.size(); ++i) {
+    const TPrimitive& p = picture.Primitives[i];
+    if (options.Highlight || IsChosen(p, options)) byLayer[static_cast<std::size_t>(p.LayerIndex())].push_back(i);
+  }
+  const bool anyChoice = options.Layer >= 0 || options.Group >= 0;
+  for (int layer = 0; layer < 256; ++layer) {
+    const auto& members = byLayer[static_cast<std::size_t>(layer)];
+    if (members.empty()) continue;
+    const int g = layer >> 4, l = layer & 15;
+    const Text groupName = static_cast<std::size_t>(g) < options.GroupNames.size() ? options.GroupNames[g] : Text();
+    const Text layerName =
+        static_cast<std::size_t>(layer) < options.LayerNames.size() ? options.LayerNames[layer] : Text();
+    out += "<g id=\"layer-";
+    out += kHex[g];
+    out += '-';
+    out += kHex[l];
+    out += '"';
+    const bool dimmed = anyChoice && options.Highlight && !IsChosen(picture.Primitives[members.front()], options);
+    if (dimmed) out += " opacity=\"0.2\"";
+    out += " fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\">\n<title>";
+    out += XmlEscaped(layerName);
+    if (!groupName.empty()) out += " (" + XmlEscaped(groupName) + ")";
+    out += "</title>\n";
+    for (std::uint32_t index : members) {
+      const TPrimitive& p = picture.Primitives[index];
+      const std::string color = Rgb(options.DarkBackground ? p.ScreenColor : p.PrintColor);
+      const TPicturePoint* pts = picture.Points.data() + p.FirstPoint;
+      switch (p.Kind) {
+        case TPrimitiveKind::Line:
+          out += "<line x1=\"" + Num(view.X(pts[0].x)) + "\" y1=\"" + Num(view.Y(pts[0].y)) + "\" x2=\"" +
+                 Num(view.X(pts[1].x)) + "\" y2=\"" + Num(view.Y(pts[1].y)) + "\" stroke=\"" + color + "\"/>\n";
+          break;
+        case TPrimitiveKind::Polyline:
+        case TPrimitiveKind::Solid: {
+          const bool solid = p.Kind == TPrimitiveKind::Solid;
+          out += solid ? "<polygon points=\"" : "<polyline points=\"";
+          for (std::uint32_t k = 0; k < p.PointCount; ++k) {
+            if (k) out += ' ';
+            out += Num(view.X(pts[k].x)) + "," + Num(view.Y(pts[k].y));
+          }
+          out += solid ? "\" fill=\"" + color + "\" stroke=\"none\"/>\n" : "\" stroke=\"" + color + "\"/>\n";
+          break;
+        }
+        case TPrimitiveKind::Point:
+          out += "<circle cx=\"" + Num(view.X(pts[0].x)) + "\" cy=\"" + Num(view.Y(pts[0].y)) + "\" r=\"1\" fill=\"" +
+                 color + "\" stroke=\"none\"/>\n";
+          break;
+        case TPrimitiveKind::Text: {
+          if (p.TextIndex < 0 || static_cast<std::size_t>(p.TextIndex) >= picture.Texts.size()) break;
+          const TPictureText& t = picture.Texts[static_cast<std::size_t>(p.TextIndex)];
+          const std::string x = Num(view.X(pts[0].x)), y = Num(view.Y(pts[0].y));
+          const double size = std::min(t.Height * view.scale, 1e5);
+          out += "<text x=\"" + x + "\" y=\"" + y + "\" font-size=\"" + Num(std::max(size, 0.01)) + "\"";
+          if (std::fabs(t.AngleDeg) > 1e-9) out += " transform=\"rotate(" + Num(-t.AngleDeg) + " " + x + " " + y + ")\"";
+          out += " fill=\"" + color + "\" stroke=\"none\" font-family=\"Noto Sans CJK JP, sans-serif\">" +
+                 XmlEscaped(t.String) + "</text>\n";
+          break;
+        }
+      }
+    }
+    out += "</g>\n";
+  }
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace veltrano

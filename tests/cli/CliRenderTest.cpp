@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "CliRun.h"
+#include "JwwEntityBytes.h"
+#include "JwwHeaderLayout.h"
+#include "TestKit.h"
+#include "app/DrawingNames.h"
+#include "jww/JwwUnit.h"
+
+using namespace veltrano;
+using namespace veltrano::clitest;
+using namespace veltrano::testkit;
+
+namespace {
+
+// Lines on layer 3-A (one of them through a block inserted there), a text with markup
+// characters on 3-A and a line on 0-1.
+TBytes LayeredDrawing(std::size_t* headerEnd = nullptr) {
+  THeaderSample sample = MakeHeaderSample(700);
+  sample.layers[3 * 16 + 10].aStrLayName = u"A<B";
+  TByteBuilder b;
+  const THeaderBytes header = BuildHeader(sample);
+  if (headerEnd) *headerEnd = header.end;
+  b.Bytes(header.bytes);
+  TArchiveBytes arc(700);
+  TAttrVals on3A;
+  on3A.glayer = 3, on3A.layer = 10, on3A.color = 2;
+  TAttrVals on01;
+  on01.layer = 1, on01.color = 3;
+  PutCount(b, 4);
+  arc.Tag(b, "CDataSen");
+  PutLine(b, 700, {on3A, 0, 0, 100, 0});
+  arc.Tag(b, "CDataSen");
+  PutLine(b, 700, {on01, 0, 0, 0, 50});
+  arc.Tag(b, "CDataMoji");
+  TMojiVals moji;
+  moji.att = on3A;
+  moji.x1 = 10, moji.y1 = 10, moji.sizeX = 5, moji.sizeY = 5, moji.angle = 90;
+  moji.text = "x<y & \"z\"";
+  PutMoji(b, 700, moji);
+  arc.Tag(b, "CDataBlock");
+  PutBlock(b, 700, {on3A, 50, 50, 1, 1, 0, 4});
+  PutCount(b, 1);
+  arc.Tag(b, "CDataList");
+  PutBlockDefHead(b, 700, on01, 4, 1, 1, "B");
+  PutCount(b, 1);
+  arc.Tag(b, "CDataSen");
+  PutLine(b, 700, {on01, 0, 0, 10, 10});
+  b.I32(0);
+  return b.Get();
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = 0; (p = text.find(part, p)) != std::string::npos; p += part.size()) ++n;
+  return n;
+}
+
+// The body of <g id="layer-G-L">, empty when there is none.
+std::string LayerGroup(const std::string& svg, const std::string& id) {
+  const std::size_t start = svg.find("<g id=\"" + id + "\"");
+  if (start == std::string::npos) return {};
+  return svg.substr(start, svg.find("</g>", start) - start);
+}
+
+// A program of the system's search path, or empty. The checks that need one skip without it
+// (the Windows build); on Debian tools/install-deps.sh installs them.
+std::string Tool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string dir = rest.substr(0, colon);
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    std::error_code ec;
+    if (!dir.empty() && std::filesystem::is_regular_file(dir + "/" + name, ec)) return dir + "/" + name;
+  }
+  return {};
+}
+
+#define REQUIRE_TOOL(name)                                                               \
+  do {                                                                                   \
+    if (Tool(name).empty()) GTEST_SKIP() << name << " not found (tools/install-deps.sh installs it)"; \
+  } while (0)
+
+bool WellFormed(const std::string& file, std::string& why) {
+  const TRun run = RunProgram(Tool("xmllint"), {"--noout", file});
+  why = run.Err;
+  return run.Status == 0;
+}
+
+}  // namespace
+
+TEST(CliRender, LayersBecomeGroupsWithTitlesLinesAndTexts) {
+  TTempDir dir;
+  const std::string drawing = dir.NativeFile("d.jww");
+  WriteFileBytes(drawing, LayeredDrawing());
+
+  const TRun all = Cli({"render", drawing});
+  ASSERT_EQ(all.Status, 0) << all.Err;
+  const std::string svg = all.Out;
+  const std::string layer3A = LayerGroup(svg, "layer-3-A");
+  ASSERT_FALSE(layer3A.empty()) << svg;
+  EXPECT_TRUE(Contains(layer3A, "<title>A&lt;B (G3)</title>")) << layer3A;
+  EXPECT_EQ(Count(layer3A, "<line "), 2);  // its own line and the block's, drawn where inserted
+  EXPECT_TRUE(Contains(layer3A, ">x&lt;y &amp; &quot;z&quot;</text>")) << layer3A;
+  EXPECT_TRUE(Contains(layer3A, "rotate(-90 ")) << layer3A;
+  EXPECT_EQ(Count(LayerGroup(svg, "layer-0-1"), "<line "), 1);
+  EXPECT_TRUE(Contains(svg, "fill=\"#FFFFFF\""));  // light background by default
+  EXPECT_TRUE(Contains(svg, "width=\"1024\""));
+
+  const TRun one = Cli({"render", drawing, "--layer", "3-a", "--background", "dark", "--width", "300"});
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  EXPECT_FALSE(LayerGroup(one.Out, "layer-3-A").empty());
+  EXPECT_TRUE(LayerGroup(one.Out, "layer-0-1").empty());
+  EXPECT_TRUE(Contains(one.Out, "fill=\"#000000\""));
+  EXPECT_TRUE(Contains(one.Out, "width=\"300\""));
+
+  const TRun group0 = Cli({"render", drawing, "--group", "0", "--highlight"});
+  ASSERT_EQ(group0.Status, 0) << group0.Err;
+  EXPECT_TRUE(Contains(group0.Out, "<g id=\"layer-3-A\" opacity=\"0.2\""));
+  EXPECT_FALSE(Contains(LayerGroup(group0.Out, "layer-0-1"), "opacity"));
+
+  const std::string out = dir.NativeFile("out.svg");
+  ASSERT_EQ(Cli({"render", drawing, "-o", out}).Status, 0);
+  EXPECT_EQ(ReadFileBytes(out), TBytes(svg.begin(), svg.end()));
+  REQUIRE_TOOL("xmllint");
+  std::string why;
+  EXPECT_TRUE(WellFormed(out, why)) << why;
+}
+
+TEST(CliRender, Faults) {
+  TTempDir dir;
+  const std::string drawing = dir.NativeFile("d.jww");
+  WriteFileBytes(drawing, LayeredDrawing());
+  const std::string note = dir.NativeFile("note.txt");
+  WriteFileBytes(note, {'h', 'i'});
+  std::size_t headerEnd = 0;
+  TBytes cut = LayeredDrawing(&headerEnd);
+  cut.resize(headerEnd);  // a header that reads, and no entity list
+  const std::string truncated = dir.NativeFile("cut.jww");
+  WriteFileBytes(truncated, cut);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"render", drawing, "--layer", "3A"}, 2, "--layer takes group-layer"},
+      {{"render", drawing, "--layer", "G-1"}, 2, "--layer takes group-layer"},
+      {{"render", drawing, "--group", "10"}, 2, "--group takes one hexadecimal digit"},
+      {{"render", drawing, "--layer", "1-1", "--group", "1"}, 2, "excludes"},
+      {{"render", drawing, "--background", "grey"}, 2, "grey"},
+      {{"render", drawing, "--width", "0"}, 2, "width"},
+      {{"render", dir.NativeFile("missing.jww")}, 2, "missing.jww"},
+      {{"render", note}, 1, "is not a Jw_cad drawing"},
+      {{"render", truncated}, 1, "could not be read"},
+      {{"render", drawing, "-o", dir.Native()}, 2, "is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const TRun run = Cli(c.args);
+    EXPECT_EQ(run.Status, c.status) << run.Err;
+    EXPECT_TRUE(Contains(run.Err, c.says)) << run.Err;
+    EXPECT_TRUE(run.Out.empty());
+  }
+}
+
+TEST(CliRender, InfoCountsEntitiesPerLayer) {
+  TTempDir dir;
+  const std::string drawing = dir.NativeFile("d.jww");
+  WriteFileBytes(drawing, LayeredDrawing());
+  const TRun json = Cli({"info", "--layers", "--json", drawing});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  const auto info = nlohmann::json::parse(json.Out)[0];
+  EXPECT_EQ(info["groups"][3]["entityCount"], 3);  // line, text, insert
+  EXPECT_EQ(info["groups"][3]["layerEntityCounts"][10], 3);
+  EXPECT_EQ(info["groups"][0]["layerEntityCounts"][1], 1);
+  EXPECT_EQ(info["groups"][1]["entityCount"], 0);
+  EXPECT_FALSE(Cli({"info", "--json", drawing}).Out.find("entityCount") != std::string::npos);
+
+  const TRun text = Cli({"info", "--layers", drawing});
+  ASSERT_EQ(text.Status, 0) << text.Err;
+  EXPECT_TRUE(Contains(text.Out, "\"A<B\"  3 entities")) << text.Out;
+  EXPECT_TRUE(Contains(text.Out, "layer 0-1: \"\u4E9C\uFF71\"  1 entity\n")) << text.Out;
+}
+
+// Every real drawing renders to well-formed SVG in which each of its line entities appears on
+// its layer, and a real SVG renderer draws more than a blank page from it.
+TEST(CliRender, EveryRealDrawing) {
+  VELTRANO_REQUIRE_CORPUS();
+  REQUIRE_TOOL("xmllint");
+  REQUIRE_TOOL("rsvg-convert");
+  REQUIRE_TOOL("convert");
+  TTempDir dir;
+  int drawings = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
+    const std::string path = entry.path().string();
+    if (IdentifyJwFile(FromUtf8(path), TIdentifyBy::Content) != TJwFileKind::Jww &&
+        IdentifyJwFile(FromUtf8(path), TIdentifyBy::Content) != TJwFileKind::Jwc)
+      continue;
+    SCOPED_TRACE(path);
+    ++drawings;
+    const std::string svg = dir.NativeFile("d" + std::to_string(drawings) + ".svg");
+    const TRun run = Cli({"render", path, "-o", svg});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::string why;
+    EXPECT_TRUE(WellFormed(svg, why)) << why;
+    const TBytes bytes = ReadFileBytes(svg);
+    const std::string text(bytes.begin(), bytes.end());
+
+    if (IdentifyJwFile(FromUtf8(path), TIdentifyBy::Content) == TJwFileKind::Jww) {
+      TJwwData doc;
+      ASSERT_TRUE(doc.FileIn(FromUtf8(path)));
+      std::map<std::string, int> linesPerLayer;
+      for (int i = 0; i < doc.EntLineN; ++i) {
+        const TEntJwwAttr& a = doc.EntLine[i].att;
+        const char* hex = "0123456789ABCDEF";
+        ++linesPerLayer[std::string("layer-") + hex[a.nGLayer & 15] + "-" + hex[a.nLayer & 15]];
+      }
+      for (const auto& [id, n] : linesPerLayer) EXPECT_GE(Count(LayerGroup(text, id), "<line "), n) << id;
+    }
+
+    const std::string png = svg + ".png";
+    const TRun raster = RunProgram(Tool("rsvg-convert"), {"-o", png, svg});
+    ASSERT_EQ(raster.Status, 0) << raster.Err;
+    const TRun colours = RunProgram(Tool("convert"), {png, "-format", "%k", "info:"});
+    ASSERT_EQ(colours.Status, 0) << colours.Err;
+    EXPECT_GT(std::stoi(colours.Out), 1) << "blank picture";
+  }
+  EXPECT_GT(drawings, 0) << "no JWW or JWC drawing among the real drawings";
+}
