@@ -107,7 +107,13 @@ class TForm1 : public QMainWindow, public IForm1View {
 
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;
+  void ShowSortArrow();
+  // Ctrl+A (or any selection of every row) while a listing arrives: the model follows it.
+  void SelectionChanged();
+
   TFileTableModel* table_;
+  bool ownSelection_ = false;  // the window itself changes the selection
+  int appendedFrom_ = 0;
   int dialogLeft_, dialogTop_;
   bool closed_ = false;
   bool shown_ = false;
