@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -208,6 +209,7 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
     model_->ListView1ColumnClick(column);
   });
   connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::SelectionChanged);
+  ListView1->installEventFilter(this);
   connect(ListView1, &QTableView::doubleClicked, this, [this] { model_->ListView1DblClick(Selection()); });
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -298,15 +300,20 @@ void TForm1::ShowSortArrow() {
 }
 
 void TForm1::SelectionChanged() {
-  if (ownSelection_) return;
-  QItemSelectionModel* selection = ListView1->selectionModel();
-  const int rows = table_->rowCount();
-  const bool all = rows > 0 && selection->isRowSelected(0, {}) && selection->isRowSelected(rows - 1, {}) &&
-                   selection->selectedRows().size() == rows;
-  if (all)
+  if (!ownSelection_) model_->SelectionChangedByUser();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+A in the list: every row, also those of a listing still arriving.
+  if (watched == ListView1 && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+    ownSelection_ = true;
+    ListView1->selectAll();
+    ownSelection_ = false;
     model_->SelectAll();
-  else
-    model_->SelectionChangedByUser();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 void TForm1::RowsAboutToMove() { table_->RowsAboutToMove(); }
 void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) { table_->RowsMoved(newPlace); }

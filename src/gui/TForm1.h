@@ -95,6 +95,7 @@ class TForm1 : public QMainWindow, public IForm1View {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -108,7 +109,7 @@ class TForm1 : public QMainWindow, public IForm1View {
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;
   void ShowSortArrow();
-  // Ctrl+A (or any selection of every row) while a listing arrives: the model follows it.
+  // A selection the user changes ends Ctrl+A's following of a listing.
   void SelectionChanged();
 
   TFileTableModel* table_;
