@@ -129,6 +129,31 @@ std::vector<TSubFolder> SubFolders(const Text& folder) {
   return out;
 }
 
+TSubFolderChanges SubFolderChanges(const std::vector<Text>& shown, const std::vector<TSubFolder>& now) {
+  TSubFolderChanges changes;
+  const auto present = [&](const Text& name) {
+    return std::any_of(now.begin(), now.end(), [&](const TSubFolder& f) { return f.Name == name; });
+  };
+  std::vector<Text> kept;
+  for (std::size_t i = shown.size(); i-- > 0;)
+    if (!present(shown[i])) changes.Removed.push_back(i);
+  for (const Text& name : shown)
+    if (present(name)) kept.push_back(name);
+  // Both lists are in the tree's order: a merge places each new folder among the kept ones.
+  std::size_t k = 0, place = 0;
+  for (const TSubFolder& folder : now) {
+    if (k < kept.size() && kept[k] == folder.Name) {
+      ++k;
+    } else if (std::find(kept.begin() + static_cast<std::ptrdiff_t>(k), kept.end(), folder.Name) == kept.end()) {
+      changes.Added.push_back({place, folder});
+    } else {
+      continue;  // a kept folder out of the tree's order stays where it is shown
+    }
+    ++place;
+  }
+  return changes;
+}
+
 bool HasSubFolder(const Text& folder) {
   std::vector<platform::TFolderEntry> entries;
   platform::ListFolderEntries(folder, {}, entries);

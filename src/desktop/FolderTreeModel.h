@@ -5,7 +5,9 @@
 // Windows), in the order the file list sorts names.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "util/Platform.h"
@@ -56,6 +58,17 @@ struct TSubFolder {
 };
 
 std::vector<TSubFolder> SubFolders(const Text& folder);
+
+// What turns the subfolders a tree shows under a folder (`shown`, their names in the tree's
+// order) into the ones it has now, so that a tree follows the file system without closing
+// the branches that stay: first remove `Removed` (indices into `shown`, highest first), then
+// insert each of `Added` at its index, in order.
+struct TSubFolderChanges {
+  std::vector<std::size_t> Removed;
+  std::vector<std::pair<std::size_t, TSubFolder>> Added;
+  bool Empty() const { return Removed.empty() && Added.empty(); }
+};
+TSubFolderChanges SubFolderChanges(const std::vector<Text>& shown, const std::vector<TSubFolder>& now);
 // Whether the folder has a subfolder the tree would show; false when it cannot be read.
 bool HasSubFolder(const Text& folder);
 

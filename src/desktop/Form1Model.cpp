@@ -137,13 +137,19 @@ void TForm1Model::SaveState(TWindowState& state) const {
 
 void TForm1Model::ListFolder(const Text& folder) {
   const std::uint64_t generation = ++generation_;  // abandons a listing under way
-  view_.SetStatusText(SearchingStatusText());
+  const bool exists = !folder.empty() && IsFolder(folder);
+  // No folder chosen yet, or one that has gone: say so rather than "searching" for ever.
+  view_.SetStatusText(exists ? SearchingStatusText()
+                             : ProgramText(folder.empty() ? TTextId::ChooseFolderStatus : TTextId::MissingReference));
+  listing_ = false;
+  sorted_ = false;
+  selectAllFollows_ = false;
+  pendingConvert_.reset();
   view_.RowsAboutToBeReset();
   Rows.clear();
   view_.RowsReset();
-  listing_ = false;
   nameOrder_ = ListInNameOrder;
-  if (closing_ || !IsFolder(folder)) return;
+  if (closing_ || !exists) return;
   listing_ = true;
   listQueue_->Post([this, generation, folder, filter = FilterIndex, byName = nameOrder_] {
     ListJob(generation, folder, filter, byName);
@@ -195,8 +201,16 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
   Post([this, generation, count] {
     if (generation_.load() != generation) return;
     listing_ = false;
+    selectAllFollows_ = false;
     view_.SetStatusText(ListedStatusText(count));
     view_.ListingFinished();
+    if (pendingConvert_) {
+      const TConvertSettings settings = std::move(*pendingConvert_);
+      pendingConvert_.reset();
+      std::vector<std::size_t> all(Rows.size());
+      for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+      ButtonTClick(all, settings);
+    }
   });
 }
 
@@ -217,9 +231,15 @@ void TForm1Model::ListView1ColumnClick(int column) {
   Sort1 = column;
   Sort2 = 1 - Sort2;
   nameOrder_ = false;  // rows that arrive after a click go at the end
+  sorted_ = true;
   view_.RowsAboutToBeReset();
   SortRows(Rows, Sort1, Sort2 == 1);
   view_.RowsReset();
+}
+
+TForm1Model::TSortIndicator TForm1Model::SortIndicator() const {
+  if (!sorted_) return {};
+  return {Sort1, Sort2 == 1};
 }
 
 void TForm1Model::ListView1DblClick(const std::vector<std::size_t>& selection) {
@@ -249,7 +269,13 @@ void TForm1Model::ListView1DblClick(const std::vector<std::size_t>& selection) {
 }
 
 void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings) {
-  if (batchRunning_ || closing_) return;
+  if (batchRunning_ || closing_ || pendingConvert_) return;
+  if (selectAllFollows_ && listing_) {
+    // Part of a folder is never converted silently: all of it, once it is listed.
+    pendingConvert_ = settings;
+    view_.SetStatusText(ProgramText(TTextId::ConvertAfterListing));
+    return;
+  }
   // The destination's checks are quick and answered here; the files are looked at on the
   // batch's thread, so that the window says at once that the batch is starting.
   if (const auto refusal = DestinationRefusal({preFolder}, Edit1)) {

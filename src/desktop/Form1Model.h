@@ -95,6 +95,23 @@ class TForm1Model {
   static constexpr int kTimer1Interval = 200;
   void ComboBox1Select(int filterIndex);
   void ListView1ColumnClick(int column);
+  // The column and direction the rows are sorted by, for the header's arrow: column -1 while
+  // they are in the listing's order (no header click since the last listing began).
+  struct TSortIndicator {
+    int Column = -1;
+    bool Descending = false;
+    bool operator==(const TSortIndicator&) const = default;
+  };
+  TSortIndicator SortIndicator() const;
+  // Select all (Ctrl+A): the view selects the rows it has. While a listing is still
+  // arriving the rows that arrive later are to be selected too (SelectAllFollows), until
+  // the user changes the selection or another folder or filter is listed.
+  void SelectAll() { selectAllFollows_ = listing_; }
+  void SelectionChangedByUser() { selectAllFollows_ = false; }
+  bool SelectAllFollows() const { return selectAllFollows_; }
+  // Convert pressed while all rows are selected and more are still arriving: the batch
+  // waits for the listing's end and then takes every row.
+  bool ConvertWaitsForListing() const { return pendingConvert_.has_value(); }
   // `selection` holds row indices in the order the list shows them.
   void ListView1DblClick(const std::vector<std::size_t>& selection);
   void ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings);
@@ -146,6 +163,9 @@ class TForm1Model {
   std::atomic<std::uint64_t> generation_{0};
   bool listing_ = false;
   bool nameOrder_ = false;  // the rows are in name order: no header click since the listing began
+  bool sorted_ = false;     // a header click sorted the rows of this listing
+  bool selectAllFollows_ = false;
+  std::optional<TConvertSettings> pendingConvert_;
   bool batchRunning_ = false;
   bool closeWhenStopped_ = false;
   bool askingToClose_ = false;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include "gui/TBatchReportDialog.h"
 #include "gui/TForm2.h"
 #include "gui/TplExplorerFolderTree.h"
+#include "util/FileUtils.h"
 #include "desktop/WindowFacts.h"
 #include "util/fOpen.h"
 
@@ -205,10 +207,9 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   connect(ComboBox1, &QComboBox::activated, this, [this](int index) { model_->ComboBox1Select(index); });
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     model_->ListView1ColumnClick(column);
-    ListView1->horizontalHeader()->setSortIndicatorShown(true);
-    ListView1->horizontalHeader()->setSortIndicator(model_->Sort1,
-                                                    model_->Sort2 == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
   });
+  connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::SelectionChanged);
+  ListView1->installEventFilter(this);
   connect(ListView1, &QTableView::doubleClicked, this, [this] { model_->ListView1DblClick(Selection()); });
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -271,9 +272,49 @@ void TForm1::OpenFile(const Text& path) {
 void TForm1::FocusDestinationButton() { Button1->setFocus(); }
 
 void TForm1::RowsAboutToBeReset() { table_->RowsAboutToBeReset(); }
-void TForm1::RowsReset() { table_->RowsReset(); }
-void TForm1::RowsAboutToBeAppended(std::size_t count) { table_->RowsAboutToBeAppended(count); }
-void TForm1::RowsAppended() { table_->RowsAppended(); }
+void TForm1::RowsReset() {
+  table_->RowsReset();
+  ShowSortArrow();
+}
+void TForm1::RowsAboutToBeAppended(std::size_t count) {
+  appendedFrom_ = table_->rowCount();
+  table_->RowsAboutToBeAppended(count);
+}
+void TForm1::RowsAppended() {
+  table_->RowsAppended();
+  const int rows = table_->rowCount();
+  if (!model_->SelectAllFollows() || appendedFrom_ >= rows) return;
+  ownSelection_ = true;
+  ListView1->selectionModel()->select(
+      QItemSelection(table_->index(appendedFrom_, 0), table_->index(rows - 1, kFileColumnCount - 1)),
+      QItemSelectionModel::Select);
+  ownSelection_ = false;
+}
+
+void TForm1::ShowSortArrow() {
+  // The arrow only while the rows are in a header's order: a new listing has none.
+  const TForm1Model::TSortIndicator sort = model_->SortIndicator();
+  QHeaderView* header = ListView1->horizontalHeader();
+  header->setSortIndicatorShown(sort.Column >= 0);
+  if (sort.Column >= 0) header->setSortIndicator(sort.Column, sort.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TForm1::SelectionChanged() {
+  if (!ownSelection_) model_->SelectionChangedByUser();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+A in the list: every row, also those of a listing still arriving.
+  if (watched == ListView1 && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+    ownSelection_ = true;
+    ListView1->selectAll();
+    ownSelection_ = false;
+    model_->SelectAll();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 void TForm1::RowsAboutToMove() { table_->RowsAboutToMove(); }
 void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) { table_->RowsMoved(newPlace); }
 
@@ -328,6 +369,8 @@ void TForm1::Button1Click() {
   if (chosen.isEmpty()) return;
   model_->BrowseForFolder1Accept(T(chosen));
   Edit1->setText(Shown(model_->Edit1));
+  // A folder made in the picker shows in the tree too.
+  plExplorerFolderTree1->Refresh(FolderOf(model_->Edit1));
 }
 
 void TForm1::Button2Click() {

@@ -95,6 +95,7 @@ class TForm1 : public QMainWindow, public IForm1View {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -107,7 +108,13 @@ class TForm1 : public QMainWindow, public IForm1View {
 
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;
+  void ShowSortArrow();
+  // A selection the user changes ends Ctrl+A's following of a listing.
+  void SelectionChanged();
+
   TFileTableModel* table_;
+  bool ownSelection_ = false;  // the window itself changes the selection
+  int appendedFrom_ = 0;
   int dialogLeft_, dialogTop_;
   bool closed_ = false;
   bool shown_ = false;

@@ -1,6 +1,8 @@
 #include "gui/TplExplorerFolderTree.h"
 
 #include <QApplication>
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -48,7 +50,7 @@ QIcon FolderIcon() { return ThemeIcon("folder", QStyle::SP_DirIcon); }
 }  // namespace
 
 TplExplorerFolderTree::TplExplorerFolderTree(QWidget* parent)
-    : QWidget(parent), model_(new QStandardItemModel(this)), tree_(new QTreeView(this)) {
+    : QWidget(parent), model_(new QStandardItemModel(this)), tree_(new QTreeView(this)), watcher_(new QFileSystemWatcher(this)) {
   setObjectName(QStringLiteral("plExplorerFolderTree1"));
   resize(250, 300);
   auto* layout = new QVBoxLayout(this);
@@ -61,7 +63,20 @@ TplExplorerFolderTree::TplExplorerFolderTree(QWidget* parent)
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
   tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   tree_->header()->setStretchLastSection(false);
-  connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) { Populate(model_->itemFromIndex(index)); });
+  // An opened folder is read again each time, and watched while it is open.
+  connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    QStandardItem* item = model_->itemFromIndex(index);
+    if (item && item->data(kLoadedRole).toBool())
+      Reread(item);
+    else
+      Populate(item);
+    if (item) watcher_->addPath(item->data(kPathRole).toString());
+  });
+  connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+    watcher_->removePath(index.data(kPathRole).toString());
+  });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) { Refresh(T(path)); });
+  tree_->installEventFilter(this);
   // The selection, not the focus: a tree that gets the focus moves its cursor to the
   // first folder without selecting it, which is no choice of the user's.
   connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -90,9 +105,69 @@ void TplExplorerFolderTree::Populate(QStandardItem* item) {
     item->appendRow(MakeItem(sub.Path, sub.Name, Shown(sub.Name), folder));
 }
 
+void TplExplorerFolderTree::Reread(QStandardItem* item) {
+  std::vector<Text> shown;
+  for (int r = 0; r < item->rowCount(); ++r) shown.push_back(T(item->child(r)->data(kNameRole).toString()));
+  const TSubFolderChanges changes = SubFolderChanges(shown, SubFolders(T(item->data(kPathRole).toString())));
+  if (changes.Empty()) return;
+  for (std::size_t row : changes.Removed) {
+    // A removed folder's open branches are no longer watched.
+    std::vector<QStandardItem*> stack{item->child(static_cast<int>(row))};
+    while (!stack.empty()) {
+      QStandardItem* gone = stack.back();
+      stack.pop_back();
+      watcher_->removePath(gone->data(kPathRole).toString());
+      for (int r = 0; r < gone->rowCount(); ++r) stack.push_back(gone->child(r));
+    }
+    item->removeRow(static_cast<int>(row));
+  }
+  const QIcon folder = FolderIcon();
+  for (const auto& [row, sub] : changes.Added)
+    item->insertRow(static_cast<int>(row), MakeItem(sub.Path, sub.Name, Shown(sub.Name), folder));
+}
+
+QStandardItem* TplExplorerFolderTree::ShownItem(const Text& path) const {
+  const TTreeRoute route = RouteTo(tops_, path);
+  QStandardItem* item = route.Top >= 0 ? model_->item(route.Top) : nullptr;
+  for (const Text& step : route.Steps) {
+    if (!item || !item->data(kLoadedRole).toBool()) return nullptr;
+    QStandardItem* next = nullptr;
+    for (int r = 0; r < item->rowCount() && !next; ++r)
+      if (SameEntryName(T(item->child(r)->data(kNameRole).toString()), step)) next = item->child(r);
+    item = next;
+  }
+  return item;
+}
+
+void TplExplorerFolderTree::Refresh(const Text& folder) {
+  QStandardItem* item = ShownItem(folder);
+  if (!item) return;
+  if (item->data(kLoadedRole).toBool()) {
+    Reread(item);
+  } else if (!HasSubFolder(folder)) {
+    item->removeRows(0, item->rowCount());  // no expand button for an emptied folder
+  } else if (item->rowCount() == 0) {
+    item->appendRow(new QStandardItem());
+  }
+}
+
+bool TplExplorerFolderTree::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+    RefreshSelected();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TplExplorerFolderTree::RefreshSelected() {
+  const QModelIndex current = tree_->currentIndex();
+  if (current.isValid()) Refresh(T(current.data(kPathRole).toString()));
+}
+
 void TplExplorerFolderTree::SetRootFolder(const Text& folder) {
   if (!folder.empty() && (folder == FRootFolder || !IsFolder(folder))) return;
   selecting_ = true;
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
   model_->clear();
   places_.clear();
   tops_.clear();

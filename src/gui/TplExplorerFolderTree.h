@@ -17,6 +17,7 @@ class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
 class QModelIndex;
+class QFileSystemWatcher;
 
 namespace veltrano::gui {
 
@@ -35,12 +36,24 @@ class TplExplorerFolderTree : public QWidget {
   // Selects and reveals an existing folder below the root, not as a user's selection.
   void SetSelectFolder(const Text& path);
 
+  // Reads a shown folder's subfolders again (made, removed or renamed since), keeping the
+  // branches that stay; F5 does it for the selected folder, a change on disk for every open one.
+  void Refresh(const Text& folder);
+  void RefreshSelected();
+
   QTreeView* Tree() const { return tree_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
   // The tree item's index for a folder, loading the folders on the way; invalid when absent.
   QModelIndex IndexOf(const Text& path);
 
  private:
   void Populate(QStandardItem* item);
+  void Reread(QStandardItem* item);
+  QStandardItem* ShownItem(const Text& path) const;  // loaded items only; none reads the disk
   QStandardItem* MakeItem(const Text& path, const Text& name, const QString& shown, const QIcon& icon);
   void CurrentChanged(const QModelIndex& current);
 
@@ -51,6 +64,7 @@ class TplExplorerFolderTree : public QWidget {
   std::vector<Text> tops_;  // the paths of the top-level items
   QStandardItemModel* model_;
   QTreeView* tree_;
+  QFileSystemWatcher* watcher_;  // the open folders
   bool selecting_ = false;
 };
 

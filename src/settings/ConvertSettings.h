@@ -65,7 +65,9 @@ struct TWindowState {
   Text preFolder;                 // reference folder, whose files are listed
   Text DestFolder;                // destination folder of the conversion
   std::int32_t FilterIndex = 0;   // into the file-type filter's entries
-  std::array<std::int32_t, kListColumnCount> ColumnWidths{80, 80, 80, 80, 80, 80};
+  // Together as wide as the list of a 600-wide window leaves, so that a first start shows
+  // every column: name, type, memo, date, size, version.
+  std::array<std::int32_t, kListColumnCount> ColumnWidths{84, 36, 64, 92, 44, 36};
   std::int32_t DialogLeft = 64;  // settings dialog
   std::int32_t DialogTop = 64;
 

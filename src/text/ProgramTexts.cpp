@@ -88,6 +88,9 @@ constexpr TTextRow<TTextId> kRows[] = {
     {AskAllLayersHex, u"全レイヤのレイヤ名を[00～FF文字]にします。よろしいですか？",
      u"Name all layers [00 to FF]. Continue?"},
     {AskAllLayersEmpty, u"全レイヤのレイヤ名を空にします。よろしいですか？", u"Empty the names of all layers. Continue?"},
+    {ChooseFolderStatus, u"左のフォルダを選択して下さい", u"Choose a folder on the left"},
+    {ConvertAfterListing, u"ファイル検索中です。検索が終わり次第、すべてのファイルを変換します",
+     u"Searching for files. All of them are converted once the search has finished"},
 
     {MainWindowTitle, u"Veltrano Ver.{1}", u"Veltrano Ver.{1}"},
     {MessageCaption, u"Veltrano", u"Veltrano"},

@@ -75,6 +75,9 @@ enum class TTextId : int {
   AskAllLayersDecimal,
   AskAllLayersHex,
   AskAllLayersEmpty,
+  // The main window's listing as it follows the tree and the selection.
+  ChooseFolderStatus,
+  ConvertAfterListing,
   // Captions, labels and titles of the windows.
   MainWindowTitle,  // {1} the version
   MessageCaption,

@@ -8,6 +8,7 @@
 
 #include "desktop/WindowFacts.h"
 #include "text/ProgramTexts.h"
+#include "util/FileUtils.h"
 #include "util/fOpen.h"
 #include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
@@ -43,6 +44,13 @@ std::vector<TScreenRect> MonitorWorkAreas() {
       },
       reinterpret_cast<LPARAM>(&areas));
   return areas;
+}
+
+// The status bar hands the clicks of its Cancel button on to the window.
+LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR window) {
+  if (message == WM_COMMAND) return SendMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam);
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, StatusBarProc, 0);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 int CALLBACK PickerStart(HWND hwnd, UINT message, LPARAM, LPARAM data) {
@@ -180,11 +188,13 @@ void TForm1::CreateControls() {
     column.iSubItem = c;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
-  Child(hwnd_, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, IDC_STATUS);
-  HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
-  SetParent(progress, Control(IDC_STATUS));
+  // Progress and Cancel are the status bar's own children: as siblings lying over it they
+  // were painted over by it.
+  HWND status = Child(hwnd_, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP | WS_CLIPCHILDREN, IDC_STATUS);
+  SetWindowSubclass(status, StatusBarProc, 0, reinterpret_cast<DWORD_PTR>(hwnd_));
+  HWND progress = Child(status, PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
   ShowWindow(progress, SW_HIDE);
-  HWND cancel = Child(hwnd_, WC_BUTTONW, Wide(TTextId::CancelBatchButton).c_str(), BS_PUSHBUTTON, IDC_CANCEL);
+  HWND cancel = Child(status, WC_BUTTONW, Wide(TTextId::CancelBatchButton).c_str(), BS_PUSHBUTTON, IDC_CANCEL);
   ShowWindow(cancel, SW_HIDE);
 }
 
@@ -217,11 +227,13 @@ void TForm1::Layout() {
   place(IDC_BUTTONT, colT, bodyTop + S(4), buttonTWidth, S(46));
   place(IDC_BUTTONX, colT, bodyTop + S(54), buttonTWidth, S(22));
   place(IDC_LIST, x0, bodyTop + S(kPanel3Height), right - x0, bodyHeight - S(kPanel3Height));
-  // Progress and Cancel sit at the right of the status bar while a batch runs.
+  // Progress and Cancel sit at the right of the status bar while a batch runs, left of its grip.
   RECT inner;
   GetClientRect(status, &inner);
-  MoveWindow(GetDlgItem(status, IDC_PROGRESS), inner.right - S(260), S(2), S(160), inner.bottom - S(4), TRUE);
-  place(IDC_CANCEL, w - S(96), h - statusHeight + 1, S(70), statusHeight - 2);
+  MoveWindow(GetDlgItem(status, IDC_PROGRESS), inner.right - S(264), S(3), S(160), inner.bottom - S(5), TRUE);
+  MoveWindow(GetDlgItem(status, IDC_CANCEL), inner.right - S(98), 1, S(74), inner.bottom - 1, TRUE);
+  // Moved controls keep what was drawn at their old place until they are painted again.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -311,6 +323,14 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!closed_) (*call)();
       return 0;
     }
+    case WM_QUERYENDSESSION:
+      return TRUE;  // the end is not refused; a batch stops once it comes (WM_ENDSESSION)
+    case WM_ENDSESSION:
+      if (wParam) EndSession();
+      return 0;
+    case TFolderTree::kFolderChanged:
+      if (tree_) tree_->FolderChanged(static_cast<int>(wParam));
+      return 0;
     case WM_CLOSE:
       // During a batch the window closes once the batch has stopped after its current file.
       if (Close()) DestroyWindow(hwnd_);
@@ -345,6 +365,15 @@ void TForm1::Notify(NMHDR* header) {
     case LVN_COLUMNCLICK:
       model_->ListView1ColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
       break;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) SelectAllRows();
+      break;
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+      if (!ownSelection_ && (change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
+        model_->SelectionChangedByUser();
+      break;
+    }
     case NM_DBLCLK:
       model_->ListView1DblClick(Selection());
       break;
@@ -386,6 +415,8 @@ void TForm1::Button1Click() {
   if (chosen.empty()) return;
   model_->BrowseForFolder1Accept(chosen);
   SetText(Control(IDC_EDIT1), model_->Edit1);
+  // A folder made in the picker shows in the tree too.
+  tree_->Refresh(FolderOf(model_->Edit1));
 }
 
 void TForm1::Button2Click() {
@@ -434,15 +465,51 @@ void TForm1::OpenFile(const Text& path) {
 void TForm1::FocusDestinationButton() { SetFocus(Control(IDC_BUTTON1)); }
 
 void TForm1::RowsReset() {
+  ++ownSelection_;
   SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), 0);
   LVITEMW none{};
   none.stateMask = LVIS_SELECTED;
   SendMessageW(Control(IDC_LIST), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  --ownSelection_;
   InvalidateRect(Control(IDC_LIST), nullptr, TRUE);
+  ShowSortArrow();
 }
 
 void TForm1::RowsAppended() {
-  SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  HWND list = Control(IDC_LIST);
+  const auto before = static_cast<std::size_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  SendMessageW(list, LVM_SETITEMCOUNT, model_->Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  if (!model_->SelectAllFollows()) return;
+  // Ctrl+A during the listing takes the rows that arrive after it too.
+  ++ownSelection_;
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  for (std::size_t row = before; row < model_->Rows.size(); ++row)
+    SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+  --ownSelection_;
+}
+
+void TForm1::SelectAllRows() {
+  ++ownSelection_;
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  SendMessageW(Control(IDC_LIST), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  --ownSelection_;
+  model_->SelectAll();
+}
+
+void TForm1::ShowSortArrow() {
+  // The arrow only while the rows are in a header's order: a new listing has none.
+  const TForm1Model::TSortIndicator sort = model_->SortIndicator();
+  HWND header = reinterpret_cast<HWND>(SendMessageW(Control(IDC_LIST), LVM_GETHEADER, 0, 0));
+  for (int c = 0; c < kFileColumnCount; ++c) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item))) continue;
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (c == sort.Column) item.fmt |= sort.Descending ? HDF_SORTDOWN : HDF_SORTUP;
+    SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+  }
 }
 
 void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) {
@@ -451,6 +518,7 @@ void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) {
   const auto moved = [&](std::size_t row) { return row < newPlace.size() ? newPlace[row] : row; };
   const std::vector<std::size_t> selected = Selection();
   const LRESULT focus = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+  ++ownSelection_;
   LVITEMW state{};
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
@@ -461,6 +529,7 @@ void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) {
     state.stateMask = state.state = LVIS_FOCUSED;
     SendMessageW(list, LVM_SETITEMSTATE, moved(static_cast<std::size_t>(focus)), reinterpret_cast<LPARAM>(&state));
   }
+  --ownSelection_;
   InvalidateRect(list, nullptr, FALSE);
 }
 
@@ -474,7 +543,12 @@ void TForm1::SetBatchControls(const TBatchControls& controls) {
   ShowWindow(progress, controls.ProgressShown ? SW_SHOW : SW_HIDE);
   ShowWindow(Control(IDC_CANCEL), controls.CancelShown ? SW_SHOW : SW_HIDE);
   EnableWindow(Control(IDC_CANCEL), controls.CancelEnabled);
-  if (controls.CancelShown) SetWindowPos(Control(IDC_CANCEL), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  // The text keeps to the part left of them.
+  HWND status = Control(IDC_STATUS);
+  RECT inner;
+  GetClientRect(status, &inner);
+  int parts[2] = {controls.ProgressShown ? std::max<int>(inner.right - S(268), 0) : -1, -1};
+  SendMessageW(status, SB_SETPARTS, controls.ProgressShown ? 2 : 1, reinterpret_cast<LPARAM>(parts));
 }
 
 void TForm1::BatchStarted(int files) {
@@ -530,6 +604,17 @@ TWindowState TForm1::CurrentState() const {
   state.DialogLeft = dialog_.x;
   state.DialogTop = dialog_.y;
   return state;
+}
+
+void TForm1::EndSession() {
+  if (closed_) return;
+  // As SIGTERM for the Qt program: no question, the current file is finished (Shutdown
+  // waits for it), the state is saved before the system ends the process.
+  model_->CloseQuery(TForm1Model::TCloseBy::EndRequest);
+  KillTimer(hwnd_, kTimer1);
+  model_->Shutdown();
+  session_.Shutdown(CurrentState());
+  closed_ = true;
 }
 
 bool TForm1::Close() {

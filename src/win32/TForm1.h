@@ -13,6 +13,7 @@
 #include "win32/FolderTree.h"
 #include "win32/TBatchReportDialog.h"
 #include "win32/TForm2.h"
+#include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
 
 namespace veltrano::win32 {
@@ -28,7 +29,11 @@ class TForm1 : public IForm1View {
   HWND Handle() const { return hwnd_; }
   TForm1Model& Model() { return *model_; }
   TFolderTree& Tree() { return *tree_; }
-  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+  // Progress and Cancel live inside the status bar.
+  HWND Control(int id) const {
+    HWND control = GetDlgItem(hwnd_, id);
+    return control ? control : GetDlgItem(GetDlgItem(hwnd_, IDC_STATUS), id);
+  }
 
   // Hooks for tests: opening a file, and the folder picker (returns the chosen folder or empty).
   std::function<void(const Text&)> OpenFileHook;
@@ -74,6 +79,10 @@ class TForm1 : public IForm1View {
   std::vector<std::size_t> Selection() const;
   TWindowState CurrentState() const;
   bool Close();  // false while a batch is still stopping
+  // The session ends: a batch stops after its current file without a question, the state is saved.
+  void EndSession();
+  void ShowSortArrow();
+  void SelectAllRows();
 
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;
@@ -86,6 +95,7 @@ class TForm1 : public IForm1View {
   int panelWidth_ = 200;
   bool dragging_ = false;
   bool closed_ = false;
+  int ownSelection_ = 0;  // the window itself changes the list's selection
   POINT dialog_{64, 64};
 };
 

@@ -70,6 +70,26 @@ HWND TForm2::Create(HWND owner, TConvertSettings& settings) {
                             reinterpret_cast<LPARAM>(this));
 }
 
+void TForm2::CentreOnOwner() {
+  // Over the main window, wherever that is, and wholly on its monitor; the position is still
+  // saved with the window's state.
+  HWND owner = GetWindow(hwnd_, GW_OWNER);
+  RECT frame, dialog;
+  if (!owner || !GetWindowRect(owner, &frame) || !GetWindowRect(hwnd_, &dialog)) {
+    SetWindowPos(hwnd_, nullptr, position_.x, position_.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return;
+  }
+  const int width = dialog.right - dialog.left, height = dialog.bottom - dialog.top;
+  const int left = (frame.left + frame.right - width) / 2, top = (frame.top + frame.bottom - height) / 2;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  std::vector<TScreenRect> work;
+  if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor))
+    work.push_back({monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom});
+  const TScreenRect placed = PlaceOnScreens({left, top, left + width, top + height}, work);
+  SetWindowPos(hwnd_, nullptr, placed.Left, placed.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 bool TForm2::AskYesNo(const Text& question) {
   return MessageBoxW(hwnd_, W(question), Wide(TTextId::SettingsTitle).c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
@@ -232,7 +252,7 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       Init();
-      if (modal_) SetWindowPos(hwnd_, nullptr, position_.x, position_.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      if (modal_) CentreOnOwner();
       SetFocus(EditWindow(Model.PageIndex == 1 ? 17 : Model.PageIndex == 2 ? 37 : 1));
       return FALSE;
     case WM_NOTIFY: {

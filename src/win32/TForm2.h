@@ -56,6 +56,7 @@ class TForm2 : public IForm2View {
   bool modal_ = false;
   bool loading_ = false;
   bool accepted_ = false;
+  void CentreOnOwner();
   POINT position_{64, 64};
 };
 

@@ -129,3 +129,43 @@ TEST(FolderTreePlaces, AFolderIsShownUnderThePlaceThatHoldsItMostClosely) {
   const TTreeRoute upper = RouteTo(tops, u"/HOME/taro/x");
   EXPECT_EQ(upper.Top, platform::IsWindows() ? 0 : 3);
 }
+
+// A branch follows its folder: applying the changes to what is shown gives what is there now,
+// and the folders that stay keep their items (they are never removed and inserted again).
+TEST(FolderTreeChanges, ApplyingTheChangesGivesTheFoldersThereNowKeepingTheOnesThatStay) {
+  struct Case {
+    const char* what;
+    std::vector<Text> shown, now;
+    std::size_t removed, added;
+  };
+  const Case cases[] = {
+      {"nothing changed", {u"a", u"b"}, {u"a", u"b"}, 0, 0},
+      {"made", {u"a", u"c"}, {u"a", u"b", u"c", u"d"}, 0, 2},
+      {"made in an empty folder", {}, {u"x", u"y"}, 0, 2},
+      {"removed", {u"a", u"b", u"c"}, {u"b"}, 2, 0},
+      {"renamed", {u"a", u"b", u"c"}, {u"a", u"c", u"z"}, 1, 1},
+      {"renamed in letter case only", {u"Plan"}, {u"plan"}, 1, 1},
+      {"all replaced", {u"a", u"b"}, {u"c"}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<TSubFolder> now;
+    for (const Text& name : c.now) now.push_back({name, u"/top/" + name});
+    const TSubFolderChanges changes = SubFolderChanges(c.shown, now);
+    EXPECT_EQ(changes.Removed.size(), c.removed) << c.what;
+    EXPECT_EQ(changes.Added.size(), c.added) << c.what;
+    EXPECT_EQ(changes.Empty(), c.removed + c.added == 0) << c.what;
+    std::vector<Text> tree = c.shown;
+    std::size_t last = tree.size();
+    for (std::size_t index : changes.Removed) {
+      ASSERT_LT(index, last) << c.what << ": highest first";
+      last = index;
+      tree.erase(tree.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    for (const auto& [index, folder] : changes.Added) {
+      ASSERT_LE(index, tree.size()) << c.what;
+      EXPECT_EQ(folder.Path, u"/top/" + folder.Name) << c.what;
+      tree.insert(tree.begin() + static_cast<std::ptrdiff_t>(index), folder.Name);
+    }
+    EXPECT_EQ(tree, c.now) << c.what;
+  }
+}

@@ -190,7 +190,8 @@ TEST_F(Form1, FirstStartShowsAnEmptyLabelAndListAndFollowsOnlyNewNonEmptySelecti
   EXPECT_EQ(view.label, u"参照フォルダ：");
   EXPECT_TRUE(model.Rows.empty());
   EXPECT_FALSE(model.Listing());
-  EXPECT_EQ(view.statuses, std::vector<Text>{u"ファイル検索中です"});
+  // Nothing is being searched: the status bar asks for a folder.
+  EXPECT_EQ(view.statuses, std::vector<Text>{u"左のフォルダを選択して下さい"});
   EXPECT_EQ(model.Sort1, -1);
   EXPECT_EQ(model.Sort2, 0);
 
@@ -293,14 +294,14 @@ TEST_F(Form1, ANewFolderAbandonsTheListingUnderWay) {
   EXPECT_EQ(view.statuses.back(), u"ファイル検索しました（ファイル数：1）");
 }
 
-TEST_F(Form1, AMissingFolderLeavesAnEmptyListAndTheSearchingText) {
+TEST_F(Form1, AMissingFolderLeavesAnEmptyListAndSaysSo) {
   Put("ref/a.txt", {1});
   ListAndWait(Folder("ref"));
   ASSERT_EQ(model.Rows.size(), 1u);
   model.ListFolder(Folder("gone"));
   EXPECT_TRUE(model.Rows.empty());
   EXPECT_FALSE(model.Listing());
-  EXPECT_EQ(view.statuses.back(), u"ファイル検索中です");
+  EXPECT_EQ(view.statuses.back(), u"参照フォルダが存在しません。");
 }
 
 TEST_F(Form1, HeaderClicksFlipTheDirectionWhicheverColumn) {
@@ -328,6 +329,35 @@ TEST_F(Form1, HeaderClicksFlipTheDirectionWhicheverColumn) {
     EXPECT_EQ(RowNames(), c.names) << "click " << step;
   }
   EXPECT_EQ(view.resets, 4);
+}
+
+// The header's arrow: shown from the first click with the direction the rows have, gone
+// once a new folder or filter gives rows in the listing's order (the toggle goes on).
+TEST_F(Form1, TheSortArrowShowsExactlyWhileTheRowsAreSortedByAHeader) {
+  using TSort = TForm1Model::TSortIndicator;
+  Put("ref/a.txt", {1});
+  Put("ref/b.txt", {1, 2});
+  ListAndWait(Folder("ref"));
+  EXPECT_EQ(model.SortIndicator(), TSort{});
+  model.ListView1ColumnClick(4);
+  EXPECT_EQ(model.SortIndicator(), (TSort{4, true}));
+  EXPECT_EQ(RowNames(), (std::vector<Text>{u"b.txt", u"a.txt"}));
+  model.ListView1ColumnClick(0);
+  EXPECT_EQ(model.SortIndicator(), (TSort{0, false}));
+  model.ListView1ColumnClick(-1);  // a click beside the columns changes nothing
+  EXPECT_EQ(model.SortIndicator(), (TSort{0, false}));
+
+  std::vector<TSort> seenAtReset;
+  view.onAboutToChange = [&] { seenAtReset.push_back(model.SortIndicator()); };
+  model.ComboBox1Select(0);
+  EXPECT_EQ(model.SortIndicator(), TSort{}) << "a view reading it at the reset must see it gone";
+  ASSERT_FALSE(seenAtReset.empty());
+  EXPECT_EQ(seenAtReset.front(), TSort{});
+  ASSERT_TRUE(view.PumpUntil([&] { return !model.Listing(); }));
+  model.ListView1ColumnClick(0);
+  EXPECT_EQ(model.SortIndicator(), (TSort{0, true}));
+  model.Timer1Timer(Folder("dest"));
+  EXPECT_EQ(model.SortIndicator(), TSort{});
 }
 
 // Names whose name order is known: numbered, with the case of their letters varying.
@@ -659,4 +689,51 @@ TEST_F(Form1Closing, TheSystemsRequestToEndAsksNothing) {
   EXPECT_TRUE(view.shownReports.empty());
   model.Shutdown();
   ExpectWholeDrawings();
+}
+
+// Ctrl+A during a listing: the rows that arrive afterwards are selected too, and Convert
+// waits for the whole folder instead of taking the part that has arrived.
+TEST_F(Form1, SelectAllDuringAListingTakesTheRowsThatArriveAfterwards) {
+  for (int i = 0; i < 40; ++i) Put("ref/f" + std::to_string(i) + ".jww", SmallDrawing(600));
+  model.FormShow(StateAt(Folder("ref")));
+  model.BrowseForFolder1Accept(Folder("dest"));
+  ASSERT_TRUE(model.Listing());  // until the window's thread has taken its end: no row has arrived
+  model.SelectAll();
+  EXPECT_TRUE(model.SelectAllFollows());
+  model.ButtonTClick({}, settings);
+  EXPECT_TRUE(model.ConvertWaitsForListing());
+  EXPECT_FALSE(model.BatchRunning());
+  EXPECT_EQ(view.statuses.back(), u"ファイル検索中です。検索が終わり次第、すべてのファイルを変換します");
+  model.ButtonTClick({}, settings);  // a second press while waiting adds nothing
+  ASSERT_TRUE(view.PumpUntil([&] { return view.batches == 1; }));
+  EXPECT_FALSE(model.SelectAllFollows());
+  EXPECT_EQ(view.startedWith, 40);
+  EXPECT_EQ(view.report.Converted, 40);
+  EXPECT_EQ(view.statuses.back(), u"40個のファイルを変換しました。");
+}
+
+TEST_F(Form1, SelectAllFollowsOnlyAListingUnderWayUntilTheSelectionChanges) {
+  Put("ref/a.jww", SmallDrawing(600));
+  ListAndWait(Folder("ref"));
+  model.SelectAll();  // everything has arrived: nothing to follow
+  EXPECT_FALSE(model.SelectAllFollows());
+
+  struct Case {
+    const char* what;
+    std::function<void()> after;
+  };
+  const Case cases[] = {
+      {"the user changes the selection", [&] { model.SelectionChangedByUser(); }},
+      {"another filter is listed", [&] { model.ComboBox1Select(1); }},
+  };
+  for (const Case& c : cases) {
+    model.ListFolder(Folder("ref"));
+    model.SelectAll();
+    ASSERT_TRUE(model.SelectAllFollows()) << c.what;
+    c.after();
+    EXPECT_FALSE(model.SelectAllFollows()) << c.what;
+    model.ButtonTClick({}, settings);
+    EXPECT_FALSE(model.ConvertWaitsForListing()) << c.what;
+    ASSERT_TRUE(view.PumpUntil([&] { return !model.Listing() && !model.BatchRunning(); })) << c.what;
+  }
 }

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTableView>
@@ -89,7 +90,13 @@ TEST_F(GuiTest, FirstStartOpensAtTheDefaultsAndFollowsTheTree) {
   EXPECT_EQ(form->pos(), QPoint(64, 64));
   EXPECT_EQ(form->size(), QSize(600, 520));
   EXPECT_EQ(form->Panel1->width(), 200);
-  EXPECT_EQ(form->ListView1->columnWidth(0), 80);
+  // Every column shows at once, even when a scroll bar takes its place beside them.
+  int columns = 0;
+  for (int c = 0; c < kFileColumnCount; ++c) {
+    EXPECT_GE(form->ListView1->columnWidth(c), 30) << "column " << c;
+    columns += form->ListView1->columnWidth(c);
+  }
+  EXPECT_LE(columns, form->ListView1->viewport()->width() - form->ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   EXPECT_EQ(form->Label1->text(), QStringLiteral("参照フォルダ：") + Q(Home()));  // an empty home
   EXPECT_EQ(form->ListView1->model()->rowCount(), 0);
   EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：0）"));
@@ -201,6 +208,11 @@ TEST_F(GuiTest, RealDrawingsAreListedWithEachFilterAndSortedByHeaderClicks) {
   EXPECT_EQ(Column(form->ListView1, 0),
             (QStringList{"b.jww", "jdo.jws", "note.txt", "plan.jwc", "S12.jws", "sample.jww"}));
   EXPECT_EQ(form->ListView1->horizontalHeader()->sortIndicatorSection(), 0);
+  EXPECT_TRUE(form->ListView1->horizontalHeader()->isSortIndicatorShown());
+  // The same filter again lists anew, in the folder's order: the arrow goes.
+  emit form->ComboBox1->activated(form->ComboBox1->currentIndex());
+  EXPECT_FALSE(form->ListView1->horizontalHeader()->isSortIndicatorShown());
+  WaitIdle();
 
   // A double-click opens the file with the desktop's program.
   const QModelIndex cell = form->ListView1->model()->index(RowNamed(form->ListView1, "b.jww"), 0);
@@ -247,6 +259,60 @@ TEST_F(GuiTest, AListedFolderShowsItsFilesInNameOrderBeforeAnyHeaderClick) {
   EXPECT_EQ(selected[0].data().toString(), firstShown);
   EXPECT_FALSE(form->ListView1->horizontalHeader()->isSortIndicatorShown());
   EXPECT_EQ(Status(), QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(expected.size()));
+}
+
+TEST_F(GuiTest, CtrlAWhileRowsStillArriveSelectsTheRowsThatComeAfterwards) {
+  MakeFolder("ref");
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/f" + std::to_string(i) + ".txt"), {1});
+  Open();
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() > 0; }, 20000));
+  if (!form->Model().Listing()) GTEST_SKIP() << "the whole folder arrived at once";
+  form->ListView1->setFocus();
+  QTest::keyClick(form->ListView1, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(form->Model().SelectAllFollows());
+  WaitIdle();
+  ASSERT_EQ(form->ListView1->model()->rowCount(), kFiles);
+  EXPECT_EQ(form->ListView1->selectionModel()->selectedRows().size(), kFiles);
+
+  // A click on one row ends it: the next listing's rows are not selected.
+  ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
+  SelectRows(form->ListView1, {"f0.txt"});
+  EXPECT_FALSE(form->Model().SelectAllFollows());
+}
+
+// The tree follows the file system: an open folder shows folders made, renamed and removed by
+// itself; F5 reads the selected one again; a folder made through the picker appears.
+TEST_F(GuiTest, TheTreeShowsFoldersMadeRenamedAndRemovedAfterStart) {
+  MakeFolder("ref");
+  MakeFolder("old");
+  Open();
+  TplExplorerFolderTree* tree = form->plExplorerFolderTree1;
+  ClickFolder(tree, Folder("ref"));  // opens the test's folder, which holds ref and old
+  MakeFolder("made");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree->IndexOf(Folder("made")).isValid(); }, 5000));
+  ASSERT_EQ(::rename(Native("made").c_str(), Native("renamed").c_str()), 0);
+  ASSERT_EQ(::rmdir(Native("old").c_str()), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree->IndexOf(Folder("renamed")).isValid(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->IndexOf(Folder("old")).isValid(); }, 5000));
+  EXPECT_FALSE(tree->IndexOf(Folder("made")).isValid());
+  EXPECT_EQ(tree->SelectFolder(), Folder("ref")) << "the selected branch stays";
+
+  // Closed, the folder is not watched: F5 on it reads it.
+  ClickFolder(tree, FolderOf(Folder("ref")));
+  tree->Tree()->collapse(tree->Tree()->currentIndex());
+  MakeFolder("later");
+  QTest::qWait(300);
+  EXPECT_FALSE(tree->IndexOf(Folder("later")).isValid());
+  tree->Tree()->setFocus();
+  QTest::keyClick(tree->Tree(), Qt::Key_F5);
+  EXPECT_TRUE(tree->IndexOf(Folder("later")).isValid());
+
+  MakeFolder("picked");  // as the picker's "new folder" makes it, in the closed folder
+  pickerAnswer = Q(Folder("picked"));
+  form->Button1->click();
+  EXPECT_TRUE(tree->IndexOf(Folder("picked")).isValid());
 }
 
 TEST_F(GuiTest, ConvertFromButtonTWithItsStatusTextsAndMessages) {

@@ -488,8 +488,21 @@ TEST_F(Win32Test, CancelDuringABatchFinishesTheCurrentFileAndLeavesTheRest) {
   };
   Click(form->Control(IDC_BUTTONT));
   EXPECT_EQ(Status(), u"変換を開始しています（選択したファイル数：300）…");
-  EXPECT_TRUE(IsWindowVisible(form->Control(IDC_CANCEL)));
-  Click(form->Control(IDC_CANCEL));
+  // Progress and Cancel show on the status bar, inside the window, and nothing covers Cancel:
+  // the window at its middle is the button itself.
+  HWND cancel = form->Control(IDC_CANCEL), progress = form->Control(IDC_PROGRESS);
+  EXPECT_TRUE(IsWindowVisible(cancel));
+  EXPECT_TRUE(IsWindowVisible(progress));
+  RECT frame, button, bar;
+  GetWindowRect(form->Handle(), &frame);
+  GetWindowRect(cancel, &button);
+  GetWindowRect(progress, &bar);
+  RECT inside;
+  EXPECT_TRUE(IntersectRect(&inside, &frame, &button) && EqualRect(&inside, &button));
+  EXPECT_TRUE(IntersectRect(&inside, &frame, &bar) && EqualRect(&inside, &bar));
+  EXPECT_FALSE(IntersectRect(&inside, &button, &bar)) << "side by side";
+  EXPECT_EQ(WindowFromPoint({(button.left + button.right) / 2, (button.top + button.bottom) / 2}), cancel);
+  Click(cancel);
   EXPECT_FALSE(IsWindowEnabled(form->Control(IDC_CANCEL)));
   ASSERT_TRUE(PumpUntil([&] { return batches == 1; }));
   EXPECT_TRUE(IsWindowEnabled(form->Control(IDC_BUTTONT)));
@@ -504,6 +517,184 @@ TEST_F(Win32Test, CancelDuringABatchFinishesTheCurrentFileAndLeavesTheRest) {
     EXPECT_TRUE(out.FileIn(Folder("dest/" + name))) << name;
   }
   EXPECT_EQ(FolderEntries(Native("ref")).size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(ReadFileBytes(Native("ref/d1000.jww")), drawing);
+}
+
+namespace {
+
+void SetControlKey(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+void PressCtrlA(HWND list) {
+  SetControlKey(true);
+  SendMessageW(list, WM_KEYDOWN, 'A', 0);
+  SendMessageW(list, WM_KEYUP, 'A', 0);
+  SetControlKey(false);
+}
+
+// The header arrow of each column: HDF_SORTUP, HDF_SORTDOWN or 0.
+std::vector<int> Arrows(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  std::vector<int> arrows;
+  for (int c = 0; c < kFileColumnCount; ++c) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+    arrows.push_back(item.fmt & (HDF_SORTUP | HDF_SORTDOWN));
+  }
+  return arrows;
+}
+
+}  // namespace
+
+// The list's keys and header: the arrow shows exactly while the rows are in a header's order,
+// Ctrl+A selects all rows, also those of a listing still arriving.
+TEST_F(Win32Test, TheSortArrowAndCtrlAFollowTheRows) {
+  MakeFolder("ref");
+  constexpr int kFiles = 2000;
+  for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/f" + std::to_string(1000 + i) + ".txt"), {1, 2});
+  Open();
+  HWND list = form->Control(IDC_LIST);
+  form->Tree().SetSelectFolder(Folder("ref"));
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0; }));
+  const bool stillArriving = form->Model().Listing();
+  PressCtrlA(list);
+  EXPECT_EQ(form->Model().SelectAllFollows(), stillArriving);
+  ASSERT_TRUE(PumpUntil([&] { return !form->Model().Listing(); }));
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), kFiles);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), kFiles);
+
+  const std::vector<int> none(kFileColumnCount, 0);
+  EXPECT_EQ(Arrows(list), none);
+  const auto clickHeader = [&](int column) {
+    NMLISTVIEW nm{};
+    nm.hdr = {list, IDC_LIST, LVN_COLUMNCLICK};
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    SendMessageW(form->Handle(), WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&nm));
+  };
+  clickHeader(4);
+  EXPECT_EQ(Arrows(list), (std::vector<int>{0, 0, 0, 0, HDF_SORTDOWN, 0}));
+  clickHeader(0);
+  EXPECT_EQ(Arrows(list), (std::vector<int>{HDF_SORTUP, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ItemText(list, 0, 0), u"f1000.txt");
+  const int before = listings;
+  Choose(form->Control(IDC_COMBO1), 0);  // listed anew, in the folder's order
+  EXPECT_EQ(Arrows(list), none);
+  WaitListing(before);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+  PressCtrlA(list);  // all there: selects them, follows nothing
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), kFiles);
+  EXPECT_FALSE(form->Model().SelectAllFollows());
+}
+
+// A fresh tree that gets the focus with nothing selected selects its first item by itself;
+// the listing does not follow that. The restored folder is selected at start.
+TEST_F(Win32Test, TheTreeShowsTheRestoredFolderAndIgnoresItsOwnFirstSelection) {
+  MakeFolder("ref");
+  Open();
+  form->Tree().SetSelectFolder(Folder("ref"));
+  WaitListing(listings);
+  CloseByButtonX();
+
+  Open();
+  HWND tree = form->Tree().Handle();
+  EXPECT_EQ(form->Tree().SelectFolder(), TFolderTree::Normalized(Folder("ref")));
+  auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  RECT shown{};
+  *reinterpret_cast<HTREEITEM*>(&shown) = selected;
+  EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&shown))) << "scrolled into view";
+  const Text label = WindowText(form->Control(IDC_LABEL1));
+
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, 0);
+  SetFocus(form->Control(IDC_LIST));
+  SetFocus(tree);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > end; });  // several turns of the timer
+  EXPECT_EQ(form->Tree().SelectFolder(), u"");
+  EXPECT_EQ(WindowText(form->Control(IDC_LABEL1)), label);
+}
+
+// Every control is repainted after a resize, moved ones too (not only as Wine shows it).
+TEST_F(Win32Test, EveryControlIsRepaintedAfterAResize) {
+  Open();
+  RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT r;
+  GetWindowRect(form->Handle(), &r);
+  MoveWindow(form->Handle(), r.left, r.top, r.right - r.left + 160, r.bottom - r.top + 40, TRUE);
+  for (int id : {IDC_LABEL1, IDC_TREE, IDC_COMBO1, IDC_BUTTON1, IDC_BUTTON2, IDC_LABEL3, IDC_LABEL4, IDC_BUTTONT,
+                 IDC_BUTTONX, IDC_LIST, IDC_STATUS})
+    EXPECT_TRUE(GetUpdateRect(form->Control(id), nullptr, FALSE)) << "control " << id;
+}
+
+TEST_F(Win32Test, TheTreeFollowsFoldersMadeRenamedAndRemoved) {
+  MakeFolder("ref");
+  MakeFolder("old");
+  Open();
+  TFolderTree& tree = form->Tree();
+  tree.SetSelectFolder(Folder("ref"));  // opens the test's folder, which holds ref and old
+  ASSERT_TRUE(tree.Shows(Folder("old")));
+  MakeFolder("made");
+  EXPECT_TRUE(PumpUntil([&] { return tree.Shows(Folder("made")); })) << "an open folder is watched";
+  ASSERT_TRUE(MoveFileW(W(Folder("made")), W(Folder("renamed"))));
+  ASSERT_TRUE(RemoveDirectoryW(W(Folder("old"))));
+  EXPECT_TRUE(PumpUntil([&] { return tree.Shows(Folder("renamed")) && !tree.Shows(Folder("made")) && !tree.Shows(Folder("old")); }));
+
+  // F5 reads the selected folder at once; so does the picker's answer.
+  const Text top = TFolderTree::Normalized(FolderOf(Folder("ref")));
+  tree.SetSelectFolder(top);
+  MakeFolder("later");
+  SendMessageW(tree.Handle(), WM_KEYDOWN, VK_F5, 0);
+  EXPECT_TRUE(tree.Shows(Folder("later")));
+  form->FolderPickerHook = [this](const Text&, const Text&) {
+    MakeFolder("picked");
+    return Folder("picked");
+  };
+  Click(form->Control(IDC_BUTTON1));
+  EXPECT_TRUE(tree.Shows(Folder("picked")));
+}
+
+// The end of the session during a batch: no question, the current file is finished, the rest
+// is left, the state is saved before the handler returns. Closing the window still asks.
+TEST_F(Win32Test, TheSessionsEndStopsABatchWithoutAskingAndSaves) {
+  MakeFolder("ref");
+  MakeFolder("dest");
+  constexpr int kFiles = 300;
+  const TBytes drawing = CorpusAvailable() ? ReadFileBytes(CorpusFile("sample.jww")) : SmallDrawing(700);
+  for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/d" + std::to_string(1000 + i) + ".jww"), drawing);
+  Open();
+  const int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  WaitListing(before);
+  pickerAnswer = Folder("dest");
+  Click(form->Control(IDC_BUTTON1));
+  PressCtrlA(form->Control(IDC_LIST));
+  Click(form->Control(IDC_BUTTONT));
+  ASSERT_TRUE(form->Model().BatchRunning());
+
+  gAnswerYes = false;
+  SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_EQ(gBoxes[0].text, u"変換中です。中止しますか？");
+  EXPECT_TRUE(IsWindow(form->Handle()));
+  EXPECT_TRUE(form->Model().BatchRunning());
+
+  const Text settingsPath = session->SettingsPath;
+  DeleteFileW(W(settingsPath));
+  EXPECT_EQ(SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
+  SendMessageW(form->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+  EXPECT_EQ(gBoxes.size(), 1u) << "nothing asked";
+  EXPECT_NE(GetFileAttributesW(W(settingsPath)), INVALID_FILE_ATTRIBUTES) << "the state is saved";
+  const std::vector<std::string> written = FolderEntries(Native("dest"));
+  EXPECT_LT(written.size(), static_cast<std::size_t>(kFiles));
+  for (const std::string& name : written) {
+    TJwwData out;
+    EXPECT_TRUE(out.FileIn(Folder("dest/" + name))) << name;
+  }
   EXPECT_EQ(ReadFileBytes(Native("ref/d1000.jww")), drawing);
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of veltrano.exe under Wine for the README: the main window at a first start (the
 # user's folder selected, the example drawings lent to it for the picture), the main window
-# listing the example drawings, the settings dialog's three pages and the report of a batch with
-# converted, skipped and failed files and warnings, written to docs/win32-*.png.
+# listing the example drawings, the settings dialog's three pages, the report of a batch with
+# converted, skipped and failed files and warnings and a batch under way, written to docs/win32-*.png.
 # Usage: screenshots.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD has veltrano-cli and veltrano-demo-gen; WINDOWS_BUILD has veltrano.exe and
 # the Wine prefix prepared by `make test-windows`. Needs Xvfb, xdotool and ImageMagick.
@@ -36,6 +36,7 @@ marlett=/usr/share/wine/fonts/marlett.ttf
 lent=
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 profile=
+many=
 lent_drawings=()
 cleanup() {
   if [ "$dpi" != 96 ]; then wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true; fi
@@ -43,6 +44,7 @@ cleanup() {
   [ -n "$lent" ] && rm -f "$lent"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work" "$drawings" "$mixed" "$converted"
+  [ -n "$many" ] && rm -rf "$many"
   if [ -n "$profile" ]; then for f in "${lent_drawings[@]}"; do rm -f "$profile/$f"; done; fi
 }
 trap cleanup EXIT
@@ -172,3 +174,31 @@ xdotool key --window "$batch" alt+t
 report=$(wait_window '変換の結果')
 sleep 1
 shot "$report" "$docs/win32-batch-report$suffix.png"
+
+# A batch under way: progress and Cancel on the status bar, in a window of the first start's
+# size. Many copies of a drawing give the picture time; Cancel ends the batch.
+xdotool key --window "$report" Escape
+sleep 1
+xdotool windowactivate --sync "$batch" 2>/dev/null || xdotool windowfocus "$batch"
+xdotool key --window "$batch" alt+x
+sleep 2
+many_name=大量
+many="$WINEPREFIX/drive_c/$many_name"
+mkdir -p "$many" "$work/running"
+for i in $(seq 1000 2499); do cp "$mixed/plan-700.jww" "$many/plan-$i.jww"; done
+cp "$win_build/veltrano.exe" "$work/running/"
+{
+  printf '%s\r\n' 40 40 600 520 200 "$(hex "C:\\$many_name")" "$(hex "C:\\$converted_name")" 0 84 36 64 92 44 36 0 0
+  tail -n +17 "$work/names.dat"
+} >"$work/running/veltrano.dat"
+(cd "$work/running" && exec wine ./veltrano.exe >/dev/null 2>&1) &
+running=$(wait_window '^Veltrano')
+sleep 6  # the folder tree and the list fill in
+eval "$(xdotool getwindowgeometry --shell "$running")"
+xdotool mousemove $((X + 400 * dpi / 96)) $((Y + 300 * dpi / 96)) click 1
+xdotool mousemove 0 0
+xdotool key --window "$running" ctrl+a
+sleep 1
+xdotool key --window "$running" alt+t
+sleep 2
+shot "$running" "$docs/win32-batch-running$suffix.png"
