@@ -185,6 +185,21 @@ constexpr TTextRow<TTextId> kRows[] = {
     {CsvTooLarge, u"名前ファイルとしては大きすぎます（{1}バイトを超えています）",
      u"file too large for a names file (over {1} bytes)"},
     {CsvCannotRead, u"ファイルを読み込めません", u"cannot read the file"},
+
+    {RulesEmpty, u"空のファイルです（見出しの行 scope,from,to がありません）",
+     u"empty file (the header line scope,from,to is missing)"},
+    {RulesBadHeader, u"見出しが正しくありません（1行目は scope,from,to です）",
+     u"bad header (expected scope,from,to)"},
+    {RulesFieldCount, u"欄の数が正しくありません（{1}個。scope,from,to の3つです。カンマを含む名前は引用符で囲んで下さい）",
+     u"wrong number of fields ({1}; expected scope,from,to)"},
+    {RulesBadScope, u"対象 {1} が正しくありません（group、layer、all のどれかです）",
+     u"bad scope {1} (expected group, layer or all)"},
+    {RulesPatternTooLong, u"名前が長すぎます（{1}文字までです）", u"name pattern too long (at most {1} characters)"},
+    {RulesStarWithoutCapture, u"置換後の名前に * がありますが、置換前の名前にはありません",
+     u"\"*\" in the new name, but none in the name it replaces"},
+    {RulesTooMany, u"置換の規則が多すぎます（{1}個までです）", u"too many rules (at most {1})"},
+    {RulesTooLarge, u"置換規則のファイルとしては大きすぎます（{1}バイトを超えています）",
+     u"file too large for a rules file (over {1} bytes)"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

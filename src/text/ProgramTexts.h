@@ -160,6 +160,15 @@ enum class TTextId : int {
   CsvDuplicateLayer,  // {1} group digit, {2} layer digit, {3} line first given
   CsvTooLarge,        // {1} byte limit
   CsvCannotRead,
+  // Name sets, rename rules and the check.
+  RulesEmpty,
+  RulesBadHeader,
+  RulesFieldCount,          // {1} count
+  RulesBadScope,            // {1} the field
+  RulesPatternTooLong,      // {1} limit
+  RulesStarWithoutCapture,
+  RulesTooMany,             // {1} limit
+  RulesTooLarge,            // {1} byte limit
   Count
 
 };
