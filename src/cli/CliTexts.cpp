@@ -100,6 +100,28 @@ constexpr TTextRow<TCliTextId> kRows[] = {
     {CliSxfColorNames, u"  SXF色の名前：", u"  SXF colour names: "},
     {CliSxfLineTypeNames, u"  SXF線種の名前：", u"  SXF line-type names: "},
     {CliNone, u"なし", u"none"},
+
+    {CliWhatRulesFile, u"置換規則ファイル", u"rules file"},
+    {CliRulesFileFault, u"置換規則ファイル「{1}」：{2}", u"rules file '{1}': {2}"},
+    {CliSetBadKey, u"名前セットのキー「{1}」は使えません（1～64文字、\\ / : * ? \" < > | を含まず、空白や . で始まりも終わりもしない名前）",
+     u"set key '{1}' cannot be used (1 to 64 characters, none of \\ / : * ? \" < > |, no space or dot at either end)"},
+    {CliSetUnknown, u"名前セット「{1}」はありません（{2}）", u"no set '{1}' in {2}"},
+    {CliSetUnreadable, u"名前セット「{1}」を読み込めません：{2}", u"set '{1}' cannot be read: {2}"},
+    {CliSetClash, u"名前セット「{1}」は既にある「{2}」と大文字・小文字だけが違います（Windowsでは同じファイルです）",
+     u"set key '{1}' differs from the existing '{2}' only in case (one file on Windows)"},
+    {CliSetExists, u"名前セット「{1}」は既にあります。置き換えるには --replace を付けて下さい",
+     u"set '{1}' already exists; give --replace to replace it"},
+    {CliSetSaved, u"名前セット「{1}」を保存しました（{2}、名前{3}個）", u"saved set '{1}' ({2}, {3} names)"},
+    {CliSetRemoved, u"名前セット「{1}」を削除しました", u"removed set '{1}'"},
+    {CliSetCannotWrite, u"「{1}」に書き込めません", u"cannot write '{1}'"},
+    {CliNoSets, u"名前セットはありません（{1}）", u"no sets in {1}"},
+    {CliSetsColumns, u"キー\tタイトル\t出典\t名前の数", u"key\ttitle\tsource\tnames"},
+    {CliSetUnreadableMark, u"（読込不可）", u"(unreadable)"},
+    {CliCheckConforms, u"一致 {1} [{2}]", u"conforms {1} [{2}]"},
+    {CliCheckDiffers, u"不一致 {1} [{2}]：{3}", u"differs {1} [{2}]: {3}"},
+    {CliCheckDifference, u"  {1}：{2} → {3}", u"  {1}: {2} -> {3}"},
+    {CliCheckFailed, u"失敗 {1}：{2}", u"failed {1}: {2}"},
+    {CliCheckSummary, u"{2}個の図面のうち{1}個が一致しています。", u"{1} of {2} drawings conform."},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TCliTextId::Count), "one row per text");

@@ -86,6 +86,8 @@ int main(int systemArgc, char** systemArgv) {
   AddListCommand(app, run);
   AddInfoCommand(app, run);
   AddNamesCommand(app, run);
+  AddSetsCommand(app, run);
+  AddCheckCommand(app, run);
   app.footer("Run 'veltrano-cli COMMAND --help' for the options of a command.");
 
   const auto known = [&app](const char* name) {

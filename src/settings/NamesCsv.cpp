@@ -52,11 +52,15 @@ void AppendRow(std::string& out, int group, int layer, const std::vector<Text>& 
 
 using TRecord = TCsvRecord;
 
+// A description text as one line without spaces at its ends, as the reader gives it back.
 Text OneLine(std::u16string_view text) {
   Text out(text);
   for (char16_t& c : out)
     if (c == u'\r' || c == u'\n') c = u' ';
-  return out;
+  while (!out.empty() && (out.back() == u' ' || out.back() == u'\t')) out.pop_back();
+  std::size_t lead = 0;
+  while (lead < out.size() && (out[lead] == u' ' || out[lead] == u'\t')) ++lead;
+  return out.substr(lead);
 }
 
 std::string_view TrimSpaces(std::string_view s) {
@@ -80,7 +84,9 @@ int TakeDescription(std::string_view& text, TNamesCsvInfo& info) {
   int line = 1;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
+    // A CR inside a description line is a space: the line must write back as one line.
+    std::string raw(text.substr(0, end));
+    std::replace(raw.begin(), raw.end(), '\r', ' ');
     const std::string_view body = TrimSpaces(raw);
     if (!body.empty() && body.front() != '#') break;
     if (!body.empty()) {
