@@ -66,7 +66,9 @@ bool FitsCodePage932(std::u16string_view text) {
 }
 
 Text WrittenName(const Text& configured, int limit) {
-  return limit > 0 ? CutToHalfWidth(configured, 0, limit).text : configured;
+  // No character is wider than two half-width units: a short name fits without measuring.
+  if (limit <= 0 || configured.size() * 2 <= static_cast<std::size_t>(limit)) return configured;
+  return CutToHalfWidth(configured, 0, limit).text;
 }
 
 namespace {

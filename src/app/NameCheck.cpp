@@ -1,9 +1,12 @@
 #include "app/NameCheck.h"
 
 #include <map>
+#include <optional>
+#include <stdexcept>
 
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
+#include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -48,22 +51,28 @@ std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFil
 bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kind, TConvertSettings& names,
                           TFailReason& reason) {
   kind = TJwFileKind::None;
-  if (!IsFile(path)) {
+  std::optional<TFileSource> file;
+  try {
+    if (!IsFile(path)) throw std::runtime_error("not a file");
+    file.emplace(path);
+  } catch (const std::exception&) {
     reason = {TFailKind::CannotOpen, {}};
     return false;
   }
-  if (docs.JWW->FileCheck(path)) {
+  // One open file for the checks and the read, read from its start again in between.
+  if (docs.JWW->FileCheck(*file) && file->Rewind()) {
     kind = TJwFileKind::Jww;
     // The names live in the header section; nothing after it is read.
-    const bool read = docs.JWW->FileHeaderIn(path);
+    const bool read = docs.JWW->FileHeaderIn(*file);
     if (read) names = NamesOfDrawing(*docs.JWW);
     else reason = {TFailKind::Unreadable, FromUtf8(docs.JWW->LastError())};
     docs.JWW->DataFree();
     return read;
   }
-  if (docs.JWC->FileCheck(path)) {
+  if (file->Rewind() && docs.JWC->FileCheck(*file) && file->Rewind()) {
     kind = TJwFileKind::Jwc;
-    const bool read = docs.JWC->FileIn(path);
+    // A JWC drawing keeps its names after its entities: it is read whole.
+    const bool read = docs.JWC->FileIn(*file);
     if (read) names = NamesOfDrawing(*docs.JWC);
     else reason = {TFailKind::Unreadable, FromUtf8(docs.JWC->LastError())};
     docs.JWC->DataFree();

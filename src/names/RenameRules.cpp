@@ -60,6 +60,19 @@ void AppendField(std::string& out, const std::string& field) {
   out += '"';
 }
 
+
+// Most names fail on the pattern's first characters: those up to the first wildcard or
+// surrogate are compared unit by unit before anything is decoded.
+bool LiteralStartMatches(std::u16string_view pattern, std::u16string_view name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char16_t p = pattern[i];
+    if (p == u'*' || p == u'?' || (p >= 0xD800 && p <= 0xDFFF)) return true;
+    if (i >= name.size()) return false;
+    if (FoldAscii(p) != FoldAscii(name[i])) return false;
+  }
+  return pattern.size() == name.size();
+}
+
 }  // namespace
 
 std::string_view RuleScopeWord(TRuleScope scope) {
@@ -83,8 +96,10 @@ bool ParseRuleScope(std::string_view word, TRuleScope& scope) {
   return false;
 }
 
+
 bool MatchNamePattern(std::u16string_view pattern, std::u16string_view name, Text* capture) {
   if (capture != nullptr) capture->clear();
+  if (!LiteralStartMatches(pattern, name)) return false;
   const std::u32string p = CodePoints(pattern), s = CodePoints(name);
   const std::size_t star = p.find(U'*');
   if (star == std::u32string::npos) {
