@@ -169,6 +169,11 @@ enum class TTextId : int {
   RulesStarWithoutCapture,
   RulesTooMany,             // {1} limit
   RulesTooLarge,            // {1} byte limit
+  SetBadKey,                // {1} key
+  SetClash,                 // {1} key
+  SetReplace,               // {1} key
+  SetRemove,                // {1} title
+  SetCannotWrite,           // {1} path
   Count
 
 };
