@@ -73,6 +73,10 @@ void SettingsSeeds() {
     const std::string csv = NamesCsvText(settings);
     WriteSeed("names_csv", "seed-" + std::to_string(variant) + ".csv", csv.data(), csv.size());
   }
+  const std::string rules = "scope,from,to\r\nlayer,D-*,C-*\r\nall,\"a,?\",\"*\"\"x\"\r\ngroup,\xE5\xA3\x81*,*\r\n";
+  WriteSeed("rename_rules", "seed-0.csv", rules.data(), rules.size());
+  const std::string header = "# title: \xE5\xA3\x81\r\n#Source: template.jww\n# note: a\n# note:\n# other\n\n";
+  WriteSeed("set_header", "seed-0.txt", header.data(), header.size());
 }
 
 TBytes ReadFile(const std::string& path) {

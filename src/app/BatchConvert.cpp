@@ -226,7 +226,9 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   } else {
     report.Version = jww.Enthd.jwVer;
     const bool unicodeOut = jww.MojiEncode || settings_.UseUnicode;
-    TNamesApplied applied = ApplyNames(jww, settings_, unicodeOut);
+    // The plan starts from the names the drawing holds, before anything is written into it.
+    const TConvertSettings planned = Planned() ? PlannedNames(settings_, *plan_, NamesOfDrawing(jww)) : TConvertSettings();
+    TNamesApplied applied = ApplyNames(jww, Planned() ? planned : settings_, unicodeOut);
     report.Changes = std::move(applied.Changes);
     report.Warnings = std::move(applied.Warnings);
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
@@ -248,7 +250,8 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
   if (!jwc.FileIn(source)) {
     report.Reason = DocumentFailure(TFailKind::Unreadable, jwc.LastError());
   } else {
-    TNamesApplied applied = ApplyNames(jwc, settings_);
+    const TConvertSettings planned = Planned() ? PlannedNames(settings_, *plan_, NamesOfDrawing(jwc)) : TConvertSettings();
+    TNamesApplied applied = ApplyNames(jwc, Planned() ? planned : settings_);
     report.Changes = std::move(applied.Changes);
     report.Warnings = std::move(applied.Warnings);
     if (dryRun) {
@@ -384,6 +387,7 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
   TSerialWindow serial(window);
   std::atomic<std::size_t> next{0};
   auto work = [&](TFileConverter& conv) {
+    conv.SetNamePlan(options.Names);
     for (std::size_t k = next.fetch_add(1); k < files.size(); k = next.fetch_add(1)) {
       const TPlannedFile& planned = files[k];
       TFileReport& file = report.Files[k];

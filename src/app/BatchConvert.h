@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include "app/DrawingNames.h"
+#include "names/NamePlan.h"
 #include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
 #include "util/TextUtils.h"
@@ -115,6 +116,9 @@ struct TBatchOptions {
   // written: when the folder itself refuses (gone, read-only, full), the batch stops and
   // the files left are reported as not converted, for that reason.
   bool StopOnDestinationFault = false;
+  // How each drawing's names are decided (kept by the caller for the run); null: the
+  // settings' names as they are.
+  const TNamePlan* Names = nullptr;
 };
 
 // Whether files can be written in `folder`: a probe file is created there, written and removed.
@@ -141,8 +145,14 @@ class TFileConverter {
   TJwwData& JWW() { return *jww_; }
   TJwcData& JWC() { return *jwc_; }
 
+  // The plan for the names of the files that follow (kept by the caller); null for the plain one.
+  void SetNamePlan(const TNamePlan* plan) { plan_ = plan; }
+
  private:
+  bool Planned() const { return plan_ != nullptr && plan_->Active(); }
+
   const TConvertSettings& settings_;
+  const TNamePlan* plan_ = nullptr;
   std::unique_ptr<TJwwData> ownJww_;
   std::unique_ptr<TJwcData> ownJwc_;
   TJwwData* jww_;

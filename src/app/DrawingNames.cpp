@@ -65,6 +65,12 @@ bool FitsCodePage932(std::u16string_view text) {
   return AnsiBytesToText(bytes) == text;
 }
 
+Text WrittenName(const Text& configured, int limit) {
+  // No character is wider than two half-width units: a short name fits without measuring.
+  if (limit <= 0 || configured.size() * 2 <= static_cast<std::size_t>(limit)) return configured;
+  return CutToHalfWidth(configured, 0, limit).text;
+}
+
 namespace {
 
 Text ConfiguredName(const std::vector<Text>& names, int index) {
@@ -75,7 +81,7 @@ Text ConfiguredName(const std::vector<Text>& names, int index) {
 // when there is one), records the change and warns when it is cut or loses characters.
 void SetName(TNamesApplied& out, TNameKind kind, int index, Text& field, const Text& configured, int limit,
              bool unicodeOut) {
-  Text written = limit > 0 ? CutToHalfWidth(configured, 0, limit).text : configured;
+  Text written = WrittenName(configured, limit);
   if (written != configured) out.Warnings.push_back({TNameWarningKind::Cut, kind, index, configured, written});
   if (!unicodeOut && !FitsCodePage932(written))
     out.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});

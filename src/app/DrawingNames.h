@@ -93,6 +93,9 @@ TConvertSettings NamesOfDrawing(const TJwcData& jwc);
 TNamesApplied ApplyNames(TJwwData& jww, const TConvertSettings& settings, bool unicodeOut);
 TNamesApplied ApplyNames(TJwcData& jwc, const TConvertSettings& settings);
 
+// The name a drawing holds once `configured` is written into a field of this limit (0: none).
+Text WrittenName(const Text& configured, int limit);
+
 // True when code page 932 holds the text unchanged.
 bool FitsCodePage932(std::u16string_view text);
 

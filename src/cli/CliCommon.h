@@ -12,6 +12,7 @@
 #include "cli/CliTexts.h"
 #include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
+#include "names/RenameRules.h"
 #include "settings/NamesCsv.h"
 #include "util/TextUtils.h"
 
@@ -43,6 +44,8 @@ void AddListCommand(CLI::App& app, TCommandRun& run);
 void AddInfoCommand(CLI::App& app, TCommandRun& run);
 void AddNamesCommand(CLI::App& app, TCommandRun& run);
 void AddRenderCommand(CLI::App& app, TCommandRun& run);
+void AddSetsCommand(CLI::App& app, TCommandRun& run);
+void AddCheckCommand(CLI::App& app, TCommandRun& run);
 
 // The language of every message of this run, chosen once at start from the user's locale.
 TLanguage CliLanguage();
@@ -99,6 +102,16 @@ std::string ErrorSuffix(const std::string& message, const std::string& detail);
 // "names file 'x.csv': line 3: ..." for a malformed names file. The fault's own wording
 // is English; a Japanese run names the line only.
 std::string NamesFileFault(const std::string& path, const TNamesCsvError& error);
+
+// The sets folder beside the settings file at `settingsPath`.
+Text SetsFolderOfSettings(const Text& settingsPath);
+
+// The set `key` of `folder` applied over `settings`' names, as --names applies a file.
+// Throws TCliError (exit 2) for a bad, unknown or unreadable key.
+void ApplyNameSetOrThrow(const Text& folder, const std::string& key, TConvertSettings& settings);
+
+// The rules of a rules file. Throws TCliError (exit 2) for a missing or malformed file.
+TRenameRules ReadRulesOrThrow(const std::string& arg);
 
 // Display width in terminal columns (full-width characters take two).
 int DisplayWidth(std::u16string_view text);

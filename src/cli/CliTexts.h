@@ -89,6 +89,25 @@ enum class TCliTextId : int {
   CliBadLayer,         // {1} the value given
   CliBadGroup,         // {1} the value given
   CliWroteSvg,         // {1} path
+  // Name sets, rules and the check.
+  CliWhatRulesFile,
+  CliRulesFileFault,   // {1} path, {2} fault
+  CliSetBadKey,        // {1} key
+  CliSetUnknown,       // {1} key, {2} folder
+  CliSetUnreadable,    // {1} key, {2} fault
+  CliSetClash,         // {1} key, {2} the existing key
+  CliSetExists,        // {1} key
+  CliSetSaved,         // {1} key, {2} path, {3} names set
+  CliSetRemoved,       // {1} key
+  CliSetCannotWrite,   // {1} path
+  CliNoSets,           // {1} folder
+  CliSetsColumns,
+  CliSetUnreadableMark,
+  CliCheckConforms,    // {1} source, {2} format
+  CliCheckDiffers,     // {1} source, {2} format, {3} count
+  CliCheckDifference,  // {1} name label, {2} current, {3} expected
+  CliCheckFailed,      // {1} source, {2} reason
+  CliCheckSummary,     // {1} conforming, {2} drawings checked
   Count
 };
 

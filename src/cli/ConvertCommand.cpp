@@ -23,6 +23,9 @@ struct TConvertArgs {
   std::string Settings;
   std::string Names;
   std::string NamesFrom;
+  std::string Set;
+  std::string Rules;
+  bool KeepEmpty = false;
   std::string SxfColors;
   std::string SxfLineTypes;
   bool SxfColorsGiven = false;
@@ -164,8 +167,15 @@ int RunConvert(const TConvertArgs& args) {
   const bool settingsGiven = !args.Settings.empty();
   const Text settingsPath = settingsGiven ? ArgPath(args.Settings) : DefaultSettingsPath();
   LoadSettingsOrThrow(settingsPath, settingsGiven, window, settings);
-  const bool namesGiven = !args.Names.empty() || !args.NamesFrom.empty();
-  if (!args.Names.empty()) {
+  const bool namesGiven = !args.Names.empty() || !args.NamesFrom.empty() || !args.Set.empty();
+  TNamePlan plan;
+  plan.KeepEmpty = args.KeepEmpty;
+  if (!args.Rules.empty()) plan.Rules = ReadRulesOrThrow(args.Rules);
+  // Rules alone rename what the drawings hold: no name moves to another slot.
+  if (!args.Rules.empty() && !namesGiven && !settingsGiven) plan.UseNames = false;
+  if (!args.Set.empty()) {
+    ApplyNameSetOrThrow(SetsFolderOfSettings(settingsPath), args.Set, settings);
+  } else if (!args.Names.empty()) {
     const Text csv = ArgPath(args.Names);
     RequireFile(csv, TCliTextId::CliWhatNamesFile);
     TNamesCsv names;
@@ -204,7 +214,7 @@ int RunConvert(const TConvertArgs& args) {
     items.push_back({source, name});
   }
 
-  if (!namesGiven && !IsFile(settingsPath))
+  if (!namesGiven && plan.UseNames && !IsFile(settingsPath))
     std::cerr << "veltrano-cli: " << Say(TCliTextId::CliNote, {Say(TCliTextId::CliNoSettingsFile, {U8(settingsPath)})}) << "\n";
 
   TWorkFolder work;
@@ -212,6 +222,7 @@ int RunConvert(const TConvertArgs& args) {
   TBatchOptions options;
   options.Jobs = args.Jobs;
   options.DryRun = args.DryRun;
+  options.Names = &plan;
   const TBatchReport report = ConvertBatch(terminal, settings, work.Path, folders, dest, items, options);
   terminal.ClearLine();
   if (report.Refused) throw TCliError(Say(TCliTextId::CliNothingConverted));
@@ -232,8 +243,9 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run) {
       "Write each JWW or JWC drawing into DEST with the configured layer-group and layer names, in its\n"
       "own format and version. A file that DEST already holds is first copied to NAME.BAK; the\n"
       "source files are never changed. The names come from the settings file, or from a names\n"
-      "CSV (--names) or another drawing (--names-from) over it. Changed names are counted, cuts\n"
-      "and characters lost to code page 932 are warned of.");
+      "CSV (--names), a name set (--set) or another drawing (--names-from) over it; then rename\n"
+      "rules (--rules) apply to them. Changed names are counted, cuts and characters lost to code\n"
+      "page 932 are warned of.");
   cmd->add_option("-d,--dest", args->Dest, "Destination folder (must exist and differ from the sources' folders)")
       ->required()
       ->type_name("DEST");
@@ -246,8 +258,19 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run) {
   auto* namesFrom =
       cmd->add_option("--names-from", args->NamesFrom, "Apply the group and layer names of this JWW or JWC drawing")
           ->type_name("DRAWING");
+  auto* set = cmd->add_option("--set", args->Set, "Apply the name set KEY (see 'sets list') as --names applies a file")
+                  ->type_name("KEY");
   names->excludes(namesFrom);
   namesFrom->excludes(names);
+  for (auto* other : {names, namesFrom}) {
+    set->excludes(other);
+    other->excludes(set);
+  }
+  cmd->add_option("--rules", args->Rules,
+                  "Rename rules (CSV scope,from,to) applied to the names that result; alone, they rename the "
+                  "drawings' own names in place")
+      ->type_name("FILE.csv");
+  cmd->add_flag("--keep-empty", args->KeepEmpty, "An empty name in the settings or set keeps the drawing's own name");
   cmd->add_option("--sxf-colors", args->SxfColors,
                   "Name the SXF user colours 17..256 PREFIX17..PREFIX256 (JWW 4.20 and later)")
       ->type_name("PREFIX")

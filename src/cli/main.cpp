@@ -87,6 +87,8 @@ int main(int systemArgc, char** systemArgv) {
   AddInfoCommand(app, run);
   AddNamesCommand(app, run);
   AddRenderCommand(app, run);
+  AddSetsCommand(app, run);
+  AddCheckCommand(app, run);
   app.footer("Run 'veltrano-cli COMMAND --help' for the options of a command.");
 
   const auto known = [&app](const char* name) {

@@ -50,15 +50,74 @@ void AppendRow(std::string& out, int group, int layer, const std::vector<Text>& 
   out += "\r\n";
 }
 
-struct TRecord {
-  int Line = 0;
-  std::vector<std::string> Fields;
-};
+using TRecord = TCsvRecord;
+
+// A description text as one line without spaces at its ends, as the reader gives it back.
+Text OneLine(std::u16string_view text) {
+  Text out(text);
+  for (char16_t& c : out)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  while (!out.empty() && (out.back() == u' ' || out.back() == u'\t')) out.pop_back();
+  std::size_t lead = 0;
+  while (lead < out.size() && (out[lead] == u' ' || out[lead] == u'\t')) ++lead;
+  return out.substr(lead);
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool IsKey(std::string_view line, std::string_view key) {
+  if (line.size() < key.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
+// Takes the "#" lines (and empty lines) before the header off `text`; returns the line the rest starts on.
+int TakeDescription(std::string_view& text, TNamesCsvInfo& info) {
+  int line = 1;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    // A CR inside a description line is a space: the line must write back as one line.
+    std::string raw(text.substr(0, end));
+    std::replace(raw.begin(), raw.end(), '\r', ' ');
+    const std::string_view body = TrimSpaces(raw);
+    if (!body.empty() && body.front() != '#') break;
+    if (!body.empty()) {
+      std::string_view rest = TrimSpaces(body.substr(1));
+      for (std::string_view key : {"title", "source", "note"}) {
+        if (!IsKey(rest, key)) continue;
+        std::string_view after = TrimSpaces(rest.substr(key.size()));
+        if (after.empty() || after.front() != ':') continue;
+        const Text value = FromUtf8(TrimSpaces(after.substr(1)));
+        if (key == "title") info.Title = value;
+        else if (key == "source") info.Source = value;
+        else info.Notes.push_back(value);
+        break;
+      }
+    }
+    if (end == std::string_view::npos) {
+      text = {};
+    } else {
+      text.remove_prefix(end + 1);
+      ++line;
+    }
+  }
+  return line;
+}
+
+}  // namespace
 
 // Splits the text into records; false with `error` set on a quoting fault.
-bool SplitRecords(std::string_view text, std::vector<TRecord>& records, TNamesCsvError& error) {
+bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error) {
   std::size_t pos = 0;
-  int line = 1;
+  int line = firstLine;
   const std::size_t n = text.size();
   auto fail = [&](int at, TTextId fault, std::vector<Text> args = {}) {
     error = TNamesCsvError(at, fault, std::move(args));
@@ -132,8 +191,6 @@ bool SplitRecords(std::string_view text, std::vector<TRecord>& records, TNamesCs
   return true;
 }
 
-}  // namespace
-
 TNamesCsvError::TNamesCsvError(int line, TTextId fault, std::vector<Text> args)
     : Line(line), Fault(fault), Args(std::move(args)) {}
 
@@ -147,8 +204,12 @@ std::string TNamesCsvError::Describe(TLanguage language) const {
   return ToUtf8(ProgramText(TTextId::CsvLineDetail, language, {FromUtf8(std::to_string(Line)), fault}));
 }
 
-std::string NamesCsvText(const TConvertSettings& settings) {
-  std::string out = "group,layer,name\r\n";
+std::string NamesCsvText(const TConvertSettings& settings, const TNamesCsvInfo& info) {
+  std::string out;
+  if (!info.Title.empty()) out += "# title: " + ToUtf8(OneLine(info.Title)) + "\r\n";
+  if (!info.Source.empty()) out += "# source: " + ToUtf8(OneLine(info.Source)) + "\r\n";
+  for (const Text& note : info.Notes) out += "# note: " + ToUtf8(OneLine(note)) + "\r\n";
+  out += "group,layer,name\r\n";
   for (int g = 0; g < kGroupCount; ++g) {
     AppendRow(out, g, -1, settings.GroupNames, g);
     for (int l = 0; l < 16; ++l) AppendRow(out, g, l, settings.LayerNames, g * 16 + l);
@@ -158,9 +219,11 @@ std::string NamesCsvText(const TConvertSettings& settings) {
 
 bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error) {
   names.Entries.clear();
+  names.Info = {};
   error = TNamesCsvError();
   auto fail = [&](int line, TTextId fault, std::vector<Text> args = {}) {
     names.Entries.clear();
+    names.Info = {};
     error = TNamesCsvError(line, fault, std::move(args));
     return false;
   };
@@ -170,8 +233,12 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
     return fail(line, TTextId::CsvNotUtf8);
   }
 
+  const int firstLine = TakeDescription(text, names.Info);
   std::vector<TRecord> records;
-  if (!SplitRecords(text, records, error)) return false;
+  if (!SplitCsvRecords(text, firstLine, records, error)) {
+    names.Info = {};
+    return false;
+  }
   if (records.empty()) return fail(1, TTextId::CsvEmpty);
   const TRecord& header = records.front();
   if (header.Fields != std::vector<std::string>{"group", "layer", "name"})
@@ -205,31 +272,40 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
   return true;
 }
 
-bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError& error) {
-  names.Entries.clear();
-  std::string text;
+bool ReadSmallTextFile(std::u16string_view path, std::size_t limit, std::string& text, TNamesCsvError& error) {
+  text.clear();
   try {
     TFileSource source(path);
     std::array<std::uint8_t, 1 << 16> chunk;
     for (;;) {
       const std::size_t got = source.ReadSome(chunk.data(), chunk.size());
       if (got == 0) break;
-      if (text.size() + got > kNamesCsvReadLimit) {
-        error = TNamesCsvError(0, TTextId::CsvTooLarge, {FromUtf8(std::to_string(kNamesCsvReadLimit))});
+      if (text.size() + got > limit) {
+        error = TNamesCsvError(0, TTextId::CsvTooLarge, {FromUtf8(std::to_string(limit))});
+        text.clear();
         return false;
       }
       text.append(reinterpret_cast<const char*>(chunk.data()), got);
     }
   } catch (...) {
     error = TNamesCsvError(0, TTextId::CsvCannotRead);
+    text.clear();
     return false;
   }
+  return true;
+}
+
+bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError& error) {
+  names.Entries.clear();
+  names.Info = {};
+  std::string text;
+  if (!ReadSmallTextFile(path, kNamesCsvReadLimit, text, error)) return false;
   return ReadNamesCsv(text, names, error);
 }
 
-bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings) {
+bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info) {
   try {
-    const std::string text = NamesCsvText(settings);
+    const std::string text = NamesCsvText(settings, info);
     TAtomicFileSink sink(path);
     sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     sink.Commit();

@@ -14,6 +14,12 @@
 // an empty line of the settings file is an empty name. Applying a file therefore sets the
 // 272 names exactly as the file gives them; the SXF settings and the Unicode choice are
 // not part of it and stay as they are.
+//
+// Lines starting with "#" before the header describe the file when it is kept as a name set:
+//   # title: Architectural (office A)
+//   # source: drawing template 2024
+//   # note: ...
+// Other "#" lines there are comments and are skipped.
 #pragma once
 
 #include <string>
@@ -37,7 +43,16 @@ struct TNameEntry {
   int Line = 0;    // line of the file where the row starts
 };
 
+// What the "#" lines before the header say about the names.
+struct TNamesCsvInfo {
+  Text Title;
+  Text Source;
+  std::vector<Text> Notes;  // one per "# note:" line, in order
+  bool operator==(const TNamesCsvInfo&) const = default;
+};
+
 struct TNamesCsv {
+  TNamesCsvInfo Info;
   std::vector<TNameEntry> Entries;  // in the file's order, no two for the same name
 };
 
@@ -57,7 +72,8 @@ struct TNamesCsvError {
 };
 
 // The CSV text (UTF-8, CR LF) of the names in `settings`; missing entries write as empty.
-std::string NamesCsvText(const TConvertSettings& settings);
+// The description comes first as "#" lines; line breaks inside its texts become spaces.
+std::string NamesCsvText(const TConvertSettings& settings, const TNamesCsvInfo& info = {});
 
 // Parses a CSV text. Returns false and fills `error` for a malformed file; `names` is
 // then left empty.
@@ -68,7 +84,18 @@ bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError
 
 // Writes NamesCsvText through a temporary file renamed into place; an existing file is
 // left as it was when writing fails. Returns whether the file was written.
-bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings);
+bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info = {});
+
+// A CSV text split into records (RFC 4180 quoting, empty lines skipped), for the other CSV
+// files of the program; lines are counted from `firstLine`.
+struct TCsvRecord {
+  int Line = 0;
+  std::vector<std::string> Fields;
+};
+bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error);
+
+// Reads a whole small file into `text`: false with CsvTooLarge or CsvCannotRead in `error`.
+bool ReadSmallTextFile(std::u16string_view path, std::size_t limit, std::string& text, TNamesCsvError& error);
 
 // Sets every group and layer name from `names`; a name not listed becomes empty.
 void ApplyNamesCsv(const TNamesCsv& names, TConvertSettings& settings);

@@ -168,6 +168,20 @@ enum class TTextId : int {
   PreviewBuilding,
   PreviewUnreadable,  // {1} the reader's short message
   PreviewEmptyLayer,
+  // Name sets, rename rules and the check.
+  RulesEmpty,
+  RulesBadHeader,
+  RulesFieldCount,          // {1} count
+  RulesBadScope,            // {1} the field
+  RulesPatternTooLong,      // {1} limit
+  RulesStarWithoutCapture,
+  RulesTooMany,             // {1} limit
+  RulesTooLarge,            // {1} byte limit
+  SetBadKey,                // {1} key
+  SetClash,                 // {1} key
+  SetReplace,               // {1} key
+  SetRemove,                // {1} title
+  SetCannotWrite,           // {1} path
   Count
 
 };

@@ -1,0 +1,108 @@
+// The names check against the listing of the same folder: a folder of N drawings (JWW of a
+// few sizes, about a tenth JWC) is listed as the main window lists it and checked as
+// 'veltrano-cli check' checks it, in alternating rounds. Reported: the best and the median of
+// each, and the check's time as a multiple of the listing's. Both read headers only, so the
+// check should cost at most twice the listing.
+//
+//   veltrano-bench-check --data DIR [--files N] [--rounds R] [--results FILE]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "SyntheticDrawings.h"
+#include "app/FileListing.h"
+#include "app/NameCheck.h"
+#include "util/FileUtils.h"
+
+using namespace veltrano;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data = "bench-data", results;
+  int files = 10000, rounds = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--data") data = argv[i + 1];
+    else if (a == "--files") files = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--results") results = argv[i + 1];
+  }
+  // Appends rather than "x" + string: GCC 12 warns falsely of overlapping copies otherwise.
+  std::string folderName = "check-";
+  folderName += std::to_string(files);
+  const Text folder = JoinPath(FromUtf8(data), FromUtf8(folderName));
+  MakeFolder(FromUtf8(data));
+  if (!IsFolder(folder)) {
+    MakeFolder(folder);
+    const Text scratch = bench::MakeScratchFolder();
+    const Text jww = JoinPath(folder, u"proto.jww"), jwc = JoinPath(folder, u"proto.jwc");
+    bench::TJwwSpec spec;
+    spec.Mix = bench::TJwwMix::Plan;
+    spec.TargetBytes = 256 << 10;
+    if (const std::string e = bench::WriteSyntheticJww(spec, jww, scratch); !e.empty()) return std::fprintf(stderr, "%s\n", e.c_str()), 1;
+    bench::TJwcSpec jspec;
+    jspec.TargetBytes = 64 << 10;
+    if (const std::string e = bench::WriteSyntheticJwc(jspec, jwc); !e.empty()) return std::fprintf(stderr, "%s\n", e.c_str()), 1;
+    for (int i = 0; i < files; ++i) {
+      const bool isJwc = i % 10 == 9;
+      std::string name = "d";
+      name += std::to_string(100000 + i);
+      name += isJwc ? ".jwc" : ".jww";
+      CopyFileKeepTimes(isJwc ? jwc : jww, JoinPath(folder, FromUtf8(name)));
+    }
+    RemoveFile(jww);
+    RemoveFile(jwc);
+  }
+
+  TConvertSettings settings;
+  settings.LayerNames[0].assign(1, u'\u58C1');  // 壁; assign, as = on a literal draws a false GCC 12 warning
+  TNamePlan plan;
+  plan.KeepEmpty = true;
+  plan.Rules = {{TRuleScope::All, u"D-*", u"C-*"}};
+  std::vector<double> list, check;
+  std::size_t listed = 0, differ = 0;
+  TFileProbe probe;
+  TJwDocuments docs;
+  for (int r = 0; r < rounds; ++r) {
+    Clock::time_point t = Clock::now();
+    const auto rows = ListFileRows(folder, 0, probe);
+    list.push_back(Ms(Clock::now() - t));
+    listed = rows ? rows->size() : 0;
+
+    t = Clock::now();
+    differ = 0;
+    for (const TFileField& f : ListFolder(folder, u"*"))
+      if (!CheckDrawing(docs, JoinPath(folder, f.name), settings, plan).Conforms()) ++differ;
+    check.push_back(Ms(Clock::now() - t));
+  }
+  const double ratio = Median(check) / Median(list);
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "| %d drawings | list best %.0f ms, median %.0f ms | check best %.0f ms, median %.0f ms | check/list %.2f |",
+                files, *std::min_element(list.begin(), list.end()), Median(list),
+                *std::min_element(check.begin(), check.end()), Median(check), ratio);
+  std::printf("%s\n(listed %zu rows, %zu drawings differ)\n", line, listed, differ);
+  if (!results.empty()) {
+    std::ofstream out(results, std::ios::app);
+    out << line << "\n";
+  }
+  // The target (at most twice the listing) shows in the figures; a miss does not fail the run.
+  if (ratio > 2.0) std::fprintf(stderr, "the check took more than twice the listing (%.2f)\n", ratio);
+  return 0;
+}

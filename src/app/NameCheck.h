@@ -1,0 +1,45 @@
+// The conformance check: which group and layer names of a drawing differ from what a
+// conversion with the same names, plan and format limits would leave in it. It reads only
+// what holds the names (a JWW drawing's header section; a JWC drawing keeps them at its end).
+#pragma once
+
+#include <vector>
+
+#include "app/BatchConvert.h"
+#include "app/DrawingNames.h"
+#include "names/NamePlan.h"
+
+namespace veltrano {
+
+// The group and layer slots whose names a conversion of a drawing holding `drawing` would
+// change, in slot order (groups first), as the dry run reports them.
+std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
+                                         const TConvertSettings& settings, const TNamePlan& plan);
+
+struct TCheckResult {
+  TJwFileKind Kind = TJwFileKind::None;  // Jww or Jwc once read
+  TFailReason Reason;                    // why the names could not be read; empty when they were
+  std::vector<TNameChange> Differences;
+  bool Conforms() const { return Reason.empty() && Differences.empty(); }
+};
+
+// Checks the drawing at `path` (JWW or JWC, judged by its content).
+TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan);
+
+// The names a drawing holds, read as the check reads them; false with `reason` when it cannot be.
+bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kind, TConvertSettings& names,
+                          TFailReason& reason);
+
+// What a set of names would meet in a drawing: two slots of one group with one name, two groups
+// with one name, and names that a JWC drawing would cut. Empty names are never duplicates.
+struct TNameFaults {
+  std::vector<bool> GroupDuplicate = std::vector<bool>(kGroupCount);
+  std::vector<bool> LayerDuplicate = std::vector<bool>(kLayerCount);
+  std::vector<bool> GroupTooLong = std::vector<bool>(kGroupCount);
+  std::vector<bool> LayerTooLong = std::vector<bool>(kLayerCount);
+  int Duplicates = 0;  // slots marked as duplicates
+  int TooLong = 0;     // slots marked as too long
+};
+TNameFaults FindNameFaults(const TConvertSettings& names);
+
+}  // namespace veltrano

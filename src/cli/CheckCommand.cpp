@@ -1,0 +1,138 @@
+// veltrano-cli check: which drawings do not yet carry the names a conversion with the same
+// options would give them. Reads only what holds the names.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/NameCheck.h"
+#include "cli/CliCommon.h"
+#include "util/FileUtils.h"
+
+namespace veltrano::cli {
+namespace {
+
+struct TCheckArgs {
+  std::string Settings;
+  std::string Names;
+  std::string Set;
+  std::string Rules;
+  bool KeepEmpty = false;
+  bool Json = false;
+  std::vector<std::string> Files;
+};
+
+std::string FormatOf(TJwFileKind kind) { return kind == TJwFileKind::Jwc ? "JWC" : kind == TJwFileKind::Jww ? "JWW" : ""; }
+
+int RunCheck(const TCheckArgs& args) {
+  if (args.Settings.empty() && args.Names.empty() && args.Set.empty() && args.Rules.empty())
+    throw TCliError(Say(TCliTextId::CliMissingArgument) + ": --set, --names, -s, --rules");
+  TWindowState window;
+  TConvertSettings settings;
+  const Text settingsPath = args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings);
+  // The set lives beside the settings file; the names are the settings' unless a set or file replaces them.
+  const bool namesFromSettings = args.Set.empty() && args.Names.empty() && !args.Settings.empty();
+  if (!args.Settings.empty()) LoadSettingsOrThrow(settingsPath, namesFromSettings, window, settings);
+  TNamePlan plan;
+  plan.KeepEmpty = args.KeepEmpty;
+  if (!args.Set.empty()) {
+    ApplyNameSetOrThrow(SetsFolderOfSettings(settingsPath), args.Set, settings);
+  } else if (!args.Names.empty()) {
+    const Text csv = ArgPath(args.Names);
+    RequireFile(csv, TCliTextId::CliWhatNamesFile);
+    TNamesCsv names;
+    TNamesCsvError error;
+    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error));
+    ApplyNamesCsv(names, settings);
+  } else if (args.Settings.empty()) {
+    plan.UseNames = false;  // rules alone: no name moves to another slot
+  }
+  if (!args.Rules.empty()) plan.Rules = ReadRulesOrThrow(args.Rules);
+
+  std::vector<Text> files;
+  for (const std::string& arg : ExpandFileArguments(args.Files)) {
+    const Text path = ArgPath(arg);
+    if (IsFolder(path)) throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));
+    files.push_back(path);
+  }
+
+  const TLanguage language = CliLanguage();
+  TJwDocuments docs;
+  int conforming = 0, drawings = 0;
+  bool someDiffer = false;
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const Text& path : files) {
+    const TCheckResult r = CheckDrawing(docs, path, settings, plan);
+    if (r.Reason.empty()) ++drawings;
+    if (r.Conforms()) ++conforming;
+    else someDiffer = true;
+    const std::string format = FormatOf(r.Kind);
+    if (args.Json) {
+      nlohmann::ordered_json file;
+      file["file"] = U8(path);
+      file["format"] = format;
+      file["conforms"] = r.Conforms();
+      if (!r.Reason.empty()) file["error"] = U8(ReasonText(r.Reason, language));
+      nlohmann::ordered_json diffs = nlohmann::ordered_json::array();
+      for (const TNameChange& c : r.Differences) {
+        const bool group = c.Kind == TNameKind::Group;
+        nlohmann::ordered_json d;
+        d["kind"] = group ? "group" : "layer";
+        d["group"] = group ? c.Index : c.Index / 16;
+        if (!group) d["layer"] = c.Index % 16;
+        d["current"] = U8(c.Old);
+        d["expected"] = U8(c.New);
+        diffs.push_back(std::move(d));
+      }
+      file["differences"] = std::move(diffs);
+      out.push_back(std::move(file));
+      continue;
+    }
+    if (!r.Reason.empty()) {
+      std::cout << Say(TCliTextId::CliCheckFailed, {U8(path), U8(ReasonText(r.Reason, language))}) << "\n";
+    } else if (r.Differences.empty()) {
+      std::cout << Say(TCliTextId::CliCheckConforms, {U8(path), format}) << "\n";
+    } else {
+      std::cout << Say(TCliTextId::CliCheckDiffers,
+                       {U8(path), format,
+                        SayCount(TCliTextId::CliNamesWouldChange, static_cast<long long>(r.Differences.size()))})
+                << "\n";
+      for (const TNameChange& c : r.Differences)
+        std::cout << Say(TCliTextId::CliCheckDifference, {U8(NameLabel(c.Kind, c.Index, language)), Quoted(c.Old),
+                                                           Quoted(c.New)})
+                  << "\n";
+    }
+  }
+  if (args.Json)
+    std::cout << out.dump(2) << "\n";
+  else
+    std::cout << Say(TCliTextId::CliCheckSummary, {std::to_string(conforming), std::to_string(drawings)}) << "\n";
+  return someDiffer ? kExitSomeFailed : kExitOk;
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app, TCommandRun& run) {
+  auto args = std::make_shared<TCheckArgs>();
+  CLI::App* cmd = app.add_subcommand("check", "Report the drawings whose names differ from what a conversion would write");
+  cmd->footer(
+      "Reads each drawing's group and layer names (a JWW drawing's header only) and lists every slot\n"
+      "whose name differs from what 'convert' with the same options would write. Exit status 0 when\n"
+      "every drawing conforms, 1 when some do not or cannot be read, 2 when the check cannot start.");
+  auto* set = cmd->add_option("--set", args->Set, "Name set to check against (from the sets folder beside the settings file)")
+                  ->type_name("KEY");
+  auto* names = cmd->add_option("--names", args->Names, "Names CSV to check against")->type_name("FILE.csv");
+  set->excludes(names);
+  names->excludes(set);
+  cmd->add_option("-s,--settings", args->Settings, "Settings file whose names (or sets folder) are meant")
+      ->type_name("SETTINGS");
+  cmd->add_option("--rules", args->Rules, "Rename rules (scope,from,to) applied after the names")->type_name("FILE.csv");
+  cmd->add_flag("--keep-empty", args->KeepEmpty, "An empty name keeps the drawing's own name in that slot");
+  cmd->add_flag("--json", args->Json,
+                "Print a JSON array of {file, format, conforms, error, differences: [{kind, group, layer, current, expected}]}");
+  cmd->add_option("FILE", args->Files, "Drawings to check (JWW, JWC)")->required()->type_name("");
+  cmd->callback([&run, args] { run = [args] { return RunCheck(*args); }; });
+}
+
+}  // namespace veltrano::cli

@@ -1,0 +1,165 @@
+#include "desktop/NameSetsModel.h"
+
+#include "app/DrawingNames.h"
+#include "jwc/JwcUnit.h"
+#include "jww/JwwUnit.h"
+#include "text/ProgramTexts.h"
+
+namespace veltrano {
+
+TConvertSettings TNameSetsModel::CurrentNames() const {
+  TForm2Model copy = form_;
+  TConvertSettings names;
+  copy.Button1Click(names);
+  return names;
+}
+
+void TNameSetsModel::ShowNames(const TConvertSettings& names) {
+  // Only the names change: the SXF and Unicode choices and the page shown stay as they are.
+  TConvertSettings shown = CurrentNames();
+  shown.GroupNames = names.GroupNames;
+  shown.LayerNames = names.LayerNames;
+  shown.GroupNames.resize(kGroupCount);
+  shown.LayerNames.resize(kLayerCount);
+  const int page = form_.PageIndex, group = form_.cb1;
+  form_.FormShow(shown);
+  form_.PageIndex = page;
+  form_.ComboBox1Click(group);
+}
+
+void TNameSetsModel::Refresh() {
+  const Text key = Selected >= 0 && Selected < static_cast<int>(sets_.size()) ? sets_[Selected].Key : Text();
+  sets_ = ListNameSets(folder_);
+  Selected = -1;
+  for (std::size_t i = 0; i < sets_.size(); ++i)
+    if (sets_[i].Key == key) Selected = static_cast<int>(i);
+}
+
+bool TNameSetsModel::LoadClick() {
+  if (Selected < 0 || Selected >= static_cast<int>(sets_.size())) return false;
+  TNamesCsv names;
+  TNamesCsvError error;
+  if (LoadNameSet(folder_, sets_[Selected].Key, names, error) != TSetResult::Done) {
+    view_.ShowMessage(FromUtf8(error.Describe(TLanguage::Japanese)));
+    return false;
+  }
+  TConvertSettings read;
+  ApplyNamesCsv(names, read);
+  ShowNames(read);
+  return true;
+}
+
+bool TNameSetsModel::SaveClick() {
+  Text key = Selected >= 0 && Selected < static_cast<int>(sets_.size()) ? sets_[Selected].Key : Text();
+  Text title = Selected >= 0 && Selected < static_cast<int>(sets_.size()) ? sets_[Selected].Info.Title : Text();
+  if (!view_.AskKeyAndTitle(key, title)) return false;
+  if (!IsValidSetKey(key)) {
+    view_.ShowMessage(ProgramText(TTextId::SetBadKey, TLanguage::Japanese, {key}));
+    return false;
+  }
+  if (ClashingSetKey(folder_, key)) {
+    view_.ShowMessage(ProgramText(TTextId::SetClash, TLanguage::Japanese, {key}));
+    return false;
+  }
+  TNamesCsvInfo info;
+  for (const TNameSetEntry& set : sets_)
+    if (set.Key == key) {
+      if (!view_.AskYesNo(ProgramText(TTextId::SetReplace, TLanguage::Japanese, {key}))) return false;
+      info = set.Info;
+    }
+  info.Title = title;
+  if (SaveNameSet(folder_, key, CurrentNames(), info) != TSetResult::Done) {
+    view_.ShowMessage(ProgramText(TTextId::SetCannotWrite, TLanguage::Japanese, {SetPathOf(folder_, key)}));
+    return false;
+  }
+  sets_ = ListNameSets(folder_);
+  Selected = -1;
+  for (std::size_t i = 0; i < sets_.size(); ++i)
+    if (sets_[i].Key == key) Selected = static_cast<int>(i);
+  return true;
+}
+
+bool TNameSetsModel::RemoveClick() {
+  if (Selected < 0 || Selected >= static_cast<int>(sets_.size())) return false;
+  const Text key = sets_[Selected].Key;
+  if (!view_.AskYesNo(ProgramText(TTextId::SetRemove, TLanguage::Japanese, {sets_[Selected].Title()}))) return false;
+  if (RemoveNameSet(folder_, key) != TSetResult::Done) {
+    view_.ShowMessage(ProgramText(TTextId::SetCannotWrite, TLanguage::Japanese, {SetPathOf(folder_, key)}));
+    return false;
+  }
+  Refresh();
+  return true;
+}
+
+bool TNameSetsModel::FromDrawingClick() {
+  Text path;
+  if (!view_.PickDrawing(path)) return false;
+  TJwDocuments docs;
+  TJwFileKind kind;
+  TConvertSettings names;
+  TFailReason reason;
+  if (!ReadDrawingNamesOnly(docs, path, kind, names, reason)) {
+    view_.ShowMessage(ReasonText(reason, TLanguage::Japanese));
+    return false;
+  }
+  ShowNames(names);
+  return true;
+}
+
+bool TNameSetsModel::CsvInClick() {
+  Text path;
+  if (!view_.PickCsvToOpen(path)) return false;
+  TNamesCsv csv;
+  TNamesCsvError error;
+  if (!ReadNamesCsvFile(path, csv, error)) {
+    view_.ShowMessage(FromUtf8(error.Describe(TLanguage::Japanese)));
+    return false;
+  }
+  TConvertSettings names;
+  ApplyNamesCsv(csv, names);
+  ShowNames(names);
+  return true;
+}
+
+bool TNameSetsModel::CsvOutClick() {
+  Text path;
+  if (!view_.PickCsvToSave(path)) return false;
+  if (!WriteNamesCsvFile(path, CurrentNames())) {
+    view_.ShowMessage(ProgramText(TTextId::SetCannotWrite, TLanguage::Japanese, {path}));
+    return false;
+  }
+  return true;
+}
+
+void TRulesPageModel::Add() {
+  const int at = Selected >= 0 && Selected < static_cast<int>(Rules.size()) ? Selected + 1 : static_cast<int>(Rules.size());
+  Rules.insert(Rules.begin() + at, TRenameRule{});
+  Selected = at;
+}
+
+void TRulesPageModel::Delete() {
+  if (Selected < 0 || Selected >= static_cast<int>(Rules.size())) return;
+  Rules.erase(Rules.begin() + Selected);
+  if (Selected >= static_cast<int>(Rules.size())) Selected = static_cast<int>(Rules.size()) - 1;
+}
+
+void TRulesPageModel::MoveUp() {
+  if (Selected <= 0 || Selected >= static_cast<int>(Rules.size())) return;
+  std::swap(Rules[Selected], Rules[Selected - 1]);
+  --Selected;
+}
+
+void TRulesPageModel::MoveDown() {
+  if (Selected < 0 || Selected + 1 >= static_cast<int>(Rules.size())) return;
+  std::swap(Rules[Selected], Rules[Selected + 1]);
+  ++Selected;
+}
+
+std::vector<std::pair<int, TTextId>> TRulesPageModel::Faults() const {
+  std::vector<std::pair<int, TTextId>> out;
+  for (std::size_t i = 0; i < Rules.size(); ++i)
+    if (const auto fault = RuleFault(Rules[i])) out.emplace_back(static_cast<int>(i), *fault);
+  return out;
+}
+
+}  // namespace veltrano

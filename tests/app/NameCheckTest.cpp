@@ -1,0 +1,139 @@
+// The conformance check against the conversion: it reports exactly the names a dry run would
+// change, a converted copy checks as conforming, and drawings it cannot read get a reason.
+#include <gtest/gtest.h>
+
+#include "BatchConvertFixture.h"
+#include "app/NameCheck.h"
+
+namespace veltrano::batchtest {
+namespace {
+
+std::vector<TNameChange> GroupAndLayerChanges(const TFileReport& file) {
+  std::vector<TNameChange> out;
+  for (const TNameChange& c : file.Changes)
+    if (c.Kind == TNameKind::Group || c.Kind == TNameKind::Layer) out.push_back(c);
+  return out;
+}
+
+void ExpectSameChanges(const std::vector<TNameChange>& a, const std::vector<TNameChange>& b, const std::string& what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].Kind, b[i].Kind) << what << " #" << i;
+    EXPECT_EQ(a[i].Index, b[i].Index) << what << " #" << i;
+    EXPECT_EQ(a[i].Old, b[i].Old) << what << " #" << i;
+    EXPECT_EQ(a[i].New, b[i].New) << what << " #" << i;
+  }
+}
+
+using NameCheck = Batch;
+
+TEST_F(NameCheck, AgreesWithTheDryRunAndTheConvertedCopyConforms) {
+  // Drawings from the design office: D- names in a few slots.
+  Source("a.jww", SmallDrawing(600));
+  Source("b.jwc", SmallJwc().Build());
+  settings.GroupNames[0] = u"D-構造";
+  settings.LayerNames[0] = u"D-柱";
+  settings.LayerNames[1] = u"D-梁";
+  settings.LayerNames[2] = u"寸法";
+  ASSERT_EQ(Run({u"a.jww", u"b.jwc"}).Converted, 2);
+  for (const char* name : {"a.jww", "b.jwc"}) Source(name, ReadFileBytes(Dest(name)));
+  for (const char* name : {"a.jww", "b.jwc"}) RemoveFile(JoinPath(DestFolder(), FromUtf8(name)));
+
+  // A partial set (slot 2 and a name JWC must cut) with the prefix rule, empty slots kept.
+  ResetConversionSettings(settings);
+  settings.LayerNames[2] = u"通り芯";
+  settings.LayerNames[3] = u"D-とても長い名前";
+  auto plan = std::make_unique<TNamePlan>();
+  plan->KeepEmpty = true;
+  plan->Rules = {{TRuleScope::All, u"D-*", u"C-*"}};
+  TBatchOptions dry;
+  dry.DryRun = true;
+  dry.Names = plan.get();
+  const TBatchReport report = Run({u"a.jww", u"b.jwc"}, {}, dry);
+  ASSERT_EQ(report.Files.size(), 2u);
+
+  TJwDocuments docs;
+  for (const TFileReport& file : report.Files) {
+    ASSERT_EQ(file.Outcome, TFileOutcome::Checked) << ToUtf8(file.Name);
+    const TCheckResult check = CheckDrawing(docs, file.Source, settings, *plan);
+    ASSERT_TRUE(check.Reason.empty()) << ToUtf8(file.Name);
+    ExpectSameChanges(check.Differences, GroupAndLayerChanges(file), ToUtf8(file.Name));
+    EXPECT_FALSE(check.Conforms());
+  }
+  // The JWW drawing takes the long name whole; the JWC drawing cuts it to 8 half-width units.
+  const auto& jwwChanges = report.Files[0].Changes;
+  ASSERT_EQ(jwwChanges.size(), 5u);
+  EXPECT_EQ(ToUtf8(jwwChanges[0].New), "C-構造");
+  EXPECT_EQ(ToUtf8(jwwChanges[1].New), "C-柱");
+  EXPECT_EQ(ToUtf8(jwwChanges[2].New), "C-梁");
+  EXPECT_EQ(ToUtf8(jwwChanges[3].New), "通り芯");
+  EXPECT_EQ(ToUtf8(jwwChanges[4].New), "C-とても長い名前");
+  EXPECT_EQ(ToUtf8(report.Files[1].Changes.back().New), "C-とても");
+  ASSERT_EQ(report.Files[1].Warnings.size(), 1u);
+  EXPECT_EQ(report.Files[1].Warnings[0].Kind, TNameWarningKind::Cut);
+
+  TBatchOptions real;
+  real.Names = plan.get();
+  ASSERT_EQ(Run({u"a.jww", u"b.jwc"}, {}, real).Converted, 2);
+  for (const char16_t* name : {u"a.jww", u"b.jwc"}) {
+    const TCheckResult converted = CheckDrawing(docs, JoinPath(DestFolder(), name), settings, *plan);
+    EXPECT_TRUE(converted.Conforms()) << ToUtf8(name) << ": " << converted.Differences.size();
+    // Without the kept slots the copy no longer conforms: the set empties the others.
+    EXPECT_FALSE(CheckDrawing(docs, JoinPath(DestFolder(), name), settings, TNamePlan{}).Conforms());
+  }
+}
+
+TEST_F(NameCheck, RulesAloneMoveNoNameAndUnreadableFilesGetAReason) {
+  Source("a.jww", SmallDrawing(600));
+  TJwDocuments docs;
+  TConvertSettings own;
+  TJwFileKind kind;
+  TFailReason reason;
+  ASSERT_TRUE(ReadDrawingNamesOnly(docs, JoinPath(RefFolder(), u"a.jww"), kind, own, reason));
+  EXPECT_EQ(kind, TJwFileKind::Jww);
+  TNamePlan rulesOnly;
+  rulesOnly.UseNames = false;
+  EXPECT_TRUE(CheckDrawing(docs, JoinPath(RefFolder(), u"a.jww"), settings, rulesOnly).Conforms());
+  rulesOnly.Rules = {{TRuleScope::All, u"*", u"x*"}};
+  const TCheckResult all = CheckDrawing(docs, JoinPath(RefFolder(), u"a.jww"), settings, rulesOnly);
+  EXPECT_EQ(all.Differences.size(), 16u + 256u);
+  for (const TNameChange& c : all.Differences) EXPECT_EQ(c.New, u"x" + c.Old);
+
+  TBytes cut = SmallDrawing(600);
+  cut.resize(cut.size() / 3);
+  Source("cut.jww", cut);
+  Source("text.jww", TBytes(100, 'x'));
+  struct TCase {
+    Text Name;
+    TFailKind Kind;
+  };
+  for (const TCase& c : {TCase{u"cut.jww", TFailKind::Unreadable}, TCase{u"text.jww", TFailKind::NotDrawing},
+                         TCase{u"missing.jww", TFailKind::CannotOpen}}) {
+    const TCheckResult r = CheckDrawing(docs, JoinPath(RefFolder(), c.Name), settings, TNamePlan{});
+    EXPECT_EQ(r.Reason.Kind, c.Kind) << ToUtf8(c.Name);
+    EXPECT_FALSE(r.Conforms());
+  }
+}
+
+TEST(NameFaults, DuplicatesWithinAGroupAndAmongGroupsAndNamesJwcWouldCut) {
+  TConvertSettings s;
+  s.GroupNames[0] = s.GroupNames[5] = u"意匠";
+  s.LayerNames[0] = s.LayerNames[15] = u"壁";
+  s.LayerNames[16] = u"壁";                  // another group: not a duplicate
+  s.LayerNames[1] = s.LayerNames[2] = u"";   // empty names are never duplicates
+  s.LayerNames[3] = u"12345678";             // 8 units: fits
+  s.LayerNames[4] = u"壁壁壁壁壁";             // 10 units
+  s.GroupNames[1] = u"0123456789ABCDEFG";    // 17 units
+  const TNameFaults f = FindNameFaults(s);
+  EXPECT_TRUE(f.GroupDuplicate[0] && f.GroupDuplicate[5]);
+  EXPECT_TRUE(f.LayerDuplicate[0] && f.LayerDuplicate[15]);
+  EXPECT_FALSE(f.LayerDuplicate[16] || f.LayerDuplicate[1] || f.LayerDuplicate[2]);
+  EXPECT_EQ(f.Duplicates, 4);
+  EXPECT_FALSE(f.LayerTooLong[3]);
+  EXPECT_TRUE(f.LayerTooLong[4]);
+  EXPECT_TRUE(f.GroupTooLong[1]);
+  EXPECT_EQ(f.TooLong, 2);
+}
+
+}  // namespace
+}  // namespace veltrano::batchtest
