@@ -346,7 +346,7 @@ TEST(SettingsFile, IncompleteInputKeepsDefaultsPastTheLastWholeLine) {
   EXPECT_EQ(w.Width, 3);
   EXPECT_EQ(w.Height, 520);
   EXPECT_EQ(w.PanelWidth, 200);
-  EXPECT_EQ(w.ColumnWidths[0], 84);
+  EXPECT_EQ(w.ColumnWidths[0], TWindowState{}.ColumnWidths[0]);
 }
 
 TEST(SettingsFile, HugeLineIsNotReadWhole) {
