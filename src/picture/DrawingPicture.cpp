@@ -153,8 +153,11 @@ class TJwwPictureBuilder {
       screen_[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPenColor));
       print_[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPrtPenColor));
     }
-    for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i)
-      defByNumber_.emplace(doc.EntBlockDef[i].nNumber, static_cast<int>(i));  // the first of a number wins
+    // The records are packed: their fields are copied out, never bound to a reference.
+    for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i) {
+      const auto number = doc.EntBlockDef[i].nNumber;
+      defByNumber_.emplace(number, static_cast<int>(i));  // the first of a number wins
+    }
   }
 
   void Build() {
@@ -302,7 +305,8 @@ class TJwwPictureBuilder {
   }
 
   void AddBlock(const TEntJwwBlock& e, const TXform& xf, int owner) {
-    const auto found = defByNumber_.find(e.nNumber);
+    const auto number = e.nNumber;  // a packed field, copied out
+    const auto found = defByNumber_.find(number);
     if (found == defByNumber_.end()) return;
     const int def = found->second;
     if (std::find(ancestry_.begin(), ancestry_.end(), def) != ancestry_.end()) {
