@@ -5,6 +5,7 @@
 #include "TestKit.h"
 #include "names/NameSets.h"
 #include "settings/NamesCsv.h"
+#include "util/FileUtils.h"
 
 namespace veltrano {
 namespace {
@@ -73,7 +74,7 @@ TEST(NameSets, KeysNameOneFileOnEverySystem) {
 TEST(NameSets, SaveListLoadRemove) {
   TTempDir dir;
   const Text folder = SetsFolderFor(dir.File(u"veltrano.dat"));
-  EXPECT_EQ(folder, dir.File(u"sets/"));
+  EXPECT_EQ(folder, IncludeTrailingSeparator(dir.File(u"sets")));  // with the system's own separator
   EXPECT_TRUE(ListNameSets(folder).empty());  // no folder yet: no sets
 
   TConvertSettings s;
