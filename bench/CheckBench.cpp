@@ -75,29 +75,51 @@ int main(int argc, char** argv) {
   TNamePlan plan;
   plan.KeepEmpty = true;
   plan.Rules = {{TRuleScope::All, u"D-*", u"C-*"}};
-  std::vector<double> list, check;
-  std::size_t listed = 0, differ = 0;
+  std::vector<double> list, check, byPath;
+  std::vector<double> listCpu, checkCpu;  // processor time, less open to other work on the machine
+  auto cpuMs = [] { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+  std::size_t listed = 0, differ = 0, differByPath = 0;
   TFileProbe probe;
   TJwDocuments docs;
   for (int r = 0; r < rounds; ++r) {
+    double c = cpuMs();
     Clock::time_point t = Clock::now();
     const auto rows = ListFileRows(folder, 0, probe);
     list.push_back(Ms(Clock::now() - t));
+    listCpu.push_back(cpuMs() - c);
     listed = rows ? rows->size() : 0;
 
+    // The folder checked as the file list would check it: each file opened once, as it is listed.
+    c = cpuMs();
     t = Clock::now();
     differ = 0;
-    for (const TFileField& f : ListFolder(folder, u"*"))
-      if (!CheckDrawing(docs, JoinPath(folder, f.name), settings, plan).Conforms()) ++differ;
+    VisitFolderFiles(folder, u"*", [](const Text&) { return true; }, [&](TFileField&, TFileSource* file) {
+      if (file != nullptr && !CheckDrawing(docs, *file, settings, plan).Conforms()) ++differ;
+      return true;
+    });
     check.push_back(Ms(Clock::now() - t));
+    checkCpu.push_back(cpuMs() - c);
+
+    // And as the command line checks the files it is given: by name, each one looked up first.
+    std::vector<Text> paths;
+    for (const TFileField& f : ListFolder(folder, u"*")) paths.push_back(JoinPath(folder, f.name));
+    t = Clock::now();
+    differByPath = 0;
+    for (const Text& path : paths)
+      if (IsFolder(path) || !CheckDrawing(docs, path, settings, plan).Conforms()) ++differByPath;
+    byPath.push_back(Ms(Clock::now() - t));
   }
   const double ratio = Median(check) / Median(list);
   char line[512];
   std::snprintf(line, sizeof line,
-                "| %d drawings | list best %.0f ms, median %.0f ms | check best %.0f ms, median %.0f ms | check/list %.2f |",
+                "| %d drawings | list best %.0f ms, median %.0f ms | check best %.0f ms, median %.0f ms | check/list %.2f "
+                "| by name: median %.0f ms, %.2f |",
                 files, *std::min_element(list.begin(), list.end()), Median(list),
-                *std::min_element(check.begin(), check.end()), Median(check), ratio);
-  std::printf("%s\n(listed %zu rows, %zu drawings differ)\n", line, listed, differ);
+                *std::min_element(check.begin(), check.end()), Median(check), ratio, Median(byPath),
+                Median(byPath) / Median(list));
+  std::printf("%s\n(processor time: list median %.0f ms, check median %.0f ms, %.2f)\n", line, Median(listCpu),
+              Median(checkCpu), Median(checkCpu) / Median(listCpu));
+  std::printf("(listed %zu rows, %zu drawings differ, %zu by name)\n", listed, differ, differByPath);
   if (!results.empty()) {
     std::ofstream out(results, std::ios::app);
     out << line << "\n";

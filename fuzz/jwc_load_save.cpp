@@ -1,5 +1,6 @@
 // JWC drawings: any file must load or be refused without harm; a drawing that loads
-// must save, and what was saved must load again and save to the very same bytes.
+// must save, and what was saved must load again and save to the very same bytes. Reading
+// the names alone must agree with the whole read wherever it answers.
 // Two refusals of the save are the format's own limits, not faults: texts that no
 // longer fit one segment once each record has its own copy, and header numbers whose
 // written form outgrows its block (a short "1E99" is written as "3.4028235E38").
@@ -32,7 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TMemorySource probed(data, size), header(data, size), in(data, size);
   (void)jwc.FileCheck(probed);
   (void)jwc.FileHeaderIn(header);
-  if (jwc.FileIn(in)) {
+  // The names check's read of the names alone: where it answers, the whole read agrees.
+  TJwcData named;
+  TMemorySource namesOnly(data, size);
+  const bool quick = named.NamesIn(namesOnly);
+  const bool whole = jwc.FileIn(in);
+  if (quick) {
+    if (!whole) Report("the names were read where the drawing was not", jwc);
+    for (std::size_t i = 0; i < named.EntLay.size(); ++i)
+      if (named.EntLay[i].name != jwc.EntLay[i].name) Report("a layer name read differently", jwc);
+    for (std::size_t g = 0; g < named.EntLgrp.size(); ++g)
+      if (named.EntLgrp[g].name != jwc.EntLgrp[g].name) Report("a group name read differently", jwc);
+  }
+  if (whole) {
     TMemorySink out1, out2;
     if (jwc.FileOut(out1)) {
       jwc.DataFree();

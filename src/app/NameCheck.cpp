@@ -38,7 +38,9 @@ void MarkDuplicates(const std::vector<Text>& names, int first, int count, std::v
 
 std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
                                          const TConvertSettings& settings, const TNamePlan& plan) {
-  const TConvertSettings planned = plan.Active() ? PlannedNames(settings, plan, drawing) : settings;
+  std::optional<TConvertSettings> own;
+  if (plan.Active()) own = PlannedNames(settings, plan, drawing);
+  const TConvertSettings& planned = own ? *own : settings;
   const bool jwc = kind == TJwFileKind::Jwc;
   std::vector<TNameChange> out;
   Compare(out, TNameKind::Group, drawing.GroupNames, planned.GroupNames, kGroupCount,
@@ -53,16 +55,30 @@ bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kin
   kind = TJwFileKind::None;
   std::optional<TFileSource> file;
   try {
-    if (!IsFile(path)) throw std::runtime_error("not a file");
-    file.emplace(path);
+    file.emplace(path);  // regular files only
   } catch (const std::exception&) {
     reason = {TFailKind::CannotOpen, {}};
     return false;
   }
-  // One open file for the checks and the read, read from its start again in between.
-  if (docs.JWW->FileCheck(*file) && file->Rewind()) {
+  return ReadDrawingNamesOnly(docs, *file, kind, names, reason);
+}
+
+bool ReadDrawingNamesOnly(TJwDocuments& docs, TFileSource& source, TJwFileKind& kind, TConvertSettings& names,
+                          TFailReason& reason) {
+  kind = TJwFileKind::None;
+  TFileSource* file = &source;
+  // Most files are whole JWW drawings: one pass over the header, keeping only the names.
+  std::int32_t version = 0;
+  names.GroupNames.assign(kGroupCount, Text());
+  names.LayerNames.assign(kLayerCount, Text());
+  if (TJwwData::ProbeNames(*file, version, names.LayerNames.data(), names.GroupNames.data())) {
     kind = TJwFileKind::Jww;
-    // The names live in the header section; nothing after it is read.
+    return true;
+  }
+  // Anything else is looked at again from its start, one open file for the checks and the read.
+  if (file->Rewind() && docs.JWW->FileCheck(*file) && file->Rewind()) {
+    kind = TJwFileKind::Jww;
+    // A JWW drawing whose header the pass refused: the full read says why.
     const bool read = docs.JWW->FileHeaderIn(*file);
     if (read) names = NamesOfDrawing(*docs.JWW);
     else reason = {TFailKind::Unreadable, FromUtf8(docs.JWW->LastError())};
@@ -71,8 +87,9 @@ bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kin
   }
   if (file->Rewind() && docs.JWC->FileCheck(*file) && file->Rewind()) {
     kind = TJwFileKind::Jwc;
-    // A JWC drawing keeps its names after its entities: it is read whole.
-    const bool read = docs.JWC->FileIn(*file);
+    // A JWC drawing keeps its names after its entities: where the file holds all that its
+    // header announces they are read in place, else the drawing is read whole.
+    const bool read = (docs.JWC->NamesIn(*file) || (file->Rewind() && docs.JWC->FileIn(*file)));
     if (read) names = NamesOfDrawing(*docs.JWC);
     else reason = {TFailKind::Unreadable, FromUtf8(docs.JWC->LastError())};
     docs.JWC->DataFree();
@@ -82,12 +99,25 @@ bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kin
   return false;
 }
 
-TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan) {
+namespace {
+
+template <class From>
+TCheckResult CheckFrom(TJwDocuments& docs, From& from, const TConvertSettings& settings, const TNamePlan& plan) {
   TCheckResult result;
   TConvertSettings names;
-  if (ReadDrawingNamesOnly(docs, path, result.Kind, names, result.Reason))
+  if (ReadDrawingNamesOnly(docs, from, result.Kind, names, result.Reason))
     result.Differences = NameDifferences(names, result.Kind, settings, plan);
   return result;
+}
+
+}  // namespace
+
+TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan) {
+  return CheckFrom(docs, path, settings, plan);
+}
+
+TCheckResult CheckDrawing(TJwDocuments& docs, TFileSource& file, const TConvertSettings& settings, const TNamePlan& plan) {
+  return CheckFrom(docs, file, settings, plan);
 }
 
 TNameFaults FindNameFaults(const TConvertSettings& names) {

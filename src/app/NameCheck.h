@@ -11,6 +11,8 @@
 
 namespace veltrano {
 
+class TFileSource;
+
 // The group and layer slots whose names a conversion of a drawing holding `drawing` would
 // change, in slot order (groups first), as the dry run reports them.
 std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
@@ -26,8 +28,14 @@ struct TCheckResult {
 // Checks the drawing at `path` (JWW or JWC, judged by its content).
 TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan);
 
+// The same for a file already open for reading from its start (a file list's own open file):
+// nothing opens it a second time.
+TCheckResult CheckDrawing(TJwDocuments& docs, TFileSource& file, const TConvertSettings& settings, const TNamePlan& plan);
+
 // The names a drawing holds, read as the check reads them; false with `reason` when it cannot be.
 bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kind, TConvertSettings& names,
+                          TFailReason& reason);
+bool ReadDrawingNamesOnly(TJwDocuments& docs, TFileSource& file, TJwFileKind& kind, TConvertSettings& names,
                           TFailReason& reason);
 
 // What a set of names would meet in a drawing: two slots of one group with one name, two groups

@@ -1,5 +1,6 @@
 // Reading JWC drawings: the four header blocks, then the tables, entity records,
 // text string area and names, in file order.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -101,6 +102,40 @@ bool TJwcData::FileInFrom(TByteSource* source, std::u16string_view FName) {
     }
     return true;
   }, where);
+}
+
+bool TJwcData::NamesIn(TByteSource& source) {
+  DataInit();
+  try {
+    TBinaryReader in(source, 4096);
+    if (!ReadHeaderBlocks(in)) return false;
+    const std::int64_t lineCount = Enthd.lineCount, arcCount = Enthd.arcCount;
+    const std::int64_t mojiCount = Enthd.mojiCount, tenCount = Enthd.tenCount;
+    if (lineCount < 0 || arcCount < 0 || mojiCount < 0 || tenCount < 0) return false;
+    // What ReadDrawing reads before the names, in its order.
+    const std::int64_t tables = kJwcVtenCount * (4 + 4 + 1) + 4 * 2 * kJwcMojiTypeCount +
+                                (Enthd.scaleF ? 4 : 2) * kJwcGroupCount + 3 * kJwcGroupCount + 2 * kJwcLayerCount;
+    const std::int64_t area = std::max<std::int64_t>(0, static_cast<std::int64_t>(Enthd.sBufAdr2) - Enthd.sBufAdr1);
+    const std::int64_t before = tables + 22 * lineCount + 32 * arcCount + 24 * mojiCount + area + 12 * tenCount;
+    const std::int64_t names = kJwcLayerNameBytes * kJwcLayerCount + kJwcGroupNameBytes * kJwcGroupCount;
+    if (static_cast<std::uint64_t>(before + names) > in.BytesLeft()) return false;
+    if (in.Skip(static_cast<std::uint64_t>(before)) != static_cast<std::uint64_t>(before)) return false;
+    EntLgrp.assign(kJwcGroupCount, {});
+    EntLay.assign(kJwcLayerCount, {});
+    for (auto& layer : EntLay) {
+      std::uint8_t field[kJwcLayerNameBytes] = {};
+      if (in.Read(field, sizeof field) != sizeof field) return false;
+      layer.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+    }
+    for (auto& group : EntLgrp) {
+      std::uint8_t field[kJwcGroupNameBytes] = {};
+      if (in.Read(field, sizeof field) != sizeof field) return false;
+      group.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {

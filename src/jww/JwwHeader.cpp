@@ -310,7 +310,7 @@ namespace {
 // reader has in memory and tells the reader how far it went only where it runs past them.
 class TRowSkimmer {
  public:
-  explicit TRowSkimmer(TBinaryReader& in) : in_(in) { Take(); }
+  TRowSkimmer(TBinaryReader& in, bool& unicode) : in_(in), unicode_(unicode) { Take(); }
 
   template <class T>
   void Num(const T&) {
@@ -339,6 +339,15 @@ class TRowSkimmer {
       at_ += gap;
     }
   }
+  // Decodes a name after all, as the full read would.
+  void KeptName(Text& field) {
+    Sync();
+    bool complete = false;
+    Text text = jwwio::ReadArchiveText(in_, complete, true, unicode_);
+    if (!complete) throw EInOutError(TFailureKind::FileIO);
+    field = std::move(text);
+    Take();
+  }
   // Steps the reader over what was walked; throws where the data ends first.
   void Finish() { Sync(); }
 
@@ -355,6 +364,7 @@ class TRowSkimmer {
   }
 
   TBinaryReader& in_;
+  bool& unicode_;  // whether the drawing's texts are in the Unicode form, as the memo said
   const std::uint8_t* data_ = nullptr;
   std::uint64_t size_ = 0;
   std::uint64_t at_ = 0;  // may lie beyond size_: those bytes are still to be read
@@ -378,6 +388,9 @@ struct TSkimmedTables {
   TOneRow<TEntJwwColorExNo> EntColS;
   TOneRow<TEntJwwLineTypeExNo> EntLtpS;
   TOneRow<TEntJwwMojiType> EntMoj;
+  // Where given, the 256 layer and 16 group names are decoded into these; else stepped over.
+  Text* LayerNames = nullptr;
+  Text* GroupNames = nullptr;
 };
 
 // Signature, version and memo, which open the section; throws where the drawing fails.
@@ -415,7 +428,12 @@ void RowsAfterMemo(Io& io, TEntJwwHeader& h, Tables& t) {
   PrintAndScaleRows(io, h);
   constexpr bool kSkims = std::is_same_v<Io, TRowSkimmer>;
   if constexpr (kSkims) {
-    io.Names(kLayerCount + kGroupCount, 0);
+    if (t.LayerNames != nullptr && t.GroupNames != nullptr) {
+      for (std::size_t i = 0; i < kLayerCount; ++i) io.KeptName(t.LayerNames[i]);
+      for (std::size_t i = 0; i < kGroupCount; ++i) io.KeptName(t.GroupNames[i]);
+    } else {
+      io.Names(kLayerCount + kGroupCount, 0);
+    }
   } else {
     for (std::size_t i = 0; i < kLayerCount; ++i) io.Name(t.EntLay[i].aStrLayName);
     for (std::size_t i = 0; i < kGroupCount; ++i) io.Name(t.EntLgrp[i].aStrGLayName);
@@ -561,22 +579,36 @@ bool TJwwData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) 
   });
 }
 
-bool TJwwData::ProbeHeader(TByteSource& source, std::int32_t& version, Text& memo) {
+namespace {
+
+bool SkimHeader(TByteSource& source, std::int32_t& version, Text* memo, Text* layerNames, Text* groupNames) {
   try {
     TSteppedSource stepped(source, kProbeReadBytes, kProbeStepBytes);
     TBinaryReader in(stepped, HeaderBuffer(), kHeaderBufferBytes);
     TEntJwwHeader h;
-    bool unicodeMemo = false;
-    ReadOpening(in, h, unicodeMemo);
-    TRowSkimmer io(in);
+    bool unicode = false;
+    ReadOpening(in, h, unicode);
+    TRowSkimmer io(in, unicode);
     TSkimmedTables tables;
+    tables.LayerNames = layerNames;
+    tables.GroupNames = groupNames;
     RowsAfterMemo(io, h, tables);
     version = h.jwVer;
-    memo = std::move(h.strMemo);
+    if (memo != nullptr) *memo = std::move(h.strMemo);
     return true;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool TJwwData::ProbeHeader(TByteSource& source, std::int32_t& version, Text& memo) {
+  return SkimHeader(source, version, &memo, nullptr, nullptr);
+}
+
+bool TJwwData::ProbeNames(TByteSource& source, std::int32_t& version, Text* layerNames, Text* groupNames) {
+  return SkimHeader(source, version, nullptr, layerNames, groupNames);
 }
 
 // ---------------------------------------------------------------- writing

@@ -81,6 +81,9 @@ class TJwwData : public TLastError {
   // section, which must be whole, true exactly where FileCheck and FileHeaderIn would both
   // succeed; the names and settings are stepped over, not kept, and no document changes.
   static bool ProbeHeader(TByteSource& source, std::int32_t& version, Text& memo);
+  // The same pass, keeping the 256 layer names and the 16 group names (arrays of that many)
+  // as a full read of the header would give them.
+  static bool ProbeNames(TByteSource& source, std::int32_t& version, Text* layerNames, Text* groupNames);
   void MakeBlockTree();
   void SetFileOutOption(std::int32_t n);
   std::uint32_t ChangeBlockNo(std::uint32_t blockNo) const;

@@ -410,6 +410,53 @@ TEST_F(JwcReader, CountsBeyondTheFileFailWithoutAllocating) {
   EXPECT_FALSE(jwc.FileIn(Save(b.Build())));
 }
 
+// The names check reads only the header and the names of a drawing. Wherever it answers, the
+// whole read must agree; a drawing that ends early is left to the whole read.
+TEST_F(JwcReader, NamesInAgreesWithTheWholeReadWhereverTheFileEnds) {
+  std::vector<TBytes> drawings;
+  drawings.push_back(testkit::JwcDrawingOfEveryKind().Build());
+  for (const bool floats : {true, false}) {
+    JwcFileBuilder b;
+    b.id = floats ? "jw_cad(c)data.......V2f" : "jw_cad(c)data.......V2 ";
+    b.lines.resize(3);
+    b.AddText("AB");
+    b.points.push_back({1, 1, 0, 1, 0, 0});
+    b.layerNames[0] = "A\tB";
+    b.layerNames[255] = "12345678";
+    b.groupNames[15] = "\x82\xa0\x82\xa2";
+    drawings.push_back(b.Build());
+  }
+  {
+    JwcFileBuilder b;  // an area announced as empty
+    b.AddText("ABC");
+    b.textArea.clear();
+    b.adr2 = "5000:0000";
+    b.layerNames[7] = "X";
+    drawings.push_back(b.Build());
+  }
+  for (const TBytes& whole : drawings) {
+    for (std::size_t size = 0; size <= whole.size(); size += (size < 600 || size + 300 > whole.size()) ? 1 : 37) {
+      const TBytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+      TMemorySource forNames(part), forWhole(part);
+      TJwcData names;
+      const bool quick = names.NamesIn(forNames);
+      const bool read = jwc.FileIn(forWhole);
+      if (size == whole.size()) ASSERT_TRUE(quick);
+      if (!quick) continue;
+      ASSERT_TRUE(read) << "cut at " << size;
+      for (int i = 0; i < 256; ++i) ASSERT_EQ(names.EntLay[i].name, jwc.EntLay[i].name) << i;
+      for (int g = 0; g < 16; ++g) ASSERT_EQ(names.EntLgrp[g].name, jwc.EntLgrp[g].name) << g;
+    }
+  }
+  // Counts that the file cannot hold: no answer, nothing allocated for them.
+  JwcFileBuilder b;
+  b.block2 = "2147483647,0,0,0";
+  const TBytes bytes = b.Build();
+  TMemorySource source(bytes);
+  EXPECT_FALSE(jwc.NamesIn(source));
+  EXPECT_TRUE(jwc.EntLine.empty());
+}
+
 TEST_F(JwcReader, SecondLoadStartsFromScratch) {
   ASSERT_TRUE(jwc.FileIn(Save(testkit::JwcDrawingOfEveryKind().Build())));
   JwcFileBuilder plain;

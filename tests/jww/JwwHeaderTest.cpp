@@ -234,7 +234,8 @@ TEST(JwwHeaderRead, HostileStringLengthsAreNotFollowedBeyondTheData) {
 // ------------------------------------------------------------ the probe of a file list
 
 // What a file list shows must be what the header load would give: the probe answers exactly
-// where FileCheck and FileHeaderIn both succeed, with their version and memo, however the
+// where FileCheck and FileHeaderIn both succeed, with their version and memo (and the names
+// check's probe with their layer and group names), however the
 // section is cut, whichever form its strings take, and wherever they cross the pieces in
 // which the probe reads (its first read is 20 KB, then 8 KB at a time).
 TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
@@ -263,15 +264,22 @@ TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
       const std::size_t n = std::min(cut, section.size());
       const TBytes part(section.begin(), section.begin() + static_cast<std::ptrdiff_t>(n));
       TJwwData doc;
-      TMemorySource forCheck(part), forHeader(part), forProbe(part);
+      TMemorySource forCheck(part), forHeader(part), forProbe(part), forNames(part);
       const bool loads = doc.FileCheck(forCheck) && doc.FileHeaderIn(forHeader);
       std::int32_t version = -1;
       Text memo = u"unset";
       ASSERT_EQ(TJwwData::ProbeHeader(forProbe, version, memo), loads) << section.size() << " cut at " << cut;
+      std::vector<Text> layers(256), groups(16);
+      std::int32_t namesVersion = -1;
+      ASSERT_EQ(TJwwData::ProbeNames(forNames, namesVersion, layers.data(), groups.data()), loads)
+          << section.size() << " cut at " << cut;
       if (loads) {
         ++accepted;
         EXPECT_EQ(version, doc.Enthd.jwVer);
         EXPECT_EQ(memo, doc.Enthd.strMemo);
+        EXPECT_EQ(namesVersion, doc.Enthd.jwVer);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(layers[i], doc.EntLay[i].aStrLayName) << "layer " << i;
+        for (int g = 0; g < 16; ++g) ASSERT_EQ(groups[g], doc.EntLgrp[g].aStrGLayName) << "group " << g;
       }
       // Every byte near the start, the end and the probe's read boundaries; a stride elsewhere.
       const bool dense = cut < 64 || cut + 300 > section.size() || (cut > 20180 && cut < 20780) ||
