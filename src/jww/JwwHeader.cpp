@@ -331,7 +331,20 @@ class TRowSkimmer {
   void Names(std::size_t count, std::size_t gap) {
     std::uint64_t at = at_;
     std::size_t k = 0;
-    for (; k < count && at < size_ && data_[at] != 0xFF; ++k) at += 1u + data_[at] + gap;
+    const std::uint64_t stride = 1u + gap;
+    while (k < count) {
+      // Most names are empty. Where the next four are, their places are known before any of
+      // them is read, so the four reads need not wait for one another.
+      if (count - k >= 4 && at + 3 * stride < size_ &&
+          (data_[at] | data_[at + stride] | data_[at + 2 * stride] | data_[at + 3 * stride]) == 0) {
+        at += 4 * stride;
+        k += 4;
+        continue;
+      }
+      if (at >= size_ || data_[at] == 0xFF) break;
+      at += 1u + data_[at] + gap;
+      ++k;
+    }
     at_ = at;
     const Text unused;
     for (; k < count; ++k) {

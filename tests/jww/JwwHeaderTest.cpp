@@ -241,6 +241,18 @@ TEST(JwwHeaderRead, HostileStringLengthsAreNotFollowedBeyondTheData) {
 TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
   std::vector<TBytes> sections;
   for (std::int32_t v : kVersions) sections.push_back(BuildHeader(MakeHeaderSample(v)).bytes);
+  // Drawings leave most names empty, and the pass steps over runs of empty names together.
+  for (const int every : {7, 0}) {
+    THeaderSample sparse = MakeHeaderSample(700);
+    for (int i = 0; i < 256; ++i)
+      if (every == 0 || i % every != 3) sparse.layers[i].aStrLayName.clear();
+    for (int g = 0; g < 16; ++g)
+      if (every == 0 || g != 5) sparse.groups[g].aStrGLayName.clear();
+    for (std::size_t c = 0; c < sparse.colorsEx.size(); ++c)
+      if (every == 0 || c % 9 != 0) sparse.colorsEx[c].astrUDColorName.clear();
+    sparse.unicodeColorName = -1;
+    sections.push_back(BuildHeader(sparse).bytes);
+  }
   THeaderSample wide = MakeHeaderSample(700);
   for (int i = 0; i < 256; ++i) wide.layers[i].aStrLayName = Text(60 + i % 7, u'\u4E9C');  // 120+ bytes each
   for (auto& g : wide.groups) g.aStrGLayName = Text(300, u'A');  // the long length form
@@ -287,7 +299,7 @@ TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
       cut += dense ? 1 : 61;
     }
   }
-  EXPECT_EQ(accepted, 2 * (std::size(kVersions) + 2));  // each whole section, and with one byte more
+  EXPECT_EQ(accepted, 2 * (std::size(kVersions) + 4));  // each whole section, and with one byte more
 }
 
 // ------------------------------------------------------------ writing
