@@ -108,7 +108,8 @@ bench:
 	$(BENCH_BUILD)/bench/veltrano-bench --data $(BENCH_DATA) --results bench/RESULTS.md \
 	  --cli $(BENCH_BUILD)/veltrano-cli $(BENCH_ARGS) && \
 	$(BENCH_BUILD)/bench/veltrano-bench-listing --data $(BENCH_DATA) --results bench/LISTING.md && \
-	$(BENCH_BUILD)/bench/veltrano-bench-picture --data $(BENCH_DATA) --results bench/PICTURE.md; status=$$?; \
+	$(BENCH_BUILD)/bench/veltrano-bench-picture --data $(BENCH_DATA) --results bench/PICTURE.md && \
+	$(BENCH_BUILD)/bench/veltrano-bench-check --data $(BENCH_DATA) --results bench/CHECK.md; status=$$?; \
 	  if [ -z "$(BENCH_KEEP)" ]; then rm -rf $(BENCH_DATA); fi; exit $$status
 
 # Windows: a MinGW cross build of veltrano-cli.exe and the test programs, statically linked,

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,22 @@ int main(int argc, char** argv) {
               Median(checkCpu), Median(checkCpu) / Median(listCpu));
   std::printf("(listed %zu rows, %zu drawings differ, %zu by name)\n", listed, differ, differByPath);
   if (!results.empty()) {
-    std::ofstream out(results, std::ios::app);
-    out << line << "\n";
+    const std::time_t now = std::time(nullptr);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    std::string load;
+    std::getline(std::ifstream("/proc/loadavg") >> std::ws, load);
+    std::ofstream out(results);
+    out << "# Checking names against listing\n\n"
+        << "`make bench` (bench/CheckBench.cpp), " << when << ", load average " << load.substr(0, 14) << "; Release build.\n"
+        << files << " drawings in one folder (nine in ten JWW of about 160 KB, one in ten JWC), files in the page\n"
+        << "cache; " << rounds << " rounds, each listing the folder as the file list does (`ListFileRows`), then\n"
+        << "checking it with one set name, keep-empty and one rule: as the file list's column would\n"
+        << "(each file opened once while the folder is read), and as `veltrano-cli check` does with the\n"
+        << "files it is given (each looked up by name). Medians; the check may take at most twice the listing.\n\n"
+        << "| folder | listing | check | check / listing | check by name, ratio |\n|---|---|---|---|---|\n"
+        << line << "\n\nProcessor time (user and system), medians: listing " << static_cast<int>(Median(listCpu))
+        << " ms, check " << static_cast<int>(Median(checkCpu)) << " ms.\n";
   }
   // The target (at most twice the listing) shows in the figures; a miss does not fail the run.
   if (ratio > 2.0) std::fprintf(stderr, "the check took more than twice the listing (%.2f)\n", ratio);

@@ -125,12 +125,12 @@ bool TJwcData::NamesIn(TByteSource& source) {
     for (auto& layer : EntLay) {
       std::uint8_t field[kJwcLayerNameBytes] = {};
       if (in.Read(field, sizeof field) != sizeof field) return false;
-      layer.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+      layer.name = AnsiFieldToText(field, sizeof field);
     }
     for (auto& group : EntLgrp) {
       std::uint8_t field[kJwcGroupNameBytes] = {};
       if (in.Read(field, sizeof field) != sizeof field) return false;
-      group.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+      group.name = AnsiFieldToText(field, sizeof field);
     }
     return true;
   } catch (...) {
@@ -266,12 +266,12 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   for (auto& layer : EntLay) {
     std::uint8_t field[kJwcLayerNameBytes] = {};
     ReadField(in, field, sizeof field);
-    layer.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+    layer.name = AnsiFieldToText(field, sizeof field);
   }
   for (auto& group : EntLgrp) {
     std::uint8_t field[kJwcGroupNameBytes] = {};
     ReadField(in, field, sizeof field);
-    group.name = StripControlChars(AnsiBytesToText(field, sizeof field));
+    group.name = AnsiFieldToText(field, sizeof field);
   }
   where.clear();
 }

@@ -27,26 +27,6 @@ TBytes ReadAnnounced(TBinaryReader& in, std::size_t n, bool& complete) {
   return bytes;
 }
 
-}  // namespace
-
-// Most texts of a drawing are plain ASCII. When the printable characters map onto
-// themselves in code page 932 (asked of the converter once), they skip it both ways.
-bool jwwio::AsciiMapsToItself() {
-  static const bool same = [] {
-    for (unsigned b = 0x20; b < 0x7F; ++b) {
-      const auto byte = static_cast<std::uint8_t>(b);
-      const Text decoded = AnsiBytesToText(&byte, 1);
-      if (decoded.size() != 1 || decoded[0] != b || TextToAnsiBytes(decoded) != TBytes{byte}) return false;
-    }
-    return true;
-  }();
-  return same;
-}
-
-namespace {
-
-using jwwio::AsciiMapsToItself;
-
 bool IsPrintableAscii(unsigned c) { return c - 0x20u < 0x5Fu; }
 
 bool IsPlainAscii(const std::uint8_t* bytes, std::size_t n) {

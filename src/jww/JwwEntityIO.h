@@ -27,9 +27,6 @@ Text ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& unicod
 // Steps over a string in any of its forms without decoding it; false where the data ended
 // inside it, as ReadArchiveText's `complete`.
 bool SkipArchiveString(TBinaryReader& in);
-// Whether the printable ASCII characters are themselves in code page 932 (asked of the
-// converter once), so that ASCII texts need no conversion.
-bool AsciiMapsToItself();
 
 inline std::size_t AttrSizeOnDisk(std::int32_t version) { return version >= kFirstWidthVersion ? 15 : 13; }
 inline std::size_t FixedSizeOnDisk(std::int32_t version, std::size_t fixedSize) {

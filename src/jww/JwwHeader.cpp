@@ -354,6 +354,11 @@ class TRowSkimmer {
   }
   // Decodes a name after all, as the full read would.
   void KeptName(Text& field) {
+    if (at_ < size_ && data_[at_] == 0) {  // most names are empty
+      field.clear();
+      ++at_;
+      return;
+    }
     Sync();
     bool complete = false;
     Text text = jwwio::ReadArchiveText(in_, complete, true, unicode_);
@@ -411,7 +416,7 @@ struct TSkimmedTables {
 void ReadOpening(TBinaryReader& in, TEntJwwHeader& h, bool& unicodeMemo) {
   std::uint8_t signature[kSignatureBytes] = {};
   const std::size_t got = in.Read(signature, sizeof signature);
-  if (got == kSignatureBytes && std::memcmp(signature, kSignature, kSignatureBytes) == 0 && jwwio::AsciiMapsToItself()) {
+  if (got == kSignatureBytes && std::memcmp(signature, kSignature, kSignatureBytes) == 0 && AsciiMapsToItself()) {
     h.jwID = kSignatureText;
   } else {
     h.jwID = AnsiBytesToText(signature, got);

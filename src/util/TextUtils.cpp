@@ -59,6 +59,27 @@ Text AnsiBytesToText(const std::uint8_t* data, std::size_t size) {
 
 Text AnsiBytesToText(const TBytes& bytes) { return AnsiBytesToText(bytes.data(), bytes.size()); }
 
+bool AsciiMapsToItself() {
+  static const bool same = [] {
+    for (unsigned b = 0x20; b < 0x7F; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      const Text decoded = AnsiBytesToText(&byte, 1);
+      if (decoded.size() != 1 || decoded[0] != b || TextToAnsiBytes(decoded) != TBytes{byte}) return false;
+    }
+    return true;
+  }();
+  return same;
+}
+
+Text AnsiFieldToText(const std::uint8_t* data, std::size_t size) {
+  // Most fields hold nothing or plain ASCII before their NUL: no byte before it can then
+  // start a double-byte character, so the text is those bytes as they stand.
+  std::size_t n = 0;
+  while (n < size && data[n] >= 0x20 && data[n] < 0x7F) ++n;
+  if ((n == size || data[n] == 0) && (n == 0 || AsciiMapsToItself())) return Text(data, data + n);
+  return StripControlChars(AnsiBytesToText(data, size));
+}
+
 TBytes TextToAnsiBytes(std::u16string_view text) { return platform::EncodeCp932(text); }
 
 int AnsiByteLength(std::u16string_view text) {

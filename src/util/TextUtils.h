@@ -16,6 +16,11 @@ using TBytes = std::vector<std::uint8_t>;
 // cannot hold becomes "?"; undecodable bytes decode to the converter's substitute.
 Text AnsiBytesToText(const std::uint8_t* data, std::size_t size);
 Text AnsiBytesToText(const TBytes& bytes);
+// Whether code page 932 takes the printable ASCII characters to themselves both ways (asked
+// of the converter once): where it does, plain ASCII texts need not go through it.
+bool AsciiMapsToItself();
+// A fixed-width name field: its text up to the first NUL, control characters dropped.
+Text AnsiFieldToText(const std::uint8_t* data, std::size_t size);
 TBytes TextToAnsiBytes(std::u16string_view text);
 int AnsiByteLength(std::u16string_view text);
 void TextToFixedAnsi(std::u16string_view text, int width, std::uint8_t* buffer);

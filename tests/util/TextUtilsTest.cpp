@@ -72,6 +72,31 @@ TEST(CodePage932, DecodingStopsAtZeroAndSurvivesBadBytes) {
   EXPECT_EQ(AnsiByteLength(Text(u"AB\0C", 4)), 2);
 }
 
+// Name fields of fixed width: the text before the first NUL, control characters dropped,
+// the same whether the field takes the plain-ASCII way or goes through the converter.
+TEST(CodePage932, NameFieldsReadAlikeEitherWay) {
+  const struct {
+    TBytes field;
+    Text expected;
+  } cases[] = {
+      {B({0, 0, 0, 0, 0, 0, 0, 0}), u""},
+      {B({'W', 'A', 'L', 'L', 0, 'x', 'y', 0}), u"WALL"},
+      {B({'1', '2', '3', '4', '5', '6', '7', '8'}), u"12345678"},      // fills the field, no NUL
+      {B({'A', '\t', 'B', 0x01, 0, 0, 0, 0}), u"AB"},                   // controls dropped
+      {B({0x82, 0xA0, 0x82, 0xA2, 0, 0, 0, 0}), u"\u3042\u3044"},      // あい
+      {B({'A', 0x82, 0xA0, 'B', 0, 'Z', 0, 0}), u"A\u3042B"},
+      {B({0x7F, 'A', 0, 0}), u"\u007FA"},                                 // DEL is kept, as the converter keeps it
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AnsiFieldToText(c.field.data(), c.field.size()), c.expected);
+    EXPECT_EQ(AnsiFieldToText(c.field.data(), c.field.size()),
+              StripControlChars(AnsiBytesToText(c.field.data(), c.field.size())));
+  }
+  // A lead byte right before the NUL: no fast way, and no read past the field.
+  const TBytes lead = B({'A', 0x82, 0, 'B'});
+  EXPECT_EQ(AnsiFieldToText(lead.data(), lead.size()), StripControlChars(AnsiBytesToText(lead.data(), lead.size())));
+}
+
 TEST(FixedAnsi, FillsCutsAndNeverSplitsADoubleByteCharacter) {
   std::uint8_t buf[6];
   std::memset(buf, 0xEE, sizeof buf);
