@@ -34,21 +34,9 @@ int RunCheck(const TCheckArgs& args) {
   // The set lives beside the settings file; the names are the settings' unless a set or file replaces them.
   const bool namesFromSettings = args.Set.empty() && args.Names.empty() && !args.Settings.empty();
   if (!args.Settings.empty()) LoadSettingsOrThrow(settingsPath, namesFromSettings, window, settings);
-  TNamePlan plan;
-  plan.KeepEmpty = args.KeepEmpty;
-  if (!args.Set.empty()) {
-    ApplyNameSetOrThrow(SetsFolderOfSettings(settingsPath), args.Set, settings);
-  } else if (!args.Names.empty()) {
-    const Text csv = ArgPath(args.Names);
-    RequireFile(csv, TCliTextId::CliWhatNamesFile);
-    TNamesCsv names;
-    TNamesCsvError error;
-    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error));
-    ApplyNamesCsv(names, settings);
-  } else if (args.Settings.empty()) {
-    plan.UseNames = false;  // rules alone: no name moves to another slot
-  }
-  if (!args.Rules.empty()) plan.Rules = ReadRulesOrThrow(args.Rules);
+  const TNamePlan plan =
+      ApplyNameSources({args.Set, args.Names, {}, args.Rules, args.KeepEmpty}, settingsPath, !args.Settings.empty(),
+                       settings, kExitUsage);
 
   std::vector<Text> files;
   for (const std::string& arg : ExpandFileArguments(args.Files)) {

@@ -12,6 +12,7 @@
 #include "cli/CliTexts.h"
 #include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
+#include "names/NamePlan.h"
 #include "names/RenameRules.h"
 #include "settings/NamesCsv.h"
 #include "util/TextUtils.h"
@@ -112,6 +113,23 @@ void ApplyNameSetOrThrow(const Text& folder, const std::string& key, TConvertSet
 
 // The rules of a rules file. Throws TCliError (exit 2) for a missing or malformed file.
 TRenameRules ReadRulesOrThrow(const std::string& arg);
+
+// Where a command's names come from, over the settings file's own: a set, a names file or a
+// drawing (the first given of these), then the rules, and whether empty names keep the
+// drawing's own.
+struct TNameSourceArgs {
+  std::string Set;
+  std::string Names;
+  std::string NamesFrom;
+  std::string Rules;
+  bool KeepEmpty = false;
+};
+// Puts the set, names file or drawing into `settings` (which holds the settings file's names
+// where one was read) and gives the plan. With rules and no other names than a settings file
+// that was not given, the drawings keep their names in their slots: only the rules rename.
+// A malformed names file or an unreadable drawing throws TCliError with `faultExit`.
+TNamePlan ApplyNameSources(const TNameSourceArgs& args, const Text& settingsPath, bool settingsGiven,
+                           TConvertSettings& settings, int faultExit);
 
 // Display width in terminal columns (full-width characters take two).
 int DisplayWidth(std::u16string_view text);

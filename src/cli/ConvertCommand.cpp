@@ -168,25 +168,8 @@ int RunConvert(const TConvertArgs& args) {
   const Text settingsPath = settingsGiven ? ArgPath(args.Settings) : DefaultSettingsPath();
   LoadSettingsOrThrow(settingsPath, settingsGiven, window, settings);
   const bool namesGiven = !args.Names.empty() || !args.NamesFrom.empty() || !args.Set.empty();
-  TNamePlan plan;
-  plan.KeepEmpty = args.KeepEmpty;
-  if (!args.Rules.empty()) plan.Rules = ReadRulesOrThrow(args.Rules);
-  // Rules alone rename what the drawings hold: no name moves to another slot.
-  if (!args.Rules.empty() && !namesGiven && !settingsGiven) plan.UseNames = false;
-  if (!args.Set.empty()) {
-    ApplyNameSetOrThrow(SetsFolderOfSettings(settingsPath), args.Set, settings);
-  } else if (!args.Names.empty()) {
-    const Text csv = ArgPath(args.Names);
-    RequireFile(csv, TCliTextId::CliWhatNamesFile);
-    TNamesCsv names;
-    TNamesCsvError error;
-    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error), kExitSomeFailed);
-    ApplyNamesCsv(names, settings);
-  } else if (!args.NamesFrom.empty()) {
-    const TConvertSettings drawing = ReadDrawingNames(ArgPath(args.NamesFrom), kExitSomeFailed);
-    settings.GroupNames = drawing.GroupNames;
-    settings.LayerNames = drawing.LayerNames;
-  }
+  const TNamePlan plan = ApplyNameSources({args.Set, args.Names, args.NamesFrom, args.Rules, args.KeepEmpty},
+                                          settingsPath, settingsGiven, settings, kExitSomeFailed);
   if (args.SxfColorsGiven) {
     settings.SxfColorNamesOn = 1;
     settings.SxfColorNamePrefix = FromUtf8(args.SxfColors);

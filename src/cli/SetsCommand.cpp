@@ -148,6 +148,31 @@ TRenameRules ReadRulesOrThrow(const std::string& arg) {
   return rules;
 }
 
+TNamePlan ApplyNameSources(const TNameSourceArgs& args, const Text& settingsPath, bool settingsGiven,
+                           TConvertSettings& settings, int faultExit) {
+  TNamePlan plan;
+  plan.KeepEmpty = args.KeepEmpty;
+  if (!args.Rules.empty()) plan.Rules = ReadRulesOrThrow(args.Rules);
+  const bool namesGiven = !args.Set.empty() || !args.Names.empty() || !args.NamesFrom.empty();
+  // Rules alone rename what the drawings hold: no name moves to another slot.
+  if (!args.Rules.empty() && !namesGiven && !settingsGiven) plan.UseNames = false;
+  if (!args.Set.empty()) {
+    ApplyNameSetOrThrow(SetsFolderOfSettings(settingsPath), args.Set, settings);
+  } else if (!args.Names.empty()) {
+    const Text csv = ArgPath(args.Names);
+    RequireFile(csv, TCliTextId::CliWhatNamesFile);
+    TNamesCsv names;
+    TNamesCsvError error;
+    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error), faultExit);
+    ApplyNamesCsv(names, settings);
+  } else if (!args.NamesFrom.empty()) {
+    const TConvertSettings drawing = ReadDrawingNames(ArgPath(args.NamesFrom), faultExit);
+    settings.GroupNames = drawing.GroupNames;
+    settings.LayerNames = drawing.LayerNames;
+  }
+  return plan;
+}
+
 void AddSetsCommand(CLI::App& app, TCommandRun& run) {
   CLI::App* cmd = app.add_subcommand("sets", "List, show, save and remove name sets");
   cmd->footer(
