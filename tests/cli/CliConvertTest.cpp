@@ -18,18 +18,10 @@ using veltrano::testkit::WriteFileBytes;
 
 namespace {
 
-// A folder of sources, a destination and an empty settings file, so no test depends on the
-// settings of the machine it runs on.
-struct TConvertFolders {
-  TTempDir dir;
+// A folder of sources beside the destination and the empty settings file.
+struct TConvertFolders : TCliPlace {
   std::string src = dir.NativeFile("src");
-  std::string out = dir.NativeFile("out");
-  std::string settings = dir.NativeFile("veltrano.dat");
-  TConvertFolders() {
-    EXPECT_TRUE(MakeFolder(FromUtf8(src)));
-    EXPECT_TRUE(MakeFolder(FromUtf8(out)));
-    EXPECT_TRUE(WriteSettingsFile(FromUtf8(settings), TWindowState{}, TConvertSettings{}));
-  }
+  TConvertFolders() { EXPECT_TRUE(MakeFolder(FromUtf8(src))); }
   Text Src(const std::string& name) const { return FromUtf8(src + "/" + name); }
   Text Out(const std::string& name) const { return FromUtf8(out + "/" + name); }
   // A file of the destination as the program names it: joined with the system's separator.

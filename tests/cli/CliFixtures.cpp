@@ -5,8 +5,14 @@
 #include <memory>
 
 #include "jwc/JwcUnit.h"
+#include "util/FileUtils.h"
 
 namespace veltrano::clitest {
+
+TCliPlace::TCliPlace() {
+  EXPECT_TRUE(WriteSettingsFile(FromUtf8(settings), TWindowState{}, TConvertSettings{}));
+  EXPECT_TRUE(MakeFolder(FromUtf8(out)));
+}
 
 void WriteJwc(const Text& path, const Text& memo) {
   auto jwc = std::make_unique<TJwcData>();

@@ -11,6 +11,15 @@
 
 namespace veltrano::clitest {
 
+// A temporary folder with an empty settings file and a destination folder, so that no test
+// depends on the settings of the machine it runs on.
+struct TCliPlace {
+  testkit::TTempDir dir;
+  std::string settings = dir.NativeFile("veltrano.dat");
+  std::string out = dir.NativeFile("out");
+  TCliPlace();
+};
+
 // Writes a small JWC drawing (4 lines, 1 arc, 1 text, 1 point) whose group 0 is named
 // "1F" and layer 0-1 "walls", the other names empty. Fails the test when it cannot.
 void WriteJwc(const Text& path, const Text& memo = u"test drawing");

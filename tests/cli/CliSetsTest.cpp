@@ -17,14 +17,7 @@ using veltrano::testkit::WriteFileBytes;
 
 namespace {
 
-struct TSetsPlace {
-  TTempDir dir;
-  std::string settings = dir.NativeFile("veltrano.dat");
-  std::string out = dir.NativeFile("out");
-  TSetsPlace() {
-    EXPECT_TRUE(WriteSettingsFile(FromUtf8(settings), TWindowState{}, TConvertSettings{}));
-    EXPECT_TRUE(MakeFolder(FromUtf8(out)));
-  }
+struct TSetsPlace : TCliPlace {
   TRun Sets(std::vector<std::string> args) const {
     args.insert(args.begin(), "sets");
     args.insert(args.end(), {"-s", settings});
