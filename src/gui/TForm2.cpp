@@ -242,11 +242,12 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
   {
     auto* h = new QHBoxLayout(setRow);
     h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
     h->addWidget(new QLabel(Q(TTextId::SetRowLabel), setRow));
     ComboBoxSets = new QComboBox(setRow);
     ComboBoxSets->setObjectName(QStringLiteral("ComboBoxSets"));
     ComboBoxSets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboBoxSets->setMinimumContentsLength(12);
+    ComboBoxSets->setMinimumWidth(ComboBoxSets->fontMetrics().horizontalAdvance(QStringLiteral("名前セット")) + 30);
     connect(ComboBoxSets, &QComboBox::activated, this, [this](int index) {
       if (Sets) Sets->Selected = index;
     });
@@ -255,13 +256,17 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
       button = new QPushButton(Q(text), setRow);
       button->setObjectName(QString::fromLatin1(name));
       button->setAutoDefault(false);
+      // As wide as their texts: the row has room for the list then.
+      button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
+      button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+      button->setMaximumWidth(button->minimumWidth());
       connect(button, &QPushButton::clicked, this, [this, handler] { SetClicked(handler); });
       h->addWidget(button);
     };
     setButton(ButtonLoad, "ButtonLoad", TTextId::SetLoadButton, &TNameSetsModel::LoadClick);
     setButton(ButtonSave, "ButtonSave", TTextId::SetSaveButton, &TNameSetsModel::SaveClick);
     setButton(ButtonRemove, "ButtonRemove", TTextId::SetRemoveButton, &TNameSetsModel::RemoveClick);
-    h->addSpacing(8);
+    h->addSpacing(4);
     setButton(ButtonFromDrawing, "ButtonFromDrawing", TTextId::SetFromDrawingButton, &TNameSetsModel::FromDrawingClick);
     setButton(ButtonCsvIn, "ButtonCsvIn", TTextId::SetCsvInButton, &TNameSetsModel::CsvInClick);
     setButton(ButtonCsvOut, "ButtonCsvOut", TTextId::SetCsvOutButton, &TNameSetsModel::CsvOutClick);
@@ -382,10 +387,12 @@ void TForm2::ShowFaults() {
     if (cut) mark += Q(TTextId::NameTooLongMarker);
     Mark[static_cast<std::size_t>(n)]->setText(mark);
   }
-  const QString counts = Q(ProgramText(TTextId::NameFaultCounts, TLanguage::Japanese,
-                                       {IntToText(faults.Duplicates), IntToText(faults.TooLong)}));
-  LabelFaults1->setText(counts);
-  LabelFaults2->setText(counts);
+  const TNameFaultCounts counts = CountNameFaults(faults);
+  auto text = [](int duplicates, int tooLong) {
+    return Q(ProgramText(TTextId::NameFaultCounts, TLanguage::Japanese, {IntToText(duplicates), IntToText(tooLong)}));
+  };
+  LabelFaults1->setText(text(counts.GroupDuplicates, counts.GroupsTooLong));
+  LabelFaults2->setText(text(counts.LayerDuplicates, counts.LayersTooLong));
 }
 
 void TForm2::RuleClicked(void (TRulesPageModel::*handler)()) {

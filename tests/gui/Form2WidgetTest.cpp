@@ -185,6 +185,7 @@ TEST_F(DialogTest, SetRowRulesPageAndSwitchesReachTheirFilesOnOk) {
     Type(d.Edit[3], QStringLiteral("ABCDEFGHIJKLMNOPQ"));
     EXPECT_EQ(d.Mark[3]->text(), QStringLiteral("長"));
     EXPECT_EQ(d.LabelFaults1->text(), QStringLiteral("重複 2　長すぎ 1"));
+    EXPECT_EQ(d.LabelFaults2->text(), QStringLiteral("重複 0　長すぎ 0")) << "the layer page counts layers";
     Type(d.Edit[3], QStringLiteral("構造"));
     EXPECT_TRUE(d.Mark[3]->text().isEmpty());
 
