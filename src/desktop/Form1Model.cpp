@@ -144,6 +144,7 @@ void TForm1Model::ListFolder(const Text& folder) {
                              : ProgramText(folder.empty() ? TTextId::ChooseFolderStatus : TTextId::MissingReference));
   listing_ = false;
   recheck_ = false;
+  recheckAfterBatch_ = false;
   listedFolder_ = folder;
   sorted_ = false;
   selectAllFollows_ = false;
@@ -277,6 +278,12 @@ void TForm1Model::CheckJob(std::uint64_t generation, const Text& folder, const s
   };
   for (const Text& name : names) {
     if (generation_.load() != generation) return;
+    if (checkPaused_) {
+      Post([this, generation] {
+        if (generation_.load() == generation) recheckAfterBatch_ = true;
+      });
+      return;
+    }
     chunk.emplace_back(name, CheckColumnText(probeDocs_, JoinPath(folder, name), check->Settings, check->Plan));
     if (chunk.size() >= kChunkRows || std::chrono::steady_clock::now() - lastPost >= kChunkInterval * 5) postChunk();
   }
@@ -360,6 +367,7 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
   for (std::size_t index : selection)
     if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
   batchRunning_ = true;
+  checkPaused_ = true;
   stop_ = false;
   batchSettings_ = settings;
   batchPlan_ = NamePlan;
@@ -393,6 +401,11 @@ void TForm1Model::BatchJob(std::vector<TBatchItem> items, Text referenceFolder, 
   }
   Post([this, report = std::move(report)] {
     batchRunning_ = false;
+    checkPaused_ = false;
+    if (recheckAfterBatch_) {
+      recheckAfterBatch_ = false;
+      Recheck();
+    }
     view_.SetBatchControls({});
     if (askingToClose_) {
       reportAfterQuestion_ = report;  // shown once the user has answered, unless the window closes

@@ -164,6 +164,10 @@ class TForm1Model {
   void CheckJob(std::uint64_t generation, const Text& folder, const std::vector<Text>& names);
   void Recheck();  // the listed drawings again, with the names now
   bool recheck_ = false;
+  // A batch pauses the check, which would take the disk and processor from it; the rows are
+  // checked again once it has ended.
+  std::atomic<bool> checkPaused_{false};
+  bool recheckAfterBatch_ = false;
   Text listedFolder_;  // the folder whose files are the rows
   struct TCheckNames {
     TConvertSettings Settings;

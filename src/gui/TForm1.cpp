@@ -384,6 +384,7 @@ void TForm1::Button2Click() {
   Form2->move(Placed(QRect(QPoint(dialogLeft_, dialogTop_), Form2->sizeHint())).topLeft());
   TNameOptions options = session_.NameOptions;
   TViewSettings view = session_.View;
+  Form2->RulesFileFault = session_.NameOptionsFault;
   if (Form2->Execute(session_.Settings, options, view, SetsFolderFor(session_.SettingsPath))) {
     session_.SettingsChanged();
     if (!session_.SetNameOptions(options))

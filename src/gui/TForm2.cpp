@@ -427,6 +427,7 @@ void TForm2::LoadRules() {
 
 void TForm2::ShowRuleFaults() {
   QStringList faults;
+  if (!RulesFileFault.empty()) faults << Q(RulesFileFault);
   for (const auto& [row, fault] : Rules.Faults())
     faults << Q(ProgramText(TTextId::RulesRowFault, TLanguage::Japanese, {IntToText(row + 1), ProgramText(fault)}));
   LabelRuleFaults->setText(faults.join(QLatin1Char('\n')));

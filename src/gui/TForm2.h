@@ -63,6 +63,7 @@ class TForm2 : public QDialog, public IForm2View, public INameSetsView {
   QLabel *LabelFaults1, *LabelFaults2;
   // The rules page.
   TRulesPageModel Rules;
+  Text RulesFileFault;  // why the rules file could not be read, shown on the rules page
   QWidget* TabSheet4;
   QCheckBox *CheckBoxRules, *CheckBoxKeepEmpty, *CheckBoxConfirm;
   QTableWidget* RulesGrid;
