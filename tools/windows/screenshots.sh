@@ -144,7 +144,7 @@ click() {
   xdotool mousemove 0 0
   sleep 1
 }
-tabs_y=80  # below the set row
+tabs_y=93  # below the set row
 click 178 $tabs_y
 shot "$dialog" "$docs/win32-settings-layers$suffix.png"
 click 253 $tabs_y
