@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "app/NameCheck.h"
 #include "figures/JwkUnit.h"
 #include "figures/JwsUnit.h"
 #include "jwc/JwcUnit.h"
@@ -50,6 +51,8 @@ const Text& TFileRow::Column(int column) const {
       return Size;
     case ColVersion:
       return Version;
+    case ColCheck:
+      return Check;
     default:
       return Name;
   }
@@ -236,7 +239,16 @@ int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descendin
   const TFileRow& first = descending ? b : a;
   const TFileRow& second = descending ? a : b;
   const std::u16string_view x = first.Column(column), y = second.Column(column);
-  return column == ColSize ? ComparePaddedLeft(x, y) : CompareListTexts(x, y);
+  return column == ColSize || column == ColCheck ? ComparePaddedLeft(x, y) : CompareListTexts(x, y);
+}
+
+bool IsCheckedRow(const TFileRow& row) { return IsJwwListExtension(row.Type) || row.Type == u".jwc"; }
+
+Text CheckColumnText(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan) {
+  const TCheckResult result = CheckDrawing(docs, path, settings, plan);
+  if (!result.Reason.empty()) return {};
+  if (result.Differences.empty()) return ProgramText(TTextId::CheckConforms);
+  return IntToText(static_cast<int>(result.Differences.size()));
 }
 
 void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {

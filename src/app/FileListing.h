@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/DrawingNames.h"
+#include "names/NamePlan.h"
 #include "settings/ConvertSettings.h"
 #include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
@@ -21,7 +22,9 @@ namespace veltrano {
 constexpr int kFileFilterCount = 6;
 constexpr int kFileColumnCount = kListColumnCount;  // one width each in the settings file
 
-enum TFileColumn : int { ColName = 0, ColType = 1, ColMemo = 2, ColDateTime = 3, ColSize = 4, ColVersion = 5 };
+enum TFileColumn : int { ColName = 0, ColType = 1, ColMemo = 2, ColDateTime = 3, ColSize = 4, ColVersion = 5, ColCheck = 6 };
+// The desktop program's list adds "設定" after the columns above; its width is not saved.
+constexpr int kFileViewColumnCount = kFileColumnCount + 1;
 
 // The entry texts of the type filter ("ALL Files (*.*)", ...) and the mask of each;
 // an index out of range selects every file.
@@ -39,9 +42,10 @@ struct TFileRow {
   Text DateTime;  // "YYYY/MM/DD hh:mm:ss", last write, local time
   Text Size;      // bytes, decimal
   Text Version;   // "600", "DOS", or empty for other files and files that fail the probe
+  Text Check;     // "一致", or how many names a conversion would change; filled after the listing
   std::int64_t SizeBytes = 0;
 
-  // The text shown in a column (0..5).
+  // The text shown in a column (0..6).
   const Text& Column(int column) const;
 };
 
@@ -87,6 +91,12 @@ std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filter
 // the listing. Returns the count of rows handed over, or no value when no folder exists there.
 std::optional<std::size_t> ForEachFileRow(const Text& folder, int filterIndex, TFileProbe& probe,
                                           const std::function<bool(TFileRow&)>& row);
+
+// Whether the list's "設定" column checks this row: a drawing (JWW, its backups, JWC) by its type.
+bool IsCheckedRow(const TFileRow& row);
+// The "設定" text of a drawing: "一致" when a conversion with `settings` and `plan` would change
+// none of its names, else how many; empty when its names cannot be read.
+Text CheckColumnText(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan);
 
 // Compares two texts as the list compares them: a-z folded to A-Z, otherwise by code unit.
 int CompareListTexts(std::u16string_view a, std::u16string_view b);

@@ -6,12 +6,20 @@
 #include <memory>
 
 #include "cli/CliCommon.h"
+#include "names/ExampleSets.h"
 #include "names/NameSets.h"
+#include "settings/AppPaths.h"
 #include "util/FileUtils.h"
 
 namespace veltrano::cli {
 
-Text SetsFolderOfSettings(const Text& settingsPath) { return SetsFolderFor(settingsPath); }
+Text SetsFolderOfSettings(const Text& settingsPath) {
+  const Text folder = SetsFolderFor(settingsPath);
+  // The program's own sets folder, used for the first time, starts with the shipped examples;
+  // a folder beside another settings file is left as it is.
+  if (settingsPath == DefaultSettingsPath()) CopyExampleSets(folder, ProgramFolder());
+  return folder;
+}
 
 namespace {
 

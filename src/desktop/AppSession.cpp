@@ -3,6 +3,8 @@
 #include "app/BatchConvert.h"
 #include "figures/JwsUnit.h"
 #include "jww/JwwUnit.h"
+#include "names/ExampleSets.h"
+#include "names/NameSets.h"
 #include "settings/AppPaths.h"
 #include "util/FileUtils.h"
 
@@ -25,9 +27,31 @@ void TAppSession::Start() {
   SettingsPath = SettingsPathFor(ProgramFolder, portable_);
   Loaded = SettingsPath.empty() ? TSettingsLoad::NoFile : LoadSettingsFile(SettingsPath, Window, Settings);
   if (SettingsPath.empty()) ResetConversionSettings(Settings);
+  NameOptions = {};
+  NameOptionsFault.clear();
+  View = {};
+  if (!SettingsPath.empty()) {
+    CopyExampleSets(SetsFolderFor(SettingsPath), ProgramFolder);
+    NameOptionsFault = LoadNameOptions(SettingsPath, NameOptions);
+    View = LoadViewSettings(ViewSettingsPathFor(SettingsPath));
+  }
   CreateDocuments();
   started_ = true;
   settingsChanged_ = false;
+}
+
+bool TAppSession::SetNameOptions(const TNameOptions& options) {
+  const bool rulesChanged = options.Rules != NameOptions.Rules;
+  if (options == NameOptions) return true;
+  NameOptions = options;
+  if (rulesChanged) NameOptionsFault.clear();  // the user's rules replace the unreadable file
+  return !SettingsPath.empty() && SaveNameOptions(SettingsPath, NameOptions, rulesChanged);
+}
+
+bool TAppSession::SetView(const TViewSettings& view) {
+  if (view == View) return true;
+  View = view;
+  return !SettingsPath.empty() && SaveViewSettings(ViewSettingsPathFor(SettingsPath), View);
 }
 
 void TAppSession::CreateDocuments() {

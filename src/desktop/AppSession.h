@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "app/DrawingNames.h"
+#include "desktop/ConvertConfirmModel.h"
+#include "desktop/NameOptions.h"
 #include "settings/ConvertSettings.h"
 #include "util/TextUtils.h"
 
@@ -43,6 +45,19 @@ class TAppSession {
   TConvertSettings Settings;  // the names the conversion applies
   TSettingsLoad Loaded = TSettingsLoad::NoFile;
   bool Saved = false;  // the last Shutdown wrote the settings file
+
+  // The rules, their switch and keep-empty, loaded at Start from their own files. When the
+  // rules file could not be read, NameOptionsFault says why and the file stays untouched
+  // until the user changes the rules.
+  TNameOptions NameOptions;
+  Text NameOptionsFault;
+  // The settings dialog's OK: keeps `options` and writes their files at once (the rules file
+  // only when the rules changed). False when a file could not be written.
+  bool SetNameOptions(const TNameOptions& options);
+  // Why the window may not convert now (rules switched on whose file could not be read); empty otherwise.
+  Text ConvertRefusal() const { return NameOptions.RulesOn ? NameOptionsFault : Text(); }
+  TViewSettings View;  // the window's own settings, veltrano-view.ini
+  bool SetView(const TViewSettings& view);
 
   // The documents of the run: `Documents` convert (images copied out into the work
   // folder), `ProbeDocuments` read headers for the list. Null outside Start..Shutdown.

@@ -21,11 +21,12 @@ class TSilentWindow : public IConvertWindow {
 
 void TConvertConfirmModel::Prepare(const std::vector<Text>& referenceFolders, const Text& destFolder,
                                    const std::vector<TBatchItem>& items, const TConvertSettings& settings,
-                                   const Text& workFolder) {
+                                   const Text& workFolder, const TNamePlan* names) {
   TSilentWindow window;
   TBatchOptions options;
   options.DryRun = true;
   options.Messages = false;
+  options.Names = names;
   dryRun_ = ConvertBatch(window, settings, workFolder, referenceFolders, destFolder, items, options);
 }
 

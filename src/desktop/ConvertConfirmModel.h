@@ -26,7 +26,7 @@ class TConvertConfirmModel {
   // The dry run: reads every selected drawing, applies the settings as the batch would, and
   // writes nothing. Runs on the caller's thread (the window posts it to a work queue).
   void Prepare(const std::vector<Text>& referenceFolders, const Text& destFolder, const std::vector<TBatchItem>& items,
-               const TConvertSettings& settings, const Text& workFolder);
+               const TConvertSettings& settings, const Text& workFolder, const TNamePlan* names = nullptr);
 
   const TBatchReport& DryRun() const { return dryRun_; }
   bool Refused() const { return dryRun_.Refused; }

@@ -1,6 +1,7 @@
 #include "desktop/Form1Model.h"
 
 #include <chrono>
+#include <unordered_map>
 
 #include "desktop/BatchReportModel.h"
 #include "text/ProgramTexts.h"
@@ -142,6 +143,9 @@ void TForm1Model::ListFolder(const Text& folder) {
   view_.SetStatusText(exists ? SearchingStatusText()
                              : ProgramText(folder.empty() ? TTextId::ChooseFolderStatus : TTextId::MissingReference));
   listing_ = false;
+  recheck_ = false;
+  recheckAfterBatch_ = false;
+  listedFolder_ = folder;
   sorted_ = false;
   selectAllFollows_ = false;
   pendingConvert_.reset();
@@ -185,11 +189,13 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
     first = false;
   };
   bool abandoned = false;
+  std::vector<Text> drawings;  // checked once every row is shown
   const std::size_t count = ForEachFileRow(folder, filterIndex, probe, [&](TFileRow& row) {
                               if (stale()) {
                                 abandoned = true;
                                 return false;
                               }
+                              if (IsCheckedRow(row)) drawings.push_back(row.Name);
                               chunk.push_back(std::move(row));
                               if (first || chunk.size() >= kChunkRows ||
                                   std::chrono::steady_clock::now() - lastPost >= kChunkInterval)
@@ -204,6 +210,10 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
     selectAllFollows_ = false;
     view_.SetStatusText(ListedStatusText(count));
     view_.ListingFinished();
+    if (recheck_) {
+      recheck_ = false;
+      Recheck();
+    }
     if (pendingConvert_) {
       const TConvertSettings settings = std::move(*pendingConvert_);
       pendingConvert_.reset();
@@ -212,6 +222,72 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
       ButtonTClick(all, settings);
     }
   });
+  CheckJob(generation, folder, drawings);
+}
+
+void TForm1Model::SetNames(const TConvertSettings& settings, const TNamePlan& plan) {
+  NamePlan = plan;
+  {
+    std::lock_guard lock(checkMutex_);
+    checkNames_ = std::make_shared<const TCheckNames>(TCheckNames{settings, plan});
+  }
+  // A listing under way may have begun its check with the names before: checked again once it ends.
+  if (listing_) {
+    recheck_ = true;
+    return;
+  }
+  Recheck();
+}
+
+void TForm1Model::Recheck() {
+  if (closing_) return;
+  std::vector<Text> drawings;
+  for (TFileRow& row : Rows) {
+    row.Check.clear();
+    if (IsCheckedRow(row)) drawings.push_back(row.Name);
+  }
+  view_.RowsChanged();
+  if (drawings.empty()) return;
+  listQueue_->Post([this, generation = generation_.load(), folder = listedFolder_, drawings = std::move(drawings)] {
+    CheckJob(generation, folder, drawings);
+  });
+}
+
+void TForm1Model::CheckJob(std::uint64_t generation, const Text& folder, const std::vector<Text>& names) {
+  std::shared_ptr<const TCheckNames> check;
+  {
+    std::lock_guard lock(checkMutex_);
+    check = checkNames_;
+  }
+  if (!check || names.empty()) return;
+  std::vector<std::pair<Text, Text>> chunk;
+  auto lastPost = std::chrono::steady_clock::now();
+  auto postChunk = [&] {
+    Post([this, generation, texts = std::move(chunk)] {
+      if (generation_.load() != generation) return;
+      // The rows may have been sorted since: found by name, which is unique in a folder.
+      std::unordered_map<Text, std::size_t> rowOf;
+      rowOf.reserve(Rows.size());
+      for (std::size_t i = 0; i < Rows.size(); ++i) rowOf.emplace(Rows[i].Name, i);
+      for (const auto& [name, text] : texts)
+        if (const auto it = rowOf.find(name); it != rowOf.end()) Rows[it->second].Check = text;
+      view_.RowsChanged();
+    });
+    chunk.clear();
+    lastPost = std::chrono::steady_clock::now();
+  };
+  for (const Text& name : names) {
+    if (generation_.load() != generation) return;
+    if (checkPaused_) {
+      Post([this, generation] {
+        if (generation_.load() == generation) recheckAfterBatch_ = true;
+      });
+      return;
+    }
+    chunk.emplace_back(name, CheckColumnText(probeDocs_, JoinPath(folder, name), check->Settings, check->Plan));
+    if (chunk.size() >= kChunkRows || std::chrono::steady_clock::now() - lastPost >= kChunkInterval * 5) postChunk();
+  }
+  if (!chunk.empty()) postChunk();
 }
 
 void TForm1Model::Timer1Timer(const Text& selectFolder) {
@@ -227,7 +303,7 @@ void TForm1Model::ComboBox1Select(int filterIndex) {
 }
 
 void TForm1Model::ListView1ColumnClick(int column) {
-  if (column < 0 || column >= kFileColumnCount) return;
+  if (column < 0 || column >= kFileViewColumnCount) return;
   Sort1 = column;
   Sort2 = 1 - Sort2;
   nameOrder_ = false;  // rows that arrive after a click go at the end
@@ -270,6 +346,10 @@ void TForm1Model::ListView1DblClick(const std::vector<std::size_t>& selection) {
 
 void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings) {
   if (batchRunning_ || closing_ || pendingConvert_) return;
+  if (!NamePlanFault.empty()) {
+    view_.ShowMessage(NamePlanFault);
+    return;
+  }
   if (selectAllFollows_ && listing_) {
     // Part of a folder is never converted silently: all of it, once it is listed.
     pendingConvert_ = settings;
@@ -287,8 +367,10 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
   for (std::size_t index : selection)
     if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
   batchRunning_ = true;
+  checkPaused_ = true;
   stop_ = false;
   batchSettings_ = settings;
+  batchPlan_ = NamePlan;
   view_.SetStatusText(ProgramText(TTextId::BatchStarting, TLanguage::Japanese, {IntToText(static_cast<int>(items.size()))}));
   view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true});
   view_.BatchStarted(static_cast<int>(items.size()));
@@ -314,11 +396,16 @@ void TForm1Model::BatchJob(std::vector<TBatchItem> items, Text referenceFolder, 
     TBatchWindow window(*this, files);
     TFileConverter converter(batchSettings_, *convertDocs_.JWW, *convertDocs_.JWC);
     // No box per file: the report window shows everything at the end.
-    const TBatchOptions options{.Messages = false, .StopOnDestinationFault = true};
+    const TBatchOptions options{.Messages = false, .StopOnDestinationFault = true, .Names = &batchPlan_};
     report = RunBatch(window, plan, batchSettings_, workFolder_, options, &stop_, &converter);
   }
   Post([this, report = std::move(report)] {
     batchRunning_ = false;
+    checkPaused_ = false;
+    if (recheckAfterBatch_) {
+      recheckAfterBatch_ = false;
+      Recheck();
+    }
     view_.SetBatchControls({});
     if (askingToClose_) {
       reportAfterQuestion_ = report;  // shown once the user has answered, unless the window closes

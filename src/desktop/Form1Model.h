@@ -57,6 +57,8 @@ class IForm1View {
   virtual void RowsAboutToMove() {}
   virtual void RowsMoved(const std::vector<std::size_t>& newPlace) = 0;
   virtual void ListingFinished() {}
+  // Texts of rows changed in place (the "設定" column), none added, removed or moved.
+  virtual void RowsChanged() {}
   virtual void SetBatchControls(const TBatchControls& controls) = 0;
   // A batch began with this many drawings: the progress bar's range.
   virtual void BatchStarted(int files) = 0;
@@ -115,6 +117,13 @@ class TForm1Model {
   // `selection` holds row indices in the order the list shows them.
   void ListView1DblClick(const std::vector<std::size_t>& selection);
   void ButtonTClick(const std::vector<std::size_t>& selection, const TConvertSettings& settings);
+  // How a conversion decides each drawing's names beyond the settings (keep-empty, rules), and
+  // why none may start now (rules switched on whose file cannot be read), both set by the window.
+  TNamePlan NamePlan;
+  Text NamePlanFault;
+  // The names the "設定" column compares the listed drawings with, and NamePlan; the rows
+  // listed are checked again. Until it is first called the column stays empty.
+  void SetNames(const TConvertSettings& settings, const TNamePlan& plan);
   void BrowseForFolder1Accept(const Text& folder) { Edit1 = folder; }
   // Cancel of a running batch: the current file is finished, the rest are not reached.
   void CancelBatch();
@@ -151,6 +160,19 @@ class TForm1Model {
   class TBatchWindow;
   void ListJob(std::uint64_t generation, Text folder, int filterIndex, bool byName);
   void BatchJob(std::vector<TBatchItem> items, Text referenceFolder, Text destFolder);
+  // Fills the "設定" column of the drawings named, after their rows have been posted.
+  void CheckJob(std::uint64_t generation, const Text& folder, const std::vector<Text>& names);
+  void Recheck();  // the listed drawings again, with the names now
+  bool recheck_ = false;
+  // A batch pauses the check, which would take the disk and processor from it; the rows are
+  // checked again once it has ended.
+  std::atomic<bool> checkPaused_{false};
+  bool recheckAfterBatch_ = false;
+  Text listedFolder_;  // the folder whose files are the rows
+  struct TCheckNames {
+    TConvertSettings Settings;
+    TNamePlan Plan;
+  };
   void BatchEnded(const TBatchReport& report);
   void Post(std::function<void()> call);
   // Shows a message box from the batch thread and waits until it is closed.
@@ -176,6 +198,9 @@ class TForm1Model {
   std::condition_variable waitCv_;
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   TConvertSettings batchSettings_;
+  TNamePlan batchPlan_;
+  std::mutex checkMutex_;
+  std::shared_ptr<const TCheckNames> checkNames_;  // read by the listing thread under checkMutex_
   // Last: they stop (and join) first when the model goes.
   std::unique_ptr<TWorkQueue> listQueue_ = std::make_unique<TWorkQueue>();
   std::unique_ptr<TWorkQueue> batchQueue_ = std::make_unique<TWorkQueue>();

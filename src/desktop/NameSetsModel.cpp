@@ -131,6 +131,15 @@ bool TNameSetsModel::CsvOutClick() {
   return true;
 }
 
+TNameFaultCounts CountNameFaults(const TNameFaults& faults) {
+  TNameFaultCounts c;
+  for (const bool b : faults.GroupDuplicate) c.GroupDuplicates += b;
+  for (const bool b : faults.GroupTooLong) c.GroupsTooLong += b;
+  for (const bool b : faults.LayerDuplicate) c.LayerDuplicates += b;
+  for (const bool b : faults.LayerTooLong) c.LayersTooLong += b;
+  return c;
+}
+
 void TRulesPageModel::Add() {
   const int at = Selected >= 0 && Selected < static_cast<int>(Rules.size()) ? Selected + 1 : static_cast<int>(Rules.size());
   Rules.insert(Rules.begin() + at, TRenameRule{});

@@ -54,6 +54,12 @@ class TNameSetsModel {
   std::vector<TNameSetEntry> sets_;
 };
 
+// The counts of a page: the group page counts the 16 group names, the layer page all 256 layers.
+struct TNameFaultCounts {
+  int GroupDuplicates = 0, GroupsTooLong = 0, LayerDuplicates = 0, LayersTooLong = 0;
+};
+TNameFaultCounts CountNameFaults(const TNameFaults& faults);
+
 // The page "名前の置換": an editable table of rules and the switch that turns them on.
 struct TRulesPageModel {
   TRenameRules Rules;

@@ -8,15 +8,17 @@ QVariant TFileTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
   if (role == Qt::DisplayRole) return Shown(rows_[static_cast<std::size_t>(index.row())].Column(index.column()));
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::AlignVCenter | (index.column() == ColSize ? Qt::AlignRight : Qt::AlignLeft));
+    return QVariant::fromValue(Qt::AlignVCenter |
+                               (index.column() == ColSize || index.column() == ColCheck ? Qt::AlignRight : Qt::AlignLeft));
   return {};
 }
 
 QVariant TFileTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= kFileColumnCount) return {};
-  if (role == Qt::DisplayRole) return Q(FileColumnCaptions()[static_cast<std::size_t>(section)]);
+  if (orientation != Qt::Horizontal || section < 0 || section >= kFileViewColumnCount) return {};
+  if (role == Qt::DisplayRole)
+    return section == ColCheck ? Q(TTextId::CheckColumn) : Q(FileColumnCaptions()[static_cast<std::size_t>(section)]);
   if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::AlignVCenter | (section == ColSize ? Qt::AlignRight : Qt::AlignLeft));
+    return QVariant::fromValue(Qt::AlignVCenter | (section == ColSize || section == ColCheck ? Qt::AlignRight : Qt::AlignLeft));
   return {};
 }
 

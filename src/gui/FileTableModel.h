@@ -20,7 +20,7 @@ class TFileTableModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kFileColumnCount; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kFileViewColumnCount; }
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
@@ -30,6 +30,9 @@ class TFileTableModel : public QAbstractTableModel {
   void RowsAppended() { endInsertRows(); }
   void RowsAboutToMove() { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); }
   void RowsMoved(const std::vector<std::size_t>& newPlace);
+  void RowsChanged() {
+    if (!rows_.empty()) emit dataChanged(index(0, ColCheck), index(static_cast<int>(rows_.size()) - 1, ColCheck));
+  }
 
  private:
   const std::vector<TFileRow>& rows_;

@@ -28,6 +28,7 @@
 #include "gui/QtText.h"
 #include "gui/TBatchReportDialog.h"
 #include "gui/TForm2.h"
+#include "names/NameSets.h"
 #include "gui/TplExplorerFolderTree.h"
 #include "util/FileUtils.h"
 #include "desktop/WindowFacts.h"
@@ -227,11 +228,14 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   const int panel = ClampPanelWidth(restored.PanelWidth, width());
   Splitter1->setSizes({panel, width() - panel});
   for (int c = 0; c < kFileColumnCount; ++c) ListView1->setColumnWidth(c, restored.ColumnWidths[static_cast<std::size_t>(c)]);
+  // "設定" holds "一致" or a count: as wide as its caption needs.
+  ListView1->setColumnWidth(ColCheck, ListView1->horizontalHeader()->fontMetrics().horizontalAdvance(Q(TTextId::CheckColumn)) + 28);
   dialogLeft_ = state.DialogLeft;
   dialogTop_ = state.DialogTop;
   Edit1->setText(Shown(state.DestFolder));
   ComboBox1->setCurrentIndex(restored.FilterIndex);
   plExplorerFolderTree1->SetRootFolder(Text());
+  ApplyNamePlan();
   model_->FormShow(state, FirstStartFolder(plExplorerFolderTree1->Places()));
   plExplorerFolderTree1->SetSelectFolder(model_->preFolder);
   Timer1->start(TForm1Model::kTimer1Interval);
@@ -286,7 +290,7 @@ void TForm1::RowsAppended() {
   if (!model_->SelectAllFollows() || appendedFrom_ >= rows) return;
   ownSelection_ = true;
   ListView1->selectionModel()->select(
-      QItemSelection(table_->index(appendedFrom_, 0), table_->index(rows - 1, kFileColumnCount - 1)),
+      QItemSelection(table_->index(appendedFrom_, 0), table_->index(rows - 1, kFileViewColumnCount - 1)),
       QItemSelectionModel::Select);
   ownSelection_ = false;
 }
@@ -319,6 +323,8 @@ void TForm1::RowsAboutToMove() { table_->RowsAboutToMove(); }
 void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) { table_->RowsMoved(newPlace); }
 
 void TForm1::ListingFinished() { emit listingFinished(); }
+
+void TForm1::RowsChanged() { table_->RowsChanged(); }
 
 void TForm1::SetBatchControls(const TBatchControls& controls) {
   for (QWidget* w : std::initializer_list<QWidget*>{plExplorerFolderTree1, ComboBox1, Button1, Button2, ButtonT})
@@ -376,10 +382,24 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
   Timer1->stop();
   Form2->move(Placed(QRect(QPoint(dialogLeft_, dialogTop_), Form2->sizeHint())).topLeft());
-  if (Form2->Execute(session_.Settings)) session_.SettingsChanged();
+  TNameOptions options = session_.NameOptions;
+  TViewSettings view = session_.View;
+  Form2->RulesFileFault = session_.NameOptionsFault;
+  if (Form2->Execute(session_.Settings, options, view, SetsFolderFor(session_.SettingsPath))) {
+    session_.SettingsChanged();
+    if (!session_.SetNameOptions(options))
+      ShowPlainMessage(this, Q(ProgramText(TTextId::RulesCannotWrite, TLanguage::Japanese, {RulesPathFor(session_.SettingsPath)})));
+    session_.SetView(view);
+    ApplyNamePlan();
+  }
   dialogLeft_ = Form2->x();
   dialogTop_ = Form2->y();
   if (!closed_) Timer1->start(TForm1Model::kTimer1Interval);
+}
+
+void TForm1::ApplyNamePlan() {
+  model_->SetNames(session_.Settings, session_.NameOptions.Plan());
+  model_->NamePlanFault = session_.ConvertRefusal();
 }
 
 void TForm1::ButtonTClick() { model_->ButtonTClick(Selection(), session_.Settings); }

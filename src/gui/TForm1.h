@@ -66,6 +66,7 @@ class TForm1 : public QMainWindow, public IForm1View {
   void RowsAboutToMove() override;
   void RowsMoved(const std::vector<std::size_t>& newPlace) override;
   void ListingFinished() override;
+  void RowsChanged() override;
   void BatchStarted(int files) override;
   void BatchProgress(int done, int files) override;
   void BatchFinished(const TBatchReport& report) override;
@@ -103,6 +104,7 @@ class TForm1 : public QMainWindow, public IForm1View {
   void Button1Click();
   void Button2Click();
   void ButtonTClick();
+  void ApplyNamePlan();  // the session's keep-empty and rules into the model
   std::vector<std::size_t> Selection() const;
   TWindowState CurrentState() const;
 

@@ -182,6 +182,39 @@ enum class TTextId : int {
   SetReplace,               // {1} key
   SetRemove,                // {1} title
   SetCannotWrite,           // {1} path
+  // The settings dialog's set row, rules page and options, and the file list's "設定" column.
+  RulesFileUnreadable,      // {1} path, {2} fault
+  SetRowLabel,
+  SetLoadButton,
+  SetSaveButton,
+  SetRemoveButton,
+  SetFromDrawingButton,
+  SetCsvInButton,
+  SetCsvOutButton,
+  SetKeyPrompt,
+  SetTitlePrompt,
+  SetNoneChosen,
+  RulesPage,
+  RulesOnCheck,
+  RulesScopeColumn,
+  RulesFromColumn,
+  RulesToColumn,
+  RulesAddButton,
+  RulesDeleteButton,
+  RulesUpButton,
+  RulesDownButton,
+  RulesNote,
+  RulesRowFault,            // {1} row number, {2} fault
+  KeepEmptyCheck,
+  ConfirmBeforeConvertCheck,
+  NameFaultCounts,          // {1} duplicates, {2} too long
+  NameDuplicateMarker,
+  NameTooLongMarker,
+  RulesCannotWrite,         // {1} path
+  CheckColumn,
+  CheckConforms,
+  DrawingFilter,
+  CsvFilter,
   Count
 
 };

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "desktop/WindowFacts.h"
+#include "names/NameSets.h"
 #include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 #include "util/fOpen.h"
@@ -152,6 +153,7 @@ TForm1::TForm1(TAppSession& session) : session_(session) {
   SetText(Control(IDC_EDIT1), state.DestFolder);
   SendMessageW(Control(IDC_COMBO1), CB_SETCURSEL, static_cast<WPARAM>(restored.FilterIndex), 0);
   // A first start lists the user's folder and selects it in the tree.
+  ApplyNamePlan();
   model_->FormShow(state, FirstStartFolder(tree_->Places()));
   tree_->SetSelectFolder(model_->preFolder);
   SetTimer(hwnd_, kTimer1, TForm1Model::kTimer1Interval, nullptr);
@@ -179,12 +181,13 @@ void TForm1::CreateControls() {
   HWND list = Child(hwnd_, WC_LISTVIEWW, L"", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP, IDC_LIST,
                     WS_EX_CLIENTEDGE);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  for (int c = 0; c < kFileColumnCount; ++c) {
+  const Text checkCaption = ProgramText(TTextId::CheckColumn);
+  for (int c = 0; c < kFileViewColumnCount; ++c) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-    column.fmt = c == 4 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = 80;
-    column.pszText = const_cast<wchar_t*>(W(FileColumnCaptions()[static_cast<std::size_t>(c)]));
+    column.fmt = c == ColSize || c == ColCheck ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.cx = c == ColCheck ? Scaled(44, dpi_) : 80;  // "設定" is not among the saved widths
+    column.pszText = const_cast<wchar_t*>(W(c == ColCheck ? checkCaption : FileColumnCaptions()[static_cast<std::size_t>(c)]));
     column.iSubItem = c;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
@@ -257,7 +260,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
       // Moved onto a monitor of another resolution: the system proposes the new frame.
       panelWidth_ = MulDiv(panelWidth_, HIWORD(wParam), dpi_);
-      for (int c = 0; c < kFileColumnCount; ++c) {
+      for (int c = 0; c < kFileViewColumnCount; ++c) {
         const auto width = SendMessageW(Control(IDC_LIST), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0);
         SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
                      MulDiv(static_cast<int>(width), HIWORD(wParam), dpi_));
@@ -419,9 +422,23 @@ void TForm1::Button1Click() {
   tree_->Refresh(FolderOf(model_->Edit1));
 }
 
+void TForm1::ApplyNamePlan() {
+  model_->SetNames(session_.Settings, session_.NameOptions.Plan());
+  model_->NamePlanFault = session_.ConvertRefusal();
+}
+
 void TForm1::Button2Click() {
   KillTimer(hwnd_, kTimer1);
-  if (form2_.Execute(hwnd_, session_.Settings, dialog_)) session_.SettingsChanged();
+  TNameOptions options = session_.NameOptions;
+  TViewSettings view = session_.View;
+  form2_.RulesFileFault = session_.NameOptionsFault;
+  if (form2_.Execute(hwnd_, session_.Settings, options, view, SetsFolderFor(session_.SettingsPath), dialog_)) {
+    session_.SettingsChanged();
+    if (!session_.SetNameOptions(options))
+      ShowMessage(ProgramText(TTextId::RulesCannotWrite, TLanguage::Japanese, {RulesPathFor(session_.SettingsPath)}));
+    session_.SetView(view);
+    ApplyNamePlan();
+  }
   if (!closed_ && hwnd_) SetTimer(hwnd_, kTimer1, TForm1Model::kTimer1Interval, nullptr);
 }
 
@@ -464,6 +481,8 @@ void TForm1::OpenFile(const Text& path) {
 
 void TForm1::FocusDestinationButton() { SetFocus(Control(IDC_BUTTON1)); }
 
+void TForm1::RowsChanged() { InvalidateRect(Control(IDC_LIST), nullptr, FALSE); }
+
 void TForm1::RowsReset() {
   ++ownSelection_;
   SendMessageW(Control(IDC_LIST), LVM_SETITEMCOUNT, model_->Rows.size(), 0);
@@ -502,7 +521,7 @@ void TForm1::ShowSortArrow() {
   // The arrow only while the rows are in a header's order: a new listing has none.
   const TForm1Model::TSortIndicator sort = model_->SortIndicator();
   HWND header = reinterpret_cast<HWND>(SendMessageW(Control(IDC_LIST), LVM_GETHEADER, 0, 0));
-  for (int c = 0; c < kFileColumnCount; ++c) {
+  for (int c = 0; c < kFileViewColumnCount; ++c) {
     HDITEMW item{};
     item.mask = HDI_FORMAT;
     if (!SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item))) continue;

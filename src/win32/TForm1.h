@@ -58,6 +58,7 @@ class TForm1 : public IForm1View {
   void RowsAppended() override;
   void RowsMoved(const std::vector<std::size_t>& newPlace) override;
   void ListingFinished() override;
+  void RowsChanged() override;
   void BatchStarted(int files) override;
   void BatchProgress(int done, int files) override;
   void BatchFinished(const TBatchReport& report) override;
@@ -76,6 +77,7 @@ class TForm1 : public IForm1View {
   void Command(int id, int code);
   void Button1Click();
   void Button2Click();
+  void ApplyNamePlan();  // the session's keep-empty and rules into the model
   std::vector<std::size_t> Selection() const;
   TWindowState CurrentState() const;
   bool Close();  // false while a batch is still stopping

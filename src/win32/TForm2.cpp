@@ -1,7 +1,9 @@
 #include "win32/TForm2.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "desktop/WindowFacts.h"
@@ -19,6 +21,17 @@ int PageOfEdit(int n) {
 }
 
 int PageOfButton(int n) { return n <= 5 ? IDC_FORM2_PAGE1 : IDC_FORM2_PAGE2; }
+
+constexpr TRuleScope kScopes[] = {TRuleScope::All, TRuleScope::Group, TRuleScope::Layer};
+
+Text ScopeText(TRuleScope scope) {
+  const std::string_view word = RuleScopeWord(scope);
+  return Text(word.begin(), word.end());
+}
+
+bool IsMark(int id) {
+  return (id >= IDC_FORM2_MARK(1) && id <= IDC_FORM2_MARK(16)) || (id >= IDC_FORM2_MARK(17) && id <= IDC_FORM2_MARK(32));
+}
 
 }  // namespace
 
@@ -41,16 +54,35 @@ std::span<const TControlText> Form2TemplateTexts() {
     add(IDC_FORM2_CHECK2, SxfLineTypeCheck), add(4503, SxfLineTypePrefixLabel), add(4504, SxfNumberNote);
     add(IDC_FORM2_CHECK3, UnicodeCheck), add(IDC_FORM2_LABEL47, UnicodeNote), add(IDOK, OkButton);
     add(IDCANCEL, CancelButton);
+    add(1401, SetRowLabel), add(IDC_FORM2_SETLOAD, SetLoadButton), add(IDC_FORM2_SETSAVE, SetSaveButton);
+    add(IDC_FORM2_SETREMOVE, SetRemoveButton), add(IDC_FORM2_SETDRAWING, SetFromDrawingButton);
+    add(IDC_FORM2_SETCSVIN, SetCsvInButton), add(IDC_FORM2_SETCSVOUT, SetCsvOutButton);
+    add(IDC_FORM2_KEEPEMPTY, KeepEmptyCheck), add(IDC_FORM2_CONFIRM, ConfirmBeforeConvertCheck);
+    add(IDC_FORM2_RULESON, RulesOnCheck), add(IDC_FORM2_RULEADD, RulesAddButton);
+    add(IDC_FORM2_RULEDELETE, RulesDeleteButton), add(IDC_FORM2_RULEUP, RulesUpButton);
+    add(IDC_FORM2_RULEDOWN, RulesDownButton);
     return t;
   }();
   return texts;
 }
 
-bool TForm2::Execute(HWND owner, TConvertSettings& settings, POINT& position) {
+void TForm2::Start(TConvertSettings& settings, TNameOptions& options, TViewSettings& view, const Text& setsFolder) {
   settings_ = &settings;
-  modal_ = true;
+  options_ = &options;
+  view_ = &view;
   accepted_ = false;
   Model.FormShow(settings);
+  Sets = std::make_unique<TNameSetsModel>(*this, Model, setsFolder);
+  if (!setsFolder.empty()) Sets->Refresh();
+  Rules = {options.Rules, options.RulesOn, options.Rules.empty() ? -1 : 0};
+  keepEmpty_ = options.KeepEmpty;
+  confirm_ = view.ConfirmBeforeConvert;
+}
+
+bool TForm2::Execute(HWND owner, TConvertSettings& settings, TNameOptions& options, TViewSettings& view,
+                     const Text& setsFolder, POINT& position) {
+  modal_ = true;
+  Start(settings, options, view, setsFolder);
   // The position is applied once the dialog exists (WM_INITDIALOG reads it back).
   position_ = position;
   DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FORM2), owner, DialogProc,
@@ -58,14 +90,21 @@ bool TForm2::Execute(HWND owner, TConvertSettings& settings, POINT& position) {
   position = position_;
   Model.FormClose();
   settings_ = nullptr;
+  options_ = nullptr;
+  view_ = nullptr;
   return accepted_;
 }
 
 HWND TForm2::Create(HWND owner, TConvertSettings& settings) {
-  settings_ = &settings;
+  ownOptions_ = {};
+  ownView_ = {};
+  return Create(owner, settings, ownOptions_, ownView_, Text());
+}
+
+HWND TForm2::Create(HWND owner, TConvertSettings& settings, TNameOptions& options, TViewSettings& view,
+                    const Text& setsFolder) {
   modal_ = false;
-  accepted_ = false;
-  Model.FormShow(settings);
+  Start(settings, options, view, setsFolder);
   return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FORM2), owner, DialogProc,
                             reinterpret_cast<LPARAM>(this));
 }
@@ -94,6 +133,186 @@ bool TForm2::AskYesNo(const Text& question) {
   return MessageBoxW(hwnd_, W(question), Wide(TTextId::SettingsTitle).c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
+void TForm2::ShowMessage(const Text& message) {
+  MessageBoxW(hwnd_, W(message), Wide(TTextId::SettingsTitle).c_str(), MB_OK);
+}
+
+namespace {
+
+// The key and title of a set to save: a small dialog built in memory, so that it needs no
+// template of its own.
+struct TKeyTitle {
+  Text Key, Title;
+};
+
+INT_PTR CALLBACK KeyTitleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* answer = reinterpret_cast<TKeyTitle*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+      answer = reinterpret_cast<TKeyTitle*>(lParam);
+      HFONT font = WindowFont(WindowDpi(hwnd));
+      const int dpi = WindowDpi(hwnd);
+      auto make = [&](const wchar_t* cls, const Text& text, DWORD style, int id, int x, int y, int w, int h) {
+        HWND c = CreateWindowExW(std::wstring(cls) == L"EDIT" ? WS_EX_CLIENTEDGE : 0, cls, W(text), WS_CHILD | WS_VISIBLE | style,
+                                 Scaled(x, dpi), Scaled(y, dpi), Scaled(w, dpi), Scaled(h, dpi), hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      };
+      make(L"STATIC", ProgramText(TTextId::SetKeyPrompt), SS_CENTERIMAGE, -1, 10, 12, 130, 22);
+      make(L"EDIT", answer->Key, WS_TABSTOP | ES_AUTOHSCROLL, 101, 140, 12, 220, 22);
+      make(L"STATIC", ProgramText(TTextId::SetTitlePrompt), SS_CENTERIMAGE, -1, 10, 42, 130, 22);
+      make(L"EDIT", answer->Title, WS_TABSTOP | ES_AUTOHSCROLL, 102, 140, 42, 220, 22);
+      make(L"BUTTON", ProgramText(TTextId::OkButton), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 180, 78, 86, 26);
+      make(L"BUTTON", ProgramText(TTextId::CancelButton), WS_TABSTOP, IDCANCEL, 274, 78, 86, 26);
+      SetWindowTextW(hwnd, Wide(TTextId::SetSaveButton).c_str());
+      RECT r{0, 0, Scaled(372, dpi), Scaled(114, dpi)};
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+      SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+      SetFocus(GetDlgItem(hwnd, 101));
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        answer->Key = WindowText(GetDlgItem(hwnd, 101));
+        answer->Title = WindowText(GetDlgItem(hwnd, 102));
+        EndDialog(hwnd, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(hwnd, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+bool TForm2::AskKeyAndTitle(Text& key, Text& title) {
+  if (KeyTitleHook) return KeyTitleHook(key, title);
+  // An empty template: a caption and a frame; the controls come in WM_INITDIALOG.
+  struct alignas(4) {
+    DLGTEMPLATE head;
+    WORD menu, cls, caption;
+  } templ{};
+  templ.head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+  TKeyTitle answer{key, title};
+  if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &templ.head, hwnd_, KeyTitleProc,
+                              reinterpret_cast<LPARAM>(&answer)) != IDOK)
+    return false;
+  key = answer.Key;
+  title = answer.Title;
+  return true;
+}
+
+bool TForm2::Pick(int kind, Text& path) {
+  if (PickerHook) return PickerHook(kind, path);
+  // The filter's two parts, each ending with a nul, and a nul after the last.
+  const Text shown = ProgramText(kind == 0 ? TTextId::DrawingFilter : TTextId::CsvFilter);
+  const Text patterns = kind == 0 ? Text(u"*.jww;*.jwc") : Text(u"*.csv");
+  Text filter = shown + Text(1, u'\0') + patterns + Text(1, u'\0');
+  std::vector<wchar_t> file(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = hwnd_;
+  ofn.lpstrFilter = W(filter);
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrDefExt = kind == 2 ? L"csv" : nullptr;
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | (kind == 2 ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  if (!(kind == 2 ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return false;
+  path = Text(reinterpret_cast<const char16_t*>(file.data()));
+  return true;
+}
+
+bool TForm2::PickDrawing(Text& path) { return Pick(0, path); }
+bool TForm2::PickCsvToOpen(Text& path) { return Pick(1, path); }
+bool TForm2::PickCsvToSave(Text& path) { return Pick(2, path); }
+
+void TForm2::LoadSets() {
+  HWND list = GetDlgItem(hwnd_, IDC_FORM2_SETLIST);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  if (!Sets) return;
+  for (const TNameSetEntry& set : Sets->Sets()) SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(set.Title())));
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(Sets->Selected), 0);
+}
+
+void TForm2::ShowFaults() {
+  if (!Sets) return;
+  const TNameFaults faults = Sets->Faults();
+  for (int n = 1; n <= 32; ++n) {
+    const bool group = n <= 16;
+    const std::size_t slot = group ? static_cast<std::size_t>(n - 1) : static_cast<std::size_t>(Model.cb1 * 16 + n - 17);
+    Text mark;
+    if (group ? faults.GroupDuplicate[slot] : faults.LayerDuplicate[slot]) mark += ProgramText(TTextId::NameDuplicateMarker);
+    if (group ? faults.GroupTooLong[slot] : faults.LayerTooLong[slot]) mark += ProgramText(TTextId::NameTooLongMarker);
+    SetText(GetDlgItem(hwnd_, IDC_FORM2_MARK(n)), mark);
+  }
+  const TNameFaultCounts counts = CountNameFaults(faults);
+  auto text = [](int duplicates, int tooLong) {
+    return ProgramText(TTextId::NameFaultCounts, TLanguage::Japanese, {IntToText(duplicates), IntToText(tooLong)});
+  };
+  SetText(GetDlgItem(hwnd_, IDC_FORM2_FAULTS1), text(counts.GroupDuplicates, counts.GroupsTooLong));
+  SetText(GetDlgItem(hwnd_, IDC_FORM2_FAULTS2), text(counts.LayerDuplicates, counts.LayersTooLong));
+}
+
+void TForm2::LoadRules() {
+  HWND list = GetDlgItem(hwnd_, IDC_FORM2_RULES);
+  loading_ = true;
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  for (int row = 0; row < static_cast<int>(Rules.Rules.size()); ++row) {
+    const TRenameRule& rule = Rules.Rules[static_cast<std::size_t>(row)];
+    Text scope = ScopeText(rule.Scope);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = const_cast<wchar_t*>(W(scope));
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    const Text* cells[] = {&rule.From, &rule.To};
+    for (int c = 0; c < 2; ++c) {
+      LVITEMW sub{};
+      sub.iSubItem = c + 1;
+      sub.pszText = const_cast<wchar_t*>(W(*cells[c]));
+      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    }
+  }
+  if (Rules.Selected >= 0) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(Rules.Selected), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(Rules.Selected), FALSE);
+  }
+  CheckDlgButton(hwnd_, IDC_FORM2_RULESON, Rules.On ? BST_CHECKED : BST_UNCHECKED);
+  loading_ = false;
+  LoadRuleBoxes();
+  ShowRuleFaults();
+}
+
+void TForm2::LoadRuleBoxes() {
+  const bool any = Rules.Selected >= 0 && Rules.Selected < static_cast<int>(Rules.Rules.size());
+  loading_ = true;
+  const TRenameRule rule = any ? Rules.Rules[static_cast<std::size_t>(Rules.Selected)] : TRenameRule{};
+  SendDlgItemMessageW(hwnd_, IDC_FORM2_RULESCOPE, CB_SETCURSEL,
+                      static_cast<WPARAM>(std::find(std::begin(kScopes), std::end(kScopes), rule.Scope) - std::begin(kScopes)), 0);
+  SetText(GetDlgItem(hwnd_, IDC_FORM2_RULEFROM), rule.From);
+  SetText(GetDlgItem(hwnd_, IDC_FORM2_RULETO), rule.To);
+  for (int id : {IDC_FORM2_RULESCOPE, IDC_FORM2_RULEFROM, IDC_FORM2_RULETO}) EnableWindow(GetDlgItem(hwnd_, id), any);
+  loading_ = false;
+}
+
+void TForm2::ShowRuleFaults() {
+  Text text = RulesFileFault;
+  for (const auto& [row, fault] : Rules.Faults()) {
+    if (!text.empty()) text += u"　";
+    text += ProgramText(TTextId::RulesRowFault, TLanguage::Japanese, {IntToText(row + 1), ProgramText(fault)});
+  }
+  SetText(GetDlgItem(hwnd_, IDC_FORM2_RULEFAULTS), text);
+}
+
 HWND TForm2::EditWindow(int n) const { return GetDlgItem(hwnd_, IDC_FORM2_EDIT(PageOfEdit(n), n)); }
 
 INT_PTR CALLBACK TForm2::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -113,8 +332,8 @@ void TForm2::Init() {
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SetChildFonts(hwnd_, font);
   HWND tabs = GetDlgItem(hwnd_, IDC_FORM2_TABS);
-  const TTextId captions[] = {TTextId::GroupsPage, TTextId::LayersPage, TTextId::OtherPage};
-  for (int i = 0; i < 3; ++i) {
+  const TTextId captions[] = {TTextId::GroupsPage, TTextId::LayersPage, TTextId::OtherPage, TTextId::RulesPage};
+  for (int i = 0; i < 4; ++i) {
     std::wstring caption = Wide(captions[i]);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -127,6 +346,28 @@ void TForm2::Init() {
   HWND combo = GetDlgItem(hwnd_, IDC_FORM2_COMBO);
   for (int g = 0; g < 16; ++g) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(FullWidthDigit(g))));
   for (int n = 1; n <= kForm2EditCount; ++n) SendMessageW(EditWindow(n), EM_SETLIMITTEXT, Form2BoxLength(n), 0);
+  HWND scopes = GetDlgItem(hwnd_, IDC_FORM2_RULESCOPE);
+  for (const TRuleScope scope : kScopes) SendMessageW(scopes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(ScopeText(scope))));
+  for (int id : {IDC_FORM2_RULEFROM, IDC_FORM2_RULETO}) SendDlgItemMessageW(hwnd_, id, EM_SETLIMITTEXT, kRulePatternLimit, 0);
+  SetText(GetDlgItem(hwnd_, IDC_FORM2_RULENOTE), ProgramText(TTextId::RulesNote));
+  HWND rules = GetDlgItem(hwnd_, IDC_FORM2_RULES);
+  SendMessageW(rules, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  RECT area;
+  GetClientRect(rules, &area);
+  const TTextId columns[] = {TTextId::RulesScopeColumn, TTextId::RulesFromColumn, TTextId::RulesToColumn};
+  for (int c = 0; c < 3; ++c) {
+    std::wstring caption = Wide(columns[c]);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = c == 0 ? area.right / 5 : area.right * 2 / 5 - 2;
+    column.pszText = caption.data();
+    SendMessageW(rules, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  for (int id : {IDC_FORM2_SETLOAD, IDC_FORM2_SETREMOVE}) EnableWindow(GetDlgItem(hwnd_, id), Sets && !Sets->Sets().empty());
+  CheckDlgButton(hwnd_, IDC_FORM2_KEEPEMPTY, keepEmpty_ ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(hwnd_, IDC_FORM2_CONFIRM, confirm_ ? BST_CHECKED : BST_UNCHECKED);
+  LoadSets();
+  LoadRules();
   Load();
   ShowPage(Model.PageIndex);
 }
@@ -224,6 +465,7 @@ void TForm2::Load() {
   CheckDlgButton(hwnd_, IDC_FORM2_CHECK3, Model.CheckBox3 ? BST_CHECKED : BST_UNCHECKED);
   SendDlgItemMessageW(hwnd_, IDC_FORM2_COMBO, CB_SETCURSEL, static_cast<WPARAM>(Model.cb1), 0);
   loading_ = false;
+  ShowFaults();
 }
 
 void TForm2::ShowPage(int page) {
@@ -239,6 +481,12 @@ void TForm2::ShowPage(int page) {
 
 void TForm2::Finish(bool ok) {
   if (ok && settings_) Model.Button1Click(*settings_);
+  if (ok && options_) {
+    options_->Rules = Rules.Rules;
+    options_->RulesOn = Rules.On;
+    options_->KeepEmpty = keepEmpty_;
+  }
+  if (ok && view_) view_->ConfirmBeforeConvert = confirm_;
   if (!ok) Model.Button2Click();
   accepted_ = ok;
   RECT r;
@@ -259,6 +507,13 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->idFrom == IDC_FORM2_TABS && header->code == TCN_SELCHANGE)
         ShowPage(static_cast<int>(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+      if (header->idFrom == IDC_FORM2_RULES && header->code == LVN_ITEMCHANGED && !loading_) {
+        const auto* change = reinterpret_cast<NMLISTVIEW*>(lParam);
+        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED)) {
+          Rules.Selected = change->iItem;
+          LoadRuleBoxes();
+        }
+      }
       return TRUE;
     }
     case WM_COMMAND: {
@@ -268,8 +523,35 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Finish(id == IDOK);
         return TRUE;
       }
-      if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE_END && (id % 1000) < 100 && code == EN_CHANGE) {
-        if (!loading_) Model.Edit(id % 1000) = WindowText(reinterpret_cast<HWND>(lParam));
+      if ((id == IDC_FORM2_RULEFROM || id == IDC_FORM2_RULETO) && code == EN_CHANGE) {
+        if (loading_ || Rules.Selected < 0 || Rules.Selected >= static_cast<int>(Rules.Rules.size())) return TRUE;
+        TRenameRule& rule = Rules.Rules[static_cast<std::size_t>(Rules.Selected)];
+        (id == IDC_FORM2_RULEFROM ? rule.From : rule.To) = WindowText(reinterpret_cast<HWND>(lParam));
+        LVITEMW sub{};
+        sub.iSubItem = id == IDC_FORM2_RULEFROM ? 1 : 2;
+        const Text& cell = id == IDC_FORM2_RULEFROM ? rule.From : rule.To;
+        sub.pszText = const_cast<wchar_t*>(W(cell));
+        SendDlgItemMessageW(hwnd_, IDC_FORM2_RULES, LVM_SETITEMTEXTW, static_cast<WPARAM>(Rules.Selected), reinterpret_cast<LPARAM>(&sub));
+        ShowRuleFaults();
+        return TRUE;
+      }
+      if (id == IDC_FORM2_RULESCOPE && code == CBN_SELCHANGE) {
+        const auto index = SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0);
+        if (index >= 0 && index < 3 && Rules.Selected >= 0 && Rules.Selected < static_cast<int>(Rules.Rules.size())) {
+          Rules.Rules[static_cast<std::size_t>(Rules.Selected)].Scope = kScopes[index];
+          LoadRules();
+        }
+        return TRUE;
+      }
+      if (id == IDC_FORM2_SETLIST && code == CBN_SELCHANGE) {
+        if (Sets) Sets->Selected = static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0));
+        return TRUE;
+      }
+      if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE4 && (id % 1000) < 100 && code == EN_CHANGE) {
+        if (!loading_) {
+          Model.Edit(id % 1000) = WindowText(reinterpret_cast<HWND>(lParam));
+          if (id % 1000 <= 32) ShowFaults();
+        }
         return TRUE;
       }
       if (id == IDC_FORM2_COMBO && code == CBN_SELCHANGE) {
@@ -281,6 +563,34 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (id == IDC_FORM2_CHECK1) Model.CheckBox1 = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
         if (id == IDC_FORM2_CHECK2) Model.CheckBox2 = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
         if (id == IDC_FORM2_CHECK3) Model.CheckBox3 = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+        if (id == IDC_FORM2_KEEPEMPTY) keepEmpty_ = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+        if (id == IDC_FORM2_CONFIRM) confirm_ = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+        if (id == IDC_FORM2_RULESON) Rules.On = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+        void (TRulesPageModel::*rule)() = id == IDC_FORM2_RULEADD      ? &TRulesPageModel::Add
+                                          : id == IDC_FORM2_RULEDELETE ? &TRulesPageModel::Delete
+                                          : id == IDC_FORM2_RULEUP     ? &TRulesPageModel::MoveUp
+                                          : id == IDC_FORM2_RULEDOWN   ? &TRulesPageModel::MoveDown
+                                                                       : nullptr;
+        if (rule) {
+          (Rules.*rule)();
+          LoadRules();
+          if (id == IDC_FORM2_RULEADD) SetFocus(GetDlgItem(hwnd_, IDC_FORM2_RULEFROM));
+        }
+        bool (TNameSetsModel::*set)() = id == IDC_FORM2_SETLOAD      ? &TNameSetsModel::LoadClick
+                                        : id == IDC_FORM2_SETSAVE    ? &TNameSetsModel::SaveClick
+                                        : id == IDC_FORM2_SETREMOVE  ? &TNameSetsModel::RemoveClick
+                                        : id == IDC_FORM2_SETDRAWING ? &TNameSetsModel::FromDrawingClick
+                                        : id == IDC_FORM2_SETCSVIN   ? &TNameSetsModel::CsvInClick
+                                        : id == IDC_FORM2_SETCSVOUT  ? &TNameSetsModel::CsvOutClick
+                                                                     : nullptr;
+        if (set && Sets) {
+          const bool needsSet = id == IDC_FORM2_SETLOAD || id == IDC_FORM2_SETREMOVE;
+          if (needsSet && Sets->Selected < 0) ShowMessage(ProgramText(TTextId::SetNoneChosen));
+          else ((*Sets).*set)();
+          LoadSets();
+          for (int b : {IDC_FORM2_SETLOAD, IDC_FORM2_SETREMOVE}) EnableWindow(GetDlgItem(hwnd_, b), !Sets->Sets().empty());
+          Load();
+        }
         const int n = id % 1000 - 100;
         if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE3 && n >= 3 && n <= 11 && id == IDC_FORM2_BUTTON(PageOfButton(n), n)) {
           Model.ButtonClick(n);
@@ -295,7 +605,8 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       HWND control = reinterpret_cast<HWND>(lParam);
       if (!OnPage(control)) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      const int controlId = GetDlgCtrlID(control);
+      SetTextColor(dc, IsMark(controlId) || controlId == IDC_FORM2_RULEFAULTS ? RGB(0xC0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
       SetBkMode(dc, TRANSPARENT);
       HBRUSH brush = PageBrush();
       AlignPageBrush(dc, control);

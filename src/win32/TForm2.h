@@ -1,12 +1,18 @@
-// The settings dialog "変換設定" from the resource script, over TForm2Model: the boxes show
-// the model's texts, typing goes back into it, and every button is one call into it.
+// The settings dialog "変換設定" from the resource script, over TForm2Model, TNameSetsModel
+// (the set row) and TRulesPageModel (the page "名前の置換"): the boxes show the models' texts,
+// typing goes back into them, and every button is one call into one of them.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <span>
 
+#include "desktop/ConvertConfirmModel.h"
 #include "desktop/Form2Model.h"
+#include "desktop/NameOptions.h"
+#include "desktop/NameSetsModel.h"
 #include "text/ProgramTexts.h"
 
 namespace veltrano::win32 {
@@ -19,17 +25,32 @@ struct TControlText {
 };
 std::span<const TControlText> Form2TemplateTexts();
 
-class TForm2 : public IForm2View {
+class TForm2 : public IForm2View, public INameSetsView {
  public:
   TForm2() : Model(*this) {}
-  // Modal: true after OK (the settings were written), false after Cancel or Esc.
-  bool Execute(HWND owner, TConvertSettings& settings, POINT& position);
+  // Modal: true after OK (the settings, name options and view switches were written), false
+  // after Cancel or Esc. The set row works on the sets in `setsFolder`.
+  bool Execute(HWND owner, TConvertSettings& settings, TNameOptions& options, TViewSettings& view,
+               const Text& setsFolder, POINT& position);
   // Modeless, for driving the dialog by messages; closes by DestroyWindow.
-  HWND Create(HWND owner, TConvertSettings& settings);
+  HWND Create(HWND owner, TConvertSettings& settings, TNameOptions& options, TViewSettings& view, const Text& setsFolder);
+  HWND Create(HWND owner, TConvertSettings& settings);  // with options of its own and no sets
 
   bool AskYesNo(const Text& question) override;
+  void ShowMessage(const Text& message) override;
+  bool AskKeyAndTitle(Text& key, Text& title) override;
+  bool PickDrawing(Text& path) override;
+  bool PickCsvToOpen(Text& path) override;
+  bool PickCsvToSave(Text& path) override;
+  // Hooks for tests: the key-and-title question and the file pickers (kind 0 a drawing,
+  // 1 a names file to read, 2 one to write).
+  std::function<bool(Text& key, Text& title)> KeyTitleHook;
+  std::function<bool(int kind, Text& path)> PickerHook;
 
   TForm2Model Model;
+  std::unique_ptr<TNameSetsModel> Sets;
+  TRulesPageModel Rules;
+  Text RulesFileFault;  // why the rules file could not be read, shown on the rules page
   HWND Window() const { return hwnd_; }
   bool Accepted() const { return accepted_; }
 
@@ -38,6 +59,13 @@ class TForm2 : public IForm2View {
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Init();
   void Load();
+  void Start(TConvertSettings& settings, TNameOptions& options, TViewSettings& view, const Text& setsFolder);
+  void LoadSets();
+  void LoadRules();
+  void LoadRuleBoxes();  // the selected rule's scope, from and to
+  void ShowFaults();
+  void ShowRuleFaults();
+  bool Pick(int kind, Text& path);
   void ShowPage(int page);
   void Finish(bool ok);
   HWND EditWindow(int n) const;
@@ -53,6 +81,11 @@ class TForm2 : public IForm2View {
   SIZE pageBrushSize_{};
   bool takingPage_ = false;
   TConvertSettings* settings_ = nullptr;
+  TNameOptions* options_ = nullptr;
+  TViewSettings* view_ = nullptr;
+  TNameOptions ownOptions_;
+  TViewSettings ownView_;
+  bool keepEmpty_ = false, confirm_ = true;
   bool modal_ = false;
   bool loading_ = false;
   bool accepted_ = false;

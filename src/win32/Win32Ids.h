@@ -1,16 +1,17 @@
 // Control and resource numbers shared by the resource script, the windows and their tests.
-// The settings dialog's controls are numbered by page (2000s, 3000s, 4000s) so that a page
+// The settings dialog's controls are numbered by page (2000s, 3000s, 4000s, 5000s) so that a page
 // switch shows and hides them by range; Edit n and Button n keep their numbers inside it.
 #pragma once
 
 #define IDI_VELTRANO 1
 #define IDD_FORM2 100
 
-// Settings dialog: page 1 (groups), page 2 (layers), page 3 (other), common strip.
+// Settings dialog: page 1 (groups), page 2 (layers), page 3 (other), page 4 (rules), common strip and set row.
 #define IDC_FORM2_PAGE1 2000
 #define IDC_FORM2_PAGE2 3000
 #define IDC_FORM2_PAGE3 4000
-#define IDC_FORM2_PAGE_END 5000
+#define IDC_FORM2_PAGE4 5000
+#define IDC_FORM2_PAGE_END 6000
 #define IDC_FORM2_EDIT(page, n) ((page) + (n))            // Edit n on its page
 #define IDC_FORM2_BUTTON(page, n) ((page) + 100 + (n))    // Button n on its page
 #define IDC_FORM2_COMBO 3200                              // ComboBox1 (layer page)
@@ -19,6 +20,29 @@
 #define IDC_FORM2_CHECK3 1203
 #define IDC_FORM2_TABS 1300
 #define IDC_FORM2_LABEL47 1304
+#define IDC_FORM2_MARK(n) (IDC_FORM2_EDIT((n) <= 16 ? IDC_FORM2_PAGE1 : IDC_FORM2_PAGE2, n) + 600)  // beside Edit n
+#define IDC_FORM2_FAULTS1 2521
+#define IDC_FORM2_FAULTS2 3523
+#define IDC_FORM2_SETLIST 1402
+#define IDC_FORM2_SETLOAD 1403
+#define IDC_FORM2_SETSAVE 1404
+#define IDC_FORM2_SETREMOVE 1405
+#define IDC_FORM2_SETDRAWING 1406
+#define IDC_FORM2_SETCSVIN 1407
+#define IDC_FORM2_SETCSVOUT 1408
+#define IDC_FORM2_KEEPEMPTY 4203
+#define IDC_FORM2_CONFIRM 4204
+#define IDC_FORM2_RULESON 5201
+#define IDC_FORM2_RULES 5300
+#define IDC_FORM2_RULEADD 5101
+#define IDC_FORM2_RULEDELETE 5102
+#define IDC_FORM2_RULEUP 5103
+#define IDC_FORM2_RULEDOWN 5104
+#define IDC_FORM2_RULESCOPE 5202
+#define IDC_FORM2_RULEFROM 5001
+#define IDC_FORM2_RULETO 5002
+#define IDC_FORM2_RULEFAULTS 5501
+#define IDC_FORM2_RULENOTE 5502
 
 // Main window.
 #define IDC_LABEL1 10

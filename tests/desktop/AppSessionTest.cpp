@@ -3,6 +3,7 @@
 #include "TestKit.h"
 #include "desktop/AppSession.h"
 #include "jww/JwwUnit.h"
+#include "names/ExampleSets.h"
 #include "util/FileUtils.h"
 
 using namespace veltrano;
@@ -96,4 +97,102 @@ TEST(AppSession, ASettingsFileThatCannotBeReadWholeIsNotOverwrittenUnlessTheUser
   session.Shutdown(session.Window);
   EXPECT_TRUE(session.Saved);
   EXPECT_EQ(LineCount(ReadFileBytes(program.NativeFile("veltrano.dat"))), 293);
+}
+
+// The rules, their switch, keep-empty and the view switch live in files of their own: the
+// settings file keeps its 293 lines, and the next start reads them all back.
+TEST(AppSession, NameOptionsAndViewSwitchesRoundTripInFilesOfTheirOwn) {
+  TTempDir program;
+  TNameOptions options;
+  options.Rules = {{TRuleScope::Layer, u"D-*", u"C-*"}, {TRuleScope::All, u"壁?", u"𠮷"}};
+  options.RulesOn = true;
+  options.KeepEmpty = true;
+  {
+    TAppSession session(program.Path(), true);
+    session.Start();
+    EXPECT_EQ(session.NameOptions, TNameOptions{});
+    EXPECT_TRUE(session.View.ConfirmBeforeConvert);
+    EXPECT_TRUE(session.SetNameOptions(options));
+    TViewSettings view;
+    view.ConfirmBeforeConvert = false;
+    EXPECT_TRUE(session.SetView(view));
+    session.Shutdown(session.Window);
+  }
+  EXPECT_EQ(LineCount(ReadFileBytes(program.NativeFile("veltrano.dat"))), 293);
+  TAppSession session(program.Path(), true);
+  session.Start();
+  EXPECT_EQ(session.NameOptions, options);
+  EXPECT_TRUE(session.NameOptionsFault.empty());
+  EXPECT_TRUE(session.ConvertRefusal().empty());
+  EXPECT_FALSE(session.View.ConfirmBeforeConvert);
+  const TNamePlan plan = session.NameOptions.Plan();
+  EXPECT_TRUE(plan.UseNames);
+  EXPECT_TRUE(plan.KeepEmpty);
+  EXPECT_EQ(plan.Rules, options.Rules);
+  session.NameOptions.RulesOn = false;
+  EXPECT_TRUE(session.NameOptions.Plan().Rules.empty()) << "rules switched off are kept but not applied";
+}
+
+// A damaged rules file says where it is wrong, keeps the settings and stays on disk as it was
+// until the user changes the rules; with the rules on, the window may not convert meanwhile.
+TEST(AppSession, ADamagedRulesFileIsReportedAndKeptUntilTheRulesChange) {
+  TTempDir program;
+  {
+    TAppSession session(program.Path(), true);
+    session.Start();
+    session.Settings.GroupNames[0] = u"意匠";
+    session.SettingsChanged();
+    TNameOptions on;
+    on.RulesOn = true;
+    ASSERT_TRUE(session.SetNameOptions(on));
+    session.Shutdown(session.Window);
+  }
+  const TBytes damaged = {'s', 'c', 'o', 'p', 'e', ',', 'f', 'r', 'o', 'm', ',', 't', 'o', '\n',
+                          'e', 'v', 'e', 'r', 'y', ',', 'a', ',', 'b', '\n'};
+  WriteFileBytes(program.NativeFile("veltrano-rules.csv"), damaged);
+
+  TAppSession session(program.Path(), true);
+  session.Start();
+  EXPECT_EQ(session.Settings.GroupNames[0], u"意匠");
+  EXPECT_TRUE(session.NameOptions.RulesOn);
+  EXPECT_TRUE(session.NameOptions.Rules.empty());
+  const std::string fault = ToUtf8(session.NameOptionsFault);
+  EXPECT_NE(fault.find("veltrano-rules.csv"), std::string::npos) << fault;
+  EXPECT_NE(fault.find("2"), std::string::npos) << "the line: " << fault;
+  EXPECT_NE(fault.find("every"), std::string::npos) << "the fault: " << fault;
+  EXPECT_EQ(session.ConvertRefusal(), session.NameOptionsFault);
+
+  TNameOptions keepEmpty = session.NameOptions;
+  keepEmpty.KeepEmpty = true;
+  EXPECT_TRUE(session.SetNameOptions(keepEmpty));  // other options: the rules file stays
+  EXPECT_EQ(ReadFileBytes(program.NativeFile("veltrano-rules.csv")), damaged);
+  EXPECT_FALSE(session.ConvertRefusal().empty());
+
+  TNameOptions edited = keepEmpty;
+  edited.Rules = {{TRuleScope::Group, u"A", u"B"}};
+  EXPECT_TRUE(session.SetNameOptions(edited));
+  EXPECT_TRUE(session.ConvertRefusal().empty());
+  TRenameRules read;
+  TNamesCsvError error;
+  ASSERT_TRUE(ReadRenameRulesFile(program.File(u"veltrano-rules.csv"), read, error));
+  EXPECT_EQ(read, edited.Rules);
+  session.Shutdown(session.Window);
+  EXPECT_EQ(LineCount(ReadFileBytes(program.NativeFile("veltrano.dat"))), 293);
+}
+
+// The examples shipped with an installed copy become the user's sets at the first start only.
+TEST(AppSession, ExampleSetsAreCopiedIntoAMissingSetsFolderOnly) {
+  TTempDir root;
+  ASSERT_TRUE(MakeFolderAt(root.NativeFile("bin")));
+  for (const char* f : {"share", "share/veltrano", "share/veltrano/sets"}) ASSERT_TRUE(MakeFolderAt(root.NativeFile(f)));
+  const TBytes example = {'g', 'r', 'o', 'u', 'p', ',', 'l', 'a', 'y', 'e', 'r', ',', 'n', 'a', 'm', 'e', '\n'};
+  WriteFileBytes(root.NativeFile("share/veltrano/sets/example-a.csv"), example);
+  WriteFileBytes(root.NativeFile("share/veltrano/sets/readme.txt"), {'x'});
+  const Text sets = root.File(u"config/veltrano/sets/");  // its parent does not exist yet either
+  EXPECT_EQ(CopyExampleSets(sets, root.File(u"bin/")), 1);
+  EXPECT_EQ(ReadFileBytes(root.NativeFile("config/veltrano/sets/example-a.csv")), example);
+  EXPECT_FALSE(NativeExists(root.NativeFile("config/veltrano/sets/readme.txt")));
+  ASSERT_TRUE(RemoveFile(root.File(u"config/veltrano/sets/example-a.csv")));
+  EXPECT_EQ(CopyExampleSets(sets, root.File(u"bin/")), 0) << "a removed example stays removed";
+  EXPECT_FALSE(NativeExists(root.NativeFile("config/veltrano/sets/example-a.csv")));
 }

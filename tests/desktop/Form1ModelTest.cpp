@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include "JwwDrawingBytes.h"
@@ -65,6 +66,7 @@ class TFakeView : public IForm1View {
     if (onMoved) onMoved(newPlace);
   }
   void ListingFinished() override { ++listings; }
+  void RowsChanged() override { ++rowChanges; }
   void SetBatchControls(const TBatchControls& c) override { controls.push_back(c); }
   void CloseWindow() override { ++closeRequests; }
   void BatchStarted(int files) override { startedWith = files; }
@@ -116,7 +118,7 @@ class TFakeView : public IForm1View {
   std::function<void()> onQuestion;
   std::vector<TBatchReport> shownReports;
   Text label;
-  int focus = 0, resets = 0, listings = 0, batches = 0, startedWith = -1, closeRequests = 0;
+  int focus = 0, resets = 0, listings = 0, rowChanges = 0, batches = 0, startedWith = -1, closeRequests = 0;
   std::vector<TBatchControls> controls;
   std::size_t appended = 0;
   std::vector<int> progress;
@@ -737,3 +739,78 @@ TEST_F(Form1, SelectAllFollowsOnlyAListingUnderWayUntilTheSelectionChanges) {
     ASSERT_TRUE(view.PumpUntil([&] { return !model.Listing() && !model.BatchRunning(); })) << c.what;
   }
 }
+
+// The window's batch follows keep-empty and the rules; rules whose file cannot be read stop it.
+TEST_F(Form1, ConvertFollowsTheWindowsNamePlan) {
+  Put("ref/a.jww", SmallDrawing(600));
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.Edit1 = Folder("dest");
+  TJwwData source;
+  ASSERT_TRUE(source.FileIn(root.File(u"ref/a.jww")));
+  settings.GroupNames.assign(kGroupCount, Text());
+  settings.GroupNames[1] = u"D-壁";
+  settings.LayerNames.assign(kLayerCount, Text());
+  model.NamePlan.KeepEmpty = true;
+  model.NamePlan.Rules = {{TRuleScope::All, u"D-*", u"C-*"}};
+
+  model.NamePlanFault = u"読めません";
+  model.ButtonTClick({0}, settings);
+  EXPECT_FALSE(model.BatchRunning());
+  EXPECT_EQ(view.messages, std::vector<Text>{u"読めません"});
+  EXPECT_FALSE(IsFile(root.File(u"dest/a.jww")));
+
+  model.NamePlanFault.clear();
+  Convert({u"a.jww"});
+  TJwwData out;
+  ASSERT_TRUE(out.FileIn(root.File(u"dest/a.jww")));
+  TConvertSettings expected = NamesOfDrawing(source);
+  expected.GroupNames[1] = u"C-壁";
+  const TConvertSettings written = NamesOfDrawing(out);
+  EXPECT_EQ(written.GroupNames, expected.GroupNames);
+  EXPECT_EQ(written.LayerNames, expected.LayerNames);
+}
+
+// The "設定" column: filled behind the rows for drawings only, "一致" or the count of names a
+// conversion would change, and checked again when the names change.
+TEST_F(Form1, TheSettingsColumnFollowsTheNamesBehindTheRows) {
+  Put("ref/a.jww", SmallDrawing(600));
+  Put("ref/b.jww", SmallDrawing(600));
+  Put("ref/plan.jwc", JwcDrawingOfEveryKind().Build());
+  Put("ref/memo.txt", {1, 2, 3});
+  Put("ref/broken.jww", TBytes(64, 'x'));
+  TJwwData source;
+  ASSERT_TRUE(source.FileIn(root.File(u"ref/a.jww")));
+  TConvertSettings names = NamesOfDrawing(source);
+  ListAndWait(Folder("ref"));
+  for (const TFileRow& row : model.Rows) EXPECT_TRUE(row.Check.empty()) << "no names given yet";
+
+  auto checks = [&] {
+    std::map<Text, Text> out;
+    for (const TFileRow& row : model.Rows) out[row.Name] = row.Check;
+    return out;
+  };
+  model.SetNames(names, {});
+  ASSERT_TRUE(view.PumpUntil([&] { return checks()[u"a.jww"] == u"一致"; }));
+  EXPECT_EQ(checks()[u"b.jww"], u"一致");
+  EXPECT_EQ(checks()[u"plan.jwc"], u"256") << "every layer name differs";
+  EXPECT_EQ(checks()[u"memo.txt"], u"");
+  EXPECT_EQ(checks()[u"broken.jww"], u"") << "names that cannot be read give no answer";
+  EXPECT_GT(view.rowChanges, 0);
+
+  // One group renamed, and one more by a rule; with keep-empty an empty name changes nothing.
+  names.GroupNames[2] = u"D-新";
+  names.LayerNames[5].clear();
+  TNamePlan plan;
+  plan.KeepEmpty = true;
+  plan.Rules = {{TRuleScope::Group, u"D-*", u"C-*"}};
+  model.SetNames(names, plan);
+  ASSERT_TRUE(view.PumpUntil([&] { return checks()[u"a.jww"] == u"1"; }));
+  EXPECT_EQ(model.NamePlan.Rules, plan.Rules);
+
+  // Sorted by the column meanwhile: the answers still find their rows.
+  model.ListView1ColumnClick(ColCheck);
+  model.SetNames(NamesOfDrawing(source), {});
+  ASSERT_TRUE(view.PumpUntil([&] { return checks()[u"b.jww"] == u"一致" && checks()[u"a.jww"] == u"一致"; }));
+}
+

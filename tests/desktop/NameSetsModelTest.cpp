@@ -126,6 +126,12 @@ TEST_F(NameSetsRow, DrawingAndCsvFillTheBoxesAndFaultsAreCounted) {
   const TNameFaults faults = row.Faults();
   EXPECT_TRUE(faults.GroupDuplicate[3] && faults.GroupDuplicate[4]);
   EXPECT_TRUE(faults.LayerTooLong[16]);
+  // Each page counts its own names.
+  const TNameFaultCounts counts = CountNameFaults(faults);
+  EXPECT_EQ(counts.GroupDuplicates, 2);
+  EXPECT_EQ(counts.LayersTooLong - CountNameFaults(FindNameFaults(drawing)).LayersTooLong, 1);
+  EXPECT_EQ(counts.GroupDuplicates + counts.LayerDuplicates, faults.Duplicates);
+  EXPECT_EQ(counts.GroupsTooLong + counts.LayersTooLong, faults.TooLong);
   view.nextPath = dir.File(u"out.csv");
   ASSERT_TRUE(row.CsvInClick());  // back to the drawing's names
   EXPECT_EQ(row.CurrentNames().GroupNames, drawing.GroupNames);

@@ -1,13 +1,16 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "GuiFixture.h"
 #include "gui/TForm2.h"
+#include "names/NameSets.h"
 
 using namespace veltrano;
 using namespace veltrano::gui;
@@ -146,4 +149,85 @@ TEST_F(DialogTest, AFlagStoredAsFiveShowsCheckedAndIsSavedAsOneAndLongNamesSurvi
   EXPECT_EQ(session->Settings.SxfLineTypeNamesOn, 1);
   EXPECT_EQ(session->Settings.SxfLineTypeNamePrefix, u"線種");
   EXPECT_EQ(session->Settings.GroupNames[3], Text(300, u'A'));
+}
+
+// The set row, the markers, the rules page and the switches, driven through the widgets; OK
+// stores the rules and switches in their own files and nothing else changes before it.
+TEST_F(DialogTest, SetRowRulesPageAndSwitchesReachTheirFilesOnOk) {
+  Open();
+  TConvertSettings office;
+  office.GroupNames[0] = u"意匠";
+  office.LayerNames[0] = u"壁";
+  TNamesCsvInfo info;
+  info.Title = u"事務所標準";
+  ASSERT_EQ(SaveNameSet(SetsFolderFor(session->SettingsPath), u"office", office, info), TSetResult::Done);
+  TForm2::SetKeyTitleHook([](Text& key, Text& title) {
+    key = u"copy";
+    title = u"写し";
+    return true;
+  });
+  WithDialog([&](TForm2& d) {
+    ASSERT_EQ(d.ComboBoxSets->count(), 1);
+    EXPECT_EQ(d.ComboBoxSets->itemText(0), QStringLiteral("事務所標準"));
+    QTest::mouseClick(d.ButtonLoad, Qt::LeftButton);  // nothing chosen yet
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("名前セットを選んでください。"));
+    d.ComboBoxSets->setFocus();
+    QTest::keyClick(d.ComboBoxSets, Qt::Key_Down);
+    QTest::mouseClick(d.ButtonLoad, Qt::LeftButton);
+    EXPECT_EQ(d.Edit[1]->text(), QStringLiteral("意匠"));
+    EXPECT_EQ(d.Edit[17]->text(), QStringLiteral("壁"));
+
+    // Markers follow the typing: a duplicate group name and one too long for a JWC drawing.
+    Type(d.Edit[2], QStringLiteral("意匠"));
+    EXPECT_EQ(d.Mark[1]->text(), QStringLiteral("重"));
+    EXPECT_EQ(d.Mark[2]->text(), QStringLiteral("重"));
+    Type(d.Edit[3], QStringLiteral("ABCDEFGHIJKLMNOPQ"));
+    EXPECT_EQ(d.Mark[3]->text(), QStringLiteral("長"));
+    EXPECT_EQ(d.LabelFaults1->text(), QStringLiteral("重複 2　長すぎ 1"));
+    EXPECT_EQ(d.LabelFaults2->text(), QStringLiteral("重複 0　長すぎ 0")) << "the layer page counts layers";
+    Type(d.Edit[3], QStringLiteral("構造"));
+    EXPECT_TRUE(d.Mark[3]->text().isEmpty());
+
+    QTest::mouseClick(d.ButtonSave, Qt::LeftButton);
+
+    d.PageControl1->setCurrentWidget(d.TabSheet4);
+    QTest::mouseClick(d.ButtonRuleAdd, Qt::LeftButton);
+    QTest::mouseClick(d.ButtonRuleAdd, Qt::LeftButton);
+    ASSERT_EQ(d.RulesGrid->rowCount(), 2);
+    d.RulesGrid->item(0, 1)->setText(QStringLiteral("D-*"));
+    d.RulesGrid->item(0, 2)->setText(QStringLiteral("C-*"));
+    d.RulesGrid->item(1, 1)->setText(QStringLiteral("壁"));
+    d.RulesGrid->item(1, 2)->setText(QStringLiteral("外*"));  // a "*" with nothing to stand for
+    EXPECT_EQ(d.LabelRuleFaults->text().left(3), QStringLiteral("2行目"));
+    auto* scope = qobject_cast<QComboBox*>(d.RulesGrid->cellWidget(0, 0));
+    ASSERT_TRUE(scope);
+    scope->setFocus();
+    QTest::keyClick(scope, Qt::Key_End);  // "layer"
+    d.RulesGrid->setCurrentCell(1, 1);
+    QTest::mouseClick(d.ButtonRuleUp, Qt::LeftButton);
+    EXPECT_EQ(d.RulesGrid->item(0, 1)->text(), QStringLiteral("壁"));
+    QTest::mouseClick(d.ButtonRuleDelete, Qt::LeftButton);
+    ASSERT_EQ(d.RulesGrid->rowCount(), 1);
+    EXPECT_TRUE(d.LabelRuleFaults->text().isEmpty());
+    d.CheckBoxRules->setChecked(true);
+    d.PageControl1->setCurrentWidget(d.TabSheet3);
+    EXPECT_TRUE(d.CheckBoxConfirm->isChecked());
+    d.CheckBoxKeepEmpty->setChecked(true);
+    d.CheckBoxConfirm->setChecked(false);
+    EXPECT_FALSE(session->NameOptions.RulesOn) << "nothing is kept before OK";
+    QTest::mouseClick(d.Button[1], Qt::LeftButton);
+  });
+  TForm2::SetKeyTitleHook(nullptr);
+  const TNameOptions expected{{{TRuleScope::Layer, u"D-*", u"C-*"}}, true, true};
+  EXPECT_EQ(session->NameOptions, expected);
+  EXPECT_FALSE(session->View.ConfirmBeforeConvert);
+  EXPECT_EQ(session->Settings.GroupNames[1], u"意匠");
+  TNameOptions read;
+  EXPECT_TRUE(LoadNameOptions(session->SettingsPath, read).empty());
+  EXPECT_EQ(read, expected);
+  TNamesCsv copy;
+  TNamesCsvError error;
+  ASSERT_EQ(LoadNameSet(SetsFolderFor(session->SettingsPath), u"copy", copy, error), TSetResult::Done);
+  EXPECT_EQ(copy.Info.Title, u"写し");
 }

@@ -18,6 +18,7 @@
 #include "desktop/AppSession.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
+#include "names/NameSets.h"
 #include "util/FileUtils.h"
 #include "util/Platform.h"
 #include "win32/TForm1.h"
@@ -997,3 +998,96 @@ TEST_F(Win32DialogTest, AllLayerButtonsAskFirstAndOkStoresTheWorkingCopy) {
 }
 
 }  // namespace
+
+// The set row, the markers, the rules page and the switches, driven by their messages; OK hands
+// the rules and switches back, and nothing before it.
+TEST_F(Win32DialogTest, SetRowRulesPageAndSwitchesComeBackOnOk) {
+  DestroyWindow(hwnd);
+  testkit::TTempDir dir;
+  const Text sets = dir.File(u"sets\\");
+  TConvertSettings office;
+  office.GroupNames[0] = u"意匠";
+  office.LayerNames[0] = u"壁";
+  TNamesCsvInfo info;
+  info.Title = u"事務所標準";
+  ASSERT_EQ(SaveNameSet(sets, u"office", office, info), TSetResult::Done);
+  TNameOptions options;
+  TViewSettings view;
+  hwnd = form2.Create(nullptr, settings, options, view, sets);
+  ASSERT_TRUE(hwnd);
+  HWND list = GetDlgItem(hwnd, IDC_FORM2_SETLIST);
+  ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 1);
+  Click(GetDlgItem(hwnd, IDC_FORM2_SETLOAD));  // nothing chosen yet
+  ASSERT_EQ(gBoxes.size(), 1u);
+  EXPECT_EQ(gBoxes[0].text, u"名前セットを選んでください。");
+  Choose(list, 0);
+  Click(GetDlgItem(hwnd, IDC_FORM2_SETLOAD));
+  EXPECT_EQ(WindowText(Edit(1)), u"意匠");
+  EXPECT_EQ(WindowText(Edit(17)), u"壁");
+
+  Type(2, u"意匠");
+  Type(3, u"ABCDEFGHIJKLMNOPQ");
+  EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_MARK(1))), u"重");
+  EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_MARK(2))), u"重");
+  EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_MARK(3))), u"長");
+  EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_FAULTS1)), u"重複 2　長すぎ 1");
+  Type(3, u"構造");
+  EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_MARK(3))), u"");
+
+  form2.KeyTitleHook = [](Text& key, Text& title) {
+    key = u"copy";
+    title = u"写し";
+    return true;
+  };
+  Click(GetDlgItem(hwnd, IDC_FORM2_SETSAVE));
+  EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2);
+
+  Page(3);
+  HWND rules = GetDlgItem(hwnd, IDC_FORM2_RULES);
+  EXPECT_TRUE(GetWindowLongW(rules, GWL_STYLE) & WS_VISIBLE);
+  EXPECT_FALSE(GetWindowLongW(Edit(1), GWL_STYLE) & WS_VISIBLE);
+  auto cell = [&](int row, int column) {
+    wchar_t text[64] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(rules, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return Text(reinterpret_cast<const char16_t*>(text));
+  };
+  Click(GetDlgItem(hwnd, IDC_FORM2_RULEADD));
+  SetText(GetDlgItem(hwnd, IDC_FORM2_RULEFROM), u"D-*");
+  SetText(GetDlgItem(hwnd, IDC_FORM2_RULETO), u"C-*");
+  Choose(GetDlgItem(hwnd, IDC_FORM2_RULESCOPE), 2);  // layer
+  Click(GetDlgItem(hwnd, IDC_FORM2_RULEADD));
+  SetText(GetDlgItem(hwnd, IDC_FORM2_RULEFROM), u"壁");
+  SetText(GetDlgItem(hwnd, IDC_FORM2_RULETO), u"外*");  // a "*" with nothing to stand for
+  ASSERT_EQ(SendMessageW(rules, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(cell(0, 0), u"layer");
+  EXPECT_EQ(cell(0, 1), u"D-*");
+  EXPECT_EQ(cell(1, 2), u"外*");
+  EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_RULEFAULTS)).substr(0, 3), u"2行目");
+  Click(GetDlgItem(hwnd, IDC_FORM2_RULEUP));
+  EXPECT_EQ(cell(0, 1), u"壁");
+  Click(GetDlgItem(hwnd, IDC_FORM2_RULEDELETE));
+  ASSERT_EQ(SendMessageW(rules, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_RULEFAULTS)), u"");
+  Click(GetDlgItem(hwnd, IDC_FORM2_RULESON));
+  Page(2);
+  EXPECT_EQ(IsDlgButtonChecked(hwnd, IDC_FORM2_CONFIRM), BST_CHECKED);
+  Click(GetDlgItem(hwnd, IDC_FORM2_KEEPEMPTY));
+  Click(GetDlgItem(hwnd, IDC_FORM2_CONFIRM));
+  EXPECT_EQ(options, TNameOptions{}) << "nothing is handed back before OK";
+
+  Click(GetDlgItem(hwnd, IDOK));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_TRUE(form2.Accepted());
+  const TNameOptions expected{{{TRuleScope::Layer, u"D-*", u"C-*"}}, true, true};
+  EXPECT_EQ(options, expected);
+  EXPECT_FALSE(view.ConfirmBeforeConvert);
+  EXPECT_EQ(settings.GroupNames[1], u"意匠");
+  TNamesCsv copy;
+  TNamesCsvError error;
+  ASSERT_EQ(LoadNameSet(sets, u"copy", copy, error), TSetResult::Done);
+  EXPECT_EQ(copy.Info.Title, u"写し");
+}

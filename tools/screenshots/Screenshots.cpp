@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "gui/TForm1.h"
 #include "gui/TForm2.h"
 #include "gui/TplExplorerFolderTree.h"
+#include "names/NameSets.h"
 #include "settings/NamesCsv.h"
 #include "util/FileUtils.h"
 
@@ -88,6 +90,22 @@ int main(int argc, char** argv) {
   }
   ApplyNamesCsv(csv, settings);
   if (!WriteSettingsFile(T(program + "/veltrano.dat"), state, settings)) return 1;
+  // Two sets for the dialog's set row, and rules for its rules page.
+  {
+    const Text sets = SetsFolderFor(T(program + "/veltrano.dat"));
+    TNamesCsvInfo info;
+    info.Title = u"事務所標準";
+    info.Source = u"例";
+    if (SaveNameSet(sets, u"office", settings, info) != TSetResult::Done) return 1;
+    TConvertSettings numbered;
+    for (int i = 0; i < kLayerCount; ++i) numbered.LayerNames[static_cast<std::size_t>(i)] = IntToText(i);
+    info.Title = u"番号だけ";
+    if (SaveNameSet(sets, u"numbered", numbered, info) != TSetResult::Done) return 1;
+    TNameOptions options;
+    options.Rules = {{TRuleScope::Layer, u"D-*", u"C-*"}, {TRuleScope::All, u"壁?", u"壁"}, {TRuleScope::Group, u"*設備", u"設備"}};
+    options.RulesOn = true;
+    if (!SaveNameOptions(T(program + "/veltrano.dat"), options, true)) return 1;
+  }
 
   SetMessageBoxHook([](TBoxKind, const QString&) { return QMessageBox::Ok; });
   bool ok = true;
@@ -147,8 +165,13 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, &form, [&] {
       TForm2& dialog = *form.SettingsDialog();
-      const char* pages[] = {"settings-groups.png", "settings-layers.png", "settings-other.png"};
-      for (int page = 0; page < 3; ++page) {
+      // A set chosen in the row, and a name given twice: its markers and the count show.
+      dialog.ComboBoxSets->setCurrentIndex(1);
+      dialog.Sets->Selected = 1;
+      dialog.Edit[2]->setText(dialog.Edit[1]->text());
+      emit dialog.Edit[2]->textEdited(dialog.Edit[2]->text());
+      const char* pages[] = {"settings-groups.png", "settings-layers.png", "settings-other.png", "settings-rules.png"};
+      for (int page = 0; page < 4; ++page) {
         dialog.PageControl1->setCurrentIndex(page);
         QApplication::processEvents();
         ok &= Save(&dialog, out + "/" + pages[page]);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of veltrano.exe under Wine for the README: the main window at a first start (the
 # user's folder selected, the example drawings lent to it for the picture), the main window
-# listing the example drawings, the settings dialog's three pages, the report of a batch with
+# listing the example drawings, the settings dialog's pages with its set row and rules, the report of a batch with
 # converted, skipped and failed files and warnings and a batch under way, written to docs/win32-*.png.
 # Usage: screenshots.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD has veltrano-cli and veltrano-demo-gen; WINDOWS_BUILD has veltrano.exe and
@@ -82,6 +82,13 @@ hex() { printf '%s' "$1" | xxd -p -u | tr -d '\n'; }
   printf '%s\r\n' 0 0 1000 560 210 "$(hex "C:\\$drawings_name")" "" 0 120 50 330 150 60 60 0 0
   tail -n +17 "$work/names.dat"
 } >"$work/app/veltrano.dat"
+# Two name sets for the dialog's set row, and rules for its rules page.
+"$build/veltrano-cli" sets save office --from "$here/examples/layer-names.csv" --title 事務所標準 --source 例 \
+  -s "$work/app/veltrano.dat" >/dev/null
+"$build/veltrano-cli" sets save numbered --from "$here/data/sets/example-numbered.csv" --title 番号だけ \
+  -s "$work/app/veltrano.dat" >/dev/null
+printf 'scope,from,to\r\nlayer,D-*,C-*\r\nall,壁?,壁\r\ngroup,*設備,設備\r\n' >"$work/app/veltrano-rules.csv"
+printf 'RulesOn=1\r\nKeepEmpty=0\r\n' >"$work/app/veltrano-names.ini"
 
 # Waits for a window of the given title; prints its id.
 wait_window() {
@@ -137,10 +144,13 @@ click() {
   xdotool mousemove 0 0
   sleep 1
 }
-click 178 47
+tabs_y=93  # below the set row
+click 178 $tabs_y
 shot "$dialog" "$docs/win32-settings-layers$suffix.png"
-click 253 47
+click 253 $tabs_y
 shot "$dialog" "$docs/win32-settings-other$suffix.png"
+click 330 $tabs_y
+shot "$dialog" "$docs/win32-settings-rules$suffix.png"
 # Labels and check boxes on the pages take the page's background, not the dialog's face.
 "$here/tools/windows/check-page-colour.sh" "$docs"/win32-settings-{groups,layers,other}"$suffix".png
 

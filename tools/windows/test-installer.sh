@@ -51,7 +51,8 @@ for scope in current all; do
 
   wine "$setup" /S $flag
   wineserver -w
-  for f in veltrano.exe veltrano-cli.exe uninstall.exe README.md README-ja.txt LICENSE.txt examples/layer-names.csv; do
+  for f in veltrano.exe veltrano-cli.exe uninstall.exe README.md README-ja.txt LICENSE.txt examples/layer-names.csv \
+    sets/example-architecture.csv sets/example-numbered.csv; do
     check "installed $f" test -f "$dir/$f"
   done
   check "the mark says $scope" grep -qx "$scope" "$dir/veltrano.installed"
@@ -69,6 +70,9 @@ for scope in current all; do
   cli names import examples\\layer-names.csv >/dev/null
   check "settings in %APPDATA%\\veltrano" test -f "$settings"
   check "no settings beside the program" test ! -e "$dir/veltrano.dat"
+  # The example sets go into the user's sets folder at its first use, where both programs find them.
+  check "the example sets are listed" grep -q example-numbered <<<"$(cli sets list)"
+  check "the example sets in %APPDATA%\\veltrano\\sets" test -f "$appdata/veltrano/sets/example-architecture.csv"
   rm -rf "$drawings/out" && mkdir "$drawings/out"
   cli convert -d 'C:\drawings\out' 'C:\drawings\plan-700.jww' 'C:\drawings\plan.jwc' >/dev/null
   check "converted the example drawings" test -s "$drawings/out/plan-700.jww" -a -s "$drawings/out/plan.jwc"

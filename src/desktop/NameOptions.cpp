@@ -1,0 +1,78 @@
+#include "desktop/NameOptions.h"
+
+#include <sstream>
+
+#include "text/ProgramTexts.h"
+#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
+
+namespace veltrano {
+
+TNamePlan TNameOptions::Plan() const {
+  TNamePlan plan;
+  plan.KeepEmpty = KeepEmpty;
+  if (RulesOn) plan.Rules = Rules;
+  return plan;
+}
+
+Text RulesPathFor(std::u16string_view settingsPath) { return JoinPath(FolderOf(settingsPath), u"veltrano-rules.csv"); }
+Text NameOptionsPathFor(std::u16string_view settingsPath) { return JoinPath(FolderOf(settingsPath), u"veltrano-names.ini"); }
+Text ViewSettingsPathFor(std::u16string_view settingsPath) { return JoinPath(FolderOf(settingsPath), u"veltrano-view.ini"); }
+
+std::string NameOptionsText(const TNameOptions& options) {
+  return std::string("RulesOn=") + (options.RulesOn ? "1" : "0") + "\nKeepEmpty=" + (options.KeepEmpty ? "1" : "0") + "\n";
+}
+
+void ParseNameOptions(const std::string& text, TNameOptions& options) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (value != "0" && value != "1") continue;
+    if (key == "RulesOn") options.RulesOn = value == "1";
+    if (key == "KeepEmpty") options.KeepEmpty = value == "1";
+  }
+}
+
+Text LoadNameOptions(std::u16string_view settingsPath, TNameOptions& options) {
+  options = {};
+  const Text switches = NameOptionsPathFor(settingsPath);
+  try {
+    if (IsFile(switches)) {
+      TFileSource file(switches);
+      std::string text;
+      std::uint8_t buf[4096];
+      // Two short lines; anything past 64 KB is no such file.
+      for (std::size_t n; text.size() < 65536 && (n = file.ReadSome(buf, sizeof buf)) > 0;)
+        text.append(reinterpret_cast<const char*>(buf), n);
+      ParseNameOptions(text, options);
+    }
+  } catch (...) {
+    options = {};  // unreadable switches: both off, as for a first start
+  }
+  const Text rules = RulesPathFor(settingsPath);
+  if (!IsFile(rules)) return {};
+  TNamesCsvError error;
+  if (!ReadRenameRulesFile(rules, options.Rules, error)) {
+    options.Rules.clear();
+    return ProgramText(TTextId::RulesFileUnreadable, TLanguage::Japanese, {rules, FromUtf8(error.Describe(TLanguage::Japanese))});
+  }
+  return {};
+}
+
+bool SaveNameOptions(std::u16string_view settingsPath, const TNameOptions& options, bool writeRules) {
+  bool ok = !writeRules || WriteRenameRulesFile(RulesPathFor(settingsPath), options.Rules);
+  try {
+    const std::string text = NameOptionsText(options);
+    TAtomicFileSink sink(NameOptionsPathFor(settingsPath));
+    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    sink.Commit();
+  } catch (...) {
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace veltrano
