@@ -68,6 +68,10 @@ class TPreviewModel {
   Text StateText(TLanguage language = TLanguage::Japanese) const;
   // The picture while State() is Shown, else null.
   const TDrawingPicture* Picture() const { return state_ == TPreviewState::Shown && file_ ? &file_->Picture : nullptr; }
+  // The same, shared: a view that draws the picture off its own thread keeps it alive.
+  std::shared_ptr<const TPictureOfFile> File() const {
+    return state_ == TPreviewState::Shown ? file_ : nullptr;
+  }
   TJwFileKind Kind() const { return file_ ? file_->Kind : TJwFileKind::None; }
   const Text& Path() const { return path_; }
 
