@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/QtText.h"
 #include "util/FileUtils.h"
@@ -54,13 +55,16 @@ QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setFocusPolicy(Qt::NoFocus);
   table->setWordWrap(false);
-  table->horizontalHeader()->setStretchLastSection(false);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  const int digit = table->fontMetrics().horizontalAdvance(QStringLiteral("F-F")) + 12;
-  table->setColumnWidth(0, digit);
-  table->setColumnWidth(1, 90);
-  table->setColumnWidth(2, 90);
-  table->setColumnWidth(3, table->fontMetrics().horizontalAdvance(Q(TTextId::OverviewColumnCount)) + 14);
+  // The names share the width the pane has; the number and the count keep theirs.
+  QHeaderView* header = table->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionResizeMode(1, QHeaderView::Stretch);
+  header->setSectionResizeMode(2, QHeaderView::Stretch);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const QFontMetrics metrics = table->fontMetrics();
+  table->setColumnWidth(0, std::max(metrics.horizontalAdvance(QStringLiteral("F-F")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnNumber))) + 14);
+  table->setColumnWidth(3, std::max(metrics.horizontalAdvance(QStringLiteral("（空）")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnCount))) + 14);
   return table;
 }
 
@@ -117,17 +121,16 @@ TPreviewPane::TPreviewPane(QWidget* parent) : QWidget(parent), model_(*this) {
   Split->setChildrenCollapsible(false);
   Picture = new TPictureView(*this);
   Split->addWidget(Picture);
-  auto* overview = new QWidget(Split);
-  auto* h = new QHBoxLayout(overview);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(2);
-  Groups = OverviewTable(QStringLiteral("Groups"), overview);
-  Layers = OverviewTable(QStringLiteral("Layers"), overview);
-  h->addWidget(Groups, 1);
-  h->addWidget(Layers, 1);
-  Split->addWidget(overview);
-  Split->setStretchFactor(0, 3);
-  Split->setStretchFactor(1, 2);
+  // The overview under the picture: the groups, then the chosen group's layers, each
+  // list as wide as the pane so that the names can be read.
+  Groups = OverviewTable(QStringLiteral("Groups"), Split);
+  Layers = OverviewTable(QStringLiteral("Layers"), Split);
+  Split->addWidget(Groups);
+  Split->addWidget(Layers);
+  Split->setStretchFactor(0, 4);
+  Split->setStretchFactor(1, 3);
+  Split->setStretchFactor(2, 3);
+  Split->setSizes({400, 300, 300});  // scaled to the height the pane gets
   v->addWidget(Split, 1);
 
   connect(Background, &QComboBox::activated, this, [this](int index) { SetDark(index == 0); });

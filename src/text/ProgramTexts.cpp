@@ -203,7 +203,7 @@ constexpr TTextRow<TTextId> kRows[] = {
     {ConfirmPreparing, u"変換する内容を確認しています…", u"Working out what the conversion changes..."},
     {ConfirmSummary, u"図面：{1}　変わる名前：{2}　警告：{3}", u"Drawings: {1}  Names changed: {2}  Warnings: {3}"},
     {ConfirmColumnFile, u"ファイル名", u"File"},
-    {ConfirmColumnName, u"レイヤ", u"Layer"},
+    {ConfirmColumnName, u"対象", u"Group or layer"},
     {ConfirmColumnOld, u"変更前", u"Before"},
     {ConfirmColumnNew, u"変更後・警告", u"After or warning"},
     {ConfirmConvertButton, u"変換", u"Convert"},
