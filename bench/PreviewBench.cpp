@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,10 +61,27 @@ struct TLongest {
       What = what;
     }
     Cpu = std::max(Cpu, cpu);
+    auto& [w, c] = ByKind[what];
+    w = std::max(w, wall);
+    c = std::max(c, cpu);
   }
+  std::map<std::string, std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> ByKind;
 };
 
 TLongest longest;
+
+std::string EventName(QEvent::Type type) {
+  switch (type) {
+    case QEvent::UpdateRequest: return "painting";
+    case QEvent::Paint: return "paint";
+    case QEvent::Resize: return "resize";
+    case QEvent::MetaCall: return "posted result";
+    case QEvent::Timer: return "timer";
+    case QEvent::Expose: return "expose";
+    case QEvent::LayoutRequest: return "layout";
+    default: return "event " + std::to_string(static_cast<int>(type));
+  }
+}
 
 class TTimedApplication : public QApplication {
  public:
@@ -72,7 +90,7 @@ class TTimedApplication : public QApplication {
     if (depth_ > 0) return QApplication::notify(receiver, event);  // inside a timed delivery
     bool result = false;
     ++depth_;
-    longest.Time("event " + std::to_string(static_cast<int>(event->type())),
+    longest.Time(EventName(event->type()),
                  [&] { result = QApplication::notify(receiver, event); });
     --depth_;
     return result;
@@ -115,6 +133,13 @@ int main(int argc, char** argv) {
   std::ofstream(figure) << "not a drawing";
   const auto bytes = std::filesystem::file_size(plan);
 
+  std::string loadBefore;
+  {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    loadBefore = a + " " + b + " " + c;
+  }
   gui::TPreviewPane pane;
   pane.resize(360, 640);
   pane.show();
@@ -150,6 +175,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a picture did not come\n");
     return 1;
   }
+  std::string kinds = "\n| step or event | longest (wall) | longest (CPU) |\n|---|---|---|\n";
+  for (const auto& [what, times] : longest.ByKind) {
+    if (times.first < std::chrono::milliseconds(1)) continue;
+    char row[128];
+    std::snprintf(row, sizeof row, "| %s | %.1f ms | %.1f ms |\n", what.c_str(), Ms(times.first), Ms(times.second));
+    kinds += row;
+  }
   char report[1024];
   std::snprintf(report, sizeof report,
                 "| drawing | rounds | calls and events timed | longest on the window's thread (wall) | its CPU time (longest) | the longest was | focus to finished picture (median) |\n"
@@ -157,7 +189,7 @@ int main(int argc, char** argv) {
                 "| synthetic plan, %.1f MB | %d | %zu | %.1f ms | %.1f ms | %s | %.0f ms |\n",
                 static_cast<double>(bytes) / (1 << 20), rounds, longest.Count, Ms(longest.Wall), Ms(longest.Cpu),
                 longest.What.c_str(), Median(toPicture));
-  std::printf("%s", report);
+  std::printf("%s%s", report, kinds.c_str());
   if (!results.empty()) {
     // A section of its own at the end of the file, replaced on each run.
     const std::string heading = "## The preview pane of the Qt program";
@@ -180,8 +212,10 @@ int main(int argc, char** argv) {
         << "360 x 640 and 480 x 640 pixels. Each round: the plan focused, a layer and a group highlighted, the pane\n"
         << "resized, the focus moved on twice before the plan's picture was finished, a figure file and a small\n"
         << "drawing. Timed: each call into the pane and each event the window's thread delivers, painting\n"
-        << "included. The window's thread must never be busy for more than 50 ms.\n\n"
-        << report;
+        << "included. The window's thread must never be busy for more than 50 ms. The wall times include what\n"
+        << "other processes took from this one (the machine's load average is given); the CPU times do not.\n"
+        << "Load average before the run: " << loadBefore << ".\n\n"
+        << report << kinds;
   }
   for (const std::string& f : {plan, small, figure}) std::filesystem::remove(f);
   if (longest.Wall > std::chrono::milliseconds(50))

@@ -173,7 +173,8 @@ void TPreviewPane::FillOverview() {
 }
 
 TPreviewPane::TImageKey TPreviewPane::Wanted() const {
-  return {model_.File().get(), Picture->size(),
+  // In device pixels, so that a screen of high density gets sharp lines.
+  return {model_.File().get(), Picture->size() * Picture->devicePixelRatio(),
           {look_.Dark, model_.HighlightedGroup(), model_.HighlightedLayer()}};
 }
 

@@ -108,7 +108,7 @@ TEST_F(PreviewTest, ThePaneShowsTheFocusDrawingAndNoPreviewForAFigureFile) {
     ASSERT_TRUE(WaitImage());
     EXPECT_EQ(Pane().Model().State(), TPreviewState::Shown);
     EXPECT_EQ(Pane().FileLabel->text(), name);
-    EXPECT_EQ(Pane().Image().size(), Pane().Picture->size());
+    EXPECT_EQ(Pane().Image().size(), Pane().Picture->size() * Pane().Picture->devicePixelRatio());
     EXPECT_GT(Drawn(Pane().Image(), true), 20) << "lines where the drawing has them";
     EXPECT_EQ(Pane().Groups->rowCount(), 16);
     EXPECT_EQ(Pane().Layers->rowCount(), 16);
