@@ -69,6 +69,7 @@ QImage DrawPreviewImage(const TDrawingPicture& picture, QSize size, const TPrevi
   const TPictureExtent& e = picture.Extent;
   if (e.Empty) return image;
   const double w = e.MaxX - e.MinX, h = e.MaxY - e.MinY;
+  if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(e.MinX) || !std::isfinite(e.MinY)) return image;
   const double roomW = std::max(1, size.width() - 2 * kMargin), roomH = std::max(1, size.height() - 2 * kMargin);
   double scale = std::min(w > 0 ? roomW / w : HUGE_VAL, h > 0 ? roomH / h : HUGE_VAL);
   if (!std::isfinite(scale) || scale <= 0) scale = 1;  // a single point, or an extent of no width

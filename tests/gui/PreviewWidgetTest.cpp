@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeView>
+#include <cmath>
+#include <limits>
 
 #include "GuiFixture.h"
 #include "JwwDrawingBytes.h"
@@ -262,6 +264,50 @@ TEST_F(PreviewTest, TheConfirmWindowListsTheChangesAndOnlyItsConvertWrites) {
   WaitIdle();
   EXPECT_EQ(confirms, 2);
   EXPECT_TRUE(IsFile(Folder("dest/a.jww")));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture as a damaged drawing could give it: points that are no numbers, indices past the
+// ends, a text higher than the pane; and an extent of no width.
+TEST(PreviewImage, ABrokenPictureIsDrawnWithoutItsBrokenPartsAndAStopEndsIt) {
+  TDrawingPicture picture;
+  const double nan = std::nan("");
+  picture.Points = {{0, 0}, {100, 50}, {nan, 3}, {5, 5}};
+  picture.Texts.push_back({u"巨大", 1e12, 1e12, 0});
+  auto add = [&](TPrimitiveKind kind, std::uint32_t first, std::uint32_t count, std::int32_t text = -1) {
+    TPrimitive p;
+    p.Kind = kind;
+    p.ScreenColor = 0xFFFFFF;
+    p.FirstPoint = first;
+    p.PointCount = count;
+    p.TextIndex = text;
+    picture.Primitives.push_back(p);
+  };
+  add(TPrimitiveKind::Line, 0, 2);
+  add(TPrimitiveKind::Polyline, 1, 2);        // into the point that is no number
+  add(TPrimitiveKind::Line, 3, 9);            // past the end of the points
+  add(TPrimitiveKind::Solid, 2, 2);           // too few corners
+  add(TPrimitiveKind::Text, 3, 1, 0);         // far higher than the pane
+  add(TPrimitiveKind::Text, 3, 1, 7);         // no such text
+  for (const TPicturePoint& p : picture.Points) picture.Extent.Add(p);
+  const QImage image = DrawPreviewImage(picture, QSize(200, 120), {});
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(Drawn(image, true), 50) << "the whole line is drawn";
+
+  TDrawingPicture flat;
+  flat.Points = {{3, 3}, {3, 3}};
+  flat.Extent.Add(flat.Points[0]);
+  flat.Primitives.push_back(picture.Primitives[0]);
+  EXPECT_FALSE(DrawPreviewImage(flat, QSize(50, 50), {}).isNull());
+  flat.Extent.MaxX = std::numeric_limits<double>::infinity();  // an extent no pane can hold
+  EXPECT_EQ(Drawn(DrawPreviewImage(flat, QSize(50, 50), {}), true), 0);
+
+  for (int i = 0; i < 10000; ++i) picture.Primitives.push_back(picture.Primitives[0]);
+  const std::atomic<bool> stop{true};
+  EXPECT_TRUE(DrawPreviewImage(picture, QSize(200, 120), {}, &stop).isNull());
 }
 
 }  // namespace
