@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test test-asan fuzz fuzz-build fuzz-ci demo bench clean gui screenshots
+.PHONY: deps configure build test test-asan fuzz fuzz-build fuzz-ci demo bench bench-preview clean gui screenshots
 
 deps:
 	@tools/install-deps.sh
@@ -92,7 +92,7 @@ demo: configure
 	@tools/demo/run-demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD) $(PKG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(BENCH_QT_BUILD) $(WIN_BUILD) $(PKG_BUILD)
 
 # Benchmarks: a Release build with the benchmark program, the drawings it makes in
 # BENCH_DATA (outside the repository, removed afterwards unless BENCH_KEEP=1), and the
@@ -111,6 +111,16 @@ bench:
 	$(BENCH_BUILD)/bench/veltrano-bench-picture --data $(BENCH_DATA) --results bench/PICTURE.md && \
 	$(BENCH_BUILD)/bench/veltrano-bench-check --data $(BENCH_DATA) --results bench/CHECK.md; status=$$?; \
 	  if [ -z "$(BENCH_KEEP)" ]; then rm -rf $(BENCH_DATA); fi; exit $$status
+
+# The Qt program's preview pane timed on the window's thread, its figures added to
+# bench/PICTURE.md (a build of its own: the other benchmarks are built without Qt).
+BENCH_QT_BUILD ?= build-bench-qt
+bench-preview:
+	@tools/install-deps.sh libbenchmark-dev
+	cmake -S . -B $(BENCH_QT_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANO_BENCH=ON -DBUILD_TESTING=OFF -DVELTRANO_GUI=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_QT_BUILD) -j $(JOBS) --target veltrano-bench-preview
+	$(BENCH_QT_BUILD)/bench/veltrano-bench-preview --data $(BENCH_DATA)-preview --results bench/PICTURE.md; status=$$?; \
+	  rm -rf $(BENCH_DATA)-preview; exit $$status
 
 # Windows: a MinGW cross build of veltrano-cli.exe and the test programs, statically linked,
 # with GoogleTest built by the same toolchain and the CLI11 and nlohmann-json headers staged

@@ -7,7 +7,17 @@
 
 namespace veltrano {
 
-TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop, const TConvertSettings* settings) {
+namespace {
+
+// The names a conversion would put into a drawing that holds `drawing`, as the batch plans them.
+TConvertSettings PlannedFor(const TConvertSettings& settings, const TNamePlan* plan, const TConvertSettings& drawing) {
+  return plan != nullptr && plan->Active() ? PlannedNames(settings, *plan, drawing) : settings;
+}
+
+}  // namespace
+
+TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop, const TConvertSettings* settings,
+                                 const TNamePlan* plan) {
   TPictureOfFile out;
   out.Kind = IdentifyJwFile(path, TIdentifyBy::Content);
   if (out.Kind == TJwFileKind::Jww) {
@@ -21,7 +31,8 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
     }
     out.Picture = BuildPicture(*jww, stop);
     out.Names = NamesOfDrawing(*jww);
-    if (settings) out.Applied = ApplyNames(*jww, *settings, jww->MojiEncode || settings->UseUnicode);
+    if (settings)
+      out.Applied = ApplyNames(*jww, PlannedFor(*settings, plan, out.Names), jww->MojiEncode || settings->UseUnicode);
     out.Ok = true;
   } else if (out.Kind == TJwFileKind::Jwc) {
     auto jwc = std::make_unique<TJwcData>();
@@ -32,7 +43,7 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
     }
     out.Picture = BuildPicture(*jwc, stop);
     out.Names = NamesOfDrawing(*jwc);
-    if (settings) out.Applied = ApplyNames(*jwc, *settings);
+    if (settings) out.Applied = ApplyNames(*jwc, PlannedFor(*settings, plan, out.Names));
     out.Ok = true;
   } else {
     out.Kind = TJwFileKind::None;

@@ -7,6 +7,7 @@
 
 #include "app/DrawingNames.h"
 #include "picture/DrawingPicture.h"
+#include "names/NamePlan.h"
 #include "settings/ConvertSettings.h"
 
 namespace veltrano {
@@ -25,8 +26,8 @@ struct TPictureOfFile {
 // images out. A file that is no drawing gives Ok false and Kind None; one that cannot be read
 // whole gives Ok false with the reader's error. `stop` abandons the picture (see BuildPicture).
 // With `settings`, the names are applied to the loaded drawing as a conversion would apply
-// them, and Applied says what would change (nothing is written).
+// them (through `plan` when one is given), and Applied says what would change (nothing is written).
 TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop = nullptr,
-                                 const TConvertSettings* settings = nullptr);
+                                 const TConvertSettings* settings = nullptr, const TNamePlan* plan = nullptr);
 
 }  // namespace veltrano

@@ -21,13 +21,20 @@ class TSilentWindow : public IConvertWindow {
 
 void TConvertConfirmModel::Prepare(const std::vector<Text>& referenceFolders, const Text& destFolder,
                                    const std::vector<TBatchItem>& items, const TConvertSettings& settings,
-                                   const Text& workFolder, const TNamePlan* names) {
+                                   const Text& workFolder, const TNamePlan* names, const TStopFlag* stop) {
   TSilentWindow window;
   TBatchOptions options;
   options.DryRun = true;
   options.Messages = false;
   options.Names = names;
-  dryRun_ = ConvertBatch(window, settings, workFolder, referenceFolders, destFolder, items, options);
+  // As ConvertBatch, with the stop flag.
+  const TBatchPlan plan = PlanBatch(referenceFolders, destFolder, items, options.DryRun);
+  if (plan.Refused()) {
+    dryRun_ = TBatchReport();
+    dryRun_.Refused = true;
+    return;
+  }
+  dryRun_ = RunBatch(window, plan, settings, workFolder, options, stop);
 }
 
 std::vector<TConfirmLine> TConvertConfirmModel::Lines(TLanguage language) const {
@@ -68,6 +75,7 @@ int TConvertConfirmModel::ChangeCount() const {
   return n;
 }
 
+
 TViewSettings ParseViewSettings(const std::string& text) {
   TViewSettings s;
   std::istringstream in(text);
@@ -81,6 +89,7 @@ TViewSettings ParseViewSettings(const std::string& text) {
     if (key == "PreviewWidth" && !value.empty() && value.size() <= 5 &&
         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
       s.PreviewWidth = std::clamp(std::stoi(value), 120, 4000);
+    if (key == "PreviewBackground" && (value == "dark" || value == "light")) s.PreviewDark = value == "dark";
   }
   return s;
 }
@@ -88,7 +97,7 @@ TViewSettings ParseViewSettings(const std::string& text) {
 std::string ViewSettingsText(const TViewSettings& s) {
   return "ConfirmBeforeConvert=" + std::string(s.ConfirmBeforeConvert ? "1" : "0") + "\n" +
          "PreviewShown=" + (s.PreviewShown ? "1" : "0") + "\n" + "PreviewWidth=" + std::to_string(s.PreviewWidth) +
-         "\n";
+         "\n" + "PreviewBackground=" + (s.PreviewDark ? "dark" : "light") + "\n";
 }
 
 TViewSettings LoadViewSettings(const Text& path) {

@@ -24,9 +24,11 @@ struct TConfirmLine {
 class TConvertConfirmModel {
  public:
   // The dry run: reads every selected drawing, applies the settings as the batch would, and
-  // writes nothing. Runs on the caller's thread (the window posts it to a work queue).
+  // writes nothing. Runs on the caller's thread (the window posts it to a work queue);
+  // `stop` ends it between files (a window closed before it was done).
   void Prepare(const std::vector<Text>& referenceFolders, const Text& destFolder, const std::vector<TBatchItem>& items,
-               const TConvertSettings& settings, const Text& workFolder, const TNamePlan* names = nullptr);
+               const TConvertSettings& settings, const Text& workFolder, const TNamePlan* names = nullptr,
+               const TStopFlag* stop = nullptr);
 
   const TBatchReport& DryRun() const { return dryRun_; }
   bool Refused() const { return dryRun_.Refused; }
@@ -44,6 +46,7 @@ struct TViewSettings {
   bool ConfirmBeforeConvert = true;
   bool PreviewShown = true;
   int PreviewWidth = 360;  // pixels of the preview pane
+  bool PreviewDark = true;  // screen colours on black; false: print colours on white
 
   bool operator==(const TViewSettings&) const = default;
 };

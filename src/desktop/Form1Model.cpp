@@ -366,6 +366,13 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
   std::vector<TBatchItem> items;
   for (std::size_t index : selection)
     if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
+  const Text reference = preFolder, dest = Edit1;
+  if (!view_.ConfirmBatch(reference, dest, items, settings)) {
+    if (!closing_) view_.SetStatusText(ProgramText(TTextId::ConfirmCancelled));
+    return;
+  }
+  // The window may have been closed, or a batch begun, while the question was open.
+  if (closing_ || batchRunning_) return;
   batchRunning_ = true;
   checkPaused_ = true;
   stop_ = false;
@@ -374,7 +381,7 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
   view_.SetStatusText(ProgramText(TTextId::BatchStarting, TLanguage::Japanese, {IntToText(static_cast<int>(items.size()))}));
   view_.SetBatchControls({.InputsEnabled = false, .ProgressShown = true, .CancelShown = true, .CancelEnabled = true});
   view_.BatchStarted(static_cast<int>(items.size()));
-  batchQueue_->Post([this, items = std::move(items), reference = preFolder, dest = Edit1]() mutable {
+  batchQueue_->Post([this, items = std::move(items), reference, dest]() mutable {
     BatchJob(std::move(items), std::move(reference), std::move(dest));
   });
 }

@@ -70,6 +70,12 @@ class IForm1View {
   // Closes the window as its close button would (a close asked for during a batch, once
   // the batch has stopped).
   virtual void CloseWindow() = 0;
+  // Before a batch of `items` starts: the window may show what it would change and return
+  // false to write nothing. Returns once answered.
+  virtual bool ConfirmBatch(const Text& /*referenceFolder*/, const Text& /*destFolder*/,
+                            const std::vector<TBatchItem>& /*items*/, const TConvertSettings& /*settings*/) {
+    return true;
+  }
   // Runs `call` on the window's thread later; callable from any thread. Calls posted by a
   // model that has since been destroyed must not run (tie them to the window's lifetime).
   virtual void PostToWindowThread(std::function<void()> call) = 0;

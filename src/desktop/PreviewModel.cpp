@@ -13,6 +13,12 @@ TPreviewModel::~TPreviewModel() {
 
 void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings) { Focus(path, settings, false); }
 
+void TPreviewModel::SetPlan(const TNamePlan& plan) {
+  const bool same = plan.UseNames == plan_.UseNames && plan.KeepEmpty == plan_.KeepEmpty && plan.Rules == plan_.Rules;
+  plan_ = plan;
+  if (!same && hasSettings_) Focus(path_, settings_, true);
+}
+
 void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings, bool force) {
   if (!force && hasSettings_ && path == path_ && settings == settings_) return;
   const bool samePath = path == path_;
@@ -40,9 +46,9 @@ void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings, bo
   auto stop = std::make_shared<std::atomic<bool>>(false);
   stop_ = stop;
   const std::uint64_t generation = generation_;
-  worker_.Post([this, stop, generation, path, settings] {
+  worker_.Post([this, stop, generation, path, settings, plan = plan_] {
     if (stop->load()) return;  // a later focus came before this one began
-    auto file = std::make_shared<TPictureOfFile>(LoadPictureOfFile(path, stop.get(), &settings));
+    auto file = std::make_shared<TPictureOfFile>(LoadPictureOfFile(path, stop.get(), &settings, &plan));
     if (stop->load()) return;
     view_.PostToWindowThread([this, generation, file] { Finished(generation, file); });
   });

@@ -13,6 +13,7 @@
 
 #include "app/PictureOfFile.h"
 #include "desktop/WorkQueue.h"
+#include "names/NamePlan.h"
 #include "settings/ConvertSettings.h"
 #include "text/ProgramTexts.h"
 
@@ -57,6 +58,8 @@ class TPreviewModel {
   void Focus(const Text& path, const TConvertSettings& settings);
   // The settings changed: the new names are worked out again.
   void SettingsChanged(const TConvertSettings& settings) { Focus(path_, settings, true); }
+  // Keep-empty and the rename rules, which the new names follow too.
+  void SetPlan(const TNamePlan& plan);
 
   // A click on a group shows its layers and highlights it; on a layer, highlights it; a
   // second click on the highlighted one ends the highlight.
@@ -68,6 +71,10 @@ class TPreviewModel {
   Text StateText(TLanguage language = TLanguage::Japanese) const;
   // The picture while State() is Shown, else null.
   const TDrawingPicture* Picture() const { return state_ == TPreviewState::Shown && file_ ? &file_->Picture : nullptr; }
+  // The same, shared: a view that draws the picture off its own thread keeps it alive.
+  std::shared_ptr<const TPictureOfFile> File() const {
+    return state_ == TPreviewState::Shown ? file_ : nullptr;
+  }
   TJwFileKind Kind() const { return file_ ? file_->Kind : TJwFileKind::None; }
   const Text& Path() const { return path_; }
 
@@ -89,6 +96,7 @@ class TPreviewModel {
   IPreviewView& view_;
   Text path_;
   TConvertSettings settings_;
+  TNamePlan plan_;
   bool hasSettings_ = false;
   TPreviewState state_ = TPreviewState::Empty;
   std::shared_ptr<TPictureOfFile> file_;

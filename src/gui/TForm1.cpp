@@ -27,6 +27,8 @@
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TBatchReportDialog.h"
+#include "gui/TConvertConfirmDialog.h"
+#include "gui/TPreviewPane.h"
 #include "gui/TForm2.h"
 #include "names/NameSets.h"
 #include "gui/TplExplorerFolderTree.h"
@@ -45,6 +47,11 @@ std::function<void(const Text&)>& OpenHook() {
 
 std::function<void(TBatchReportDialog&)>& ReportHook() {
   static std::function<void(TBatchReportDialog&)> hook;
+  return hook;
+}
+
+std::function<void(TConvertConfirmDialog&)>& ConfirmHook() {
+  static std::function<void(TConvertConfirmDialog&)> hook;
   return hook;
 }
 
@@ -75,6 +82,8 @@ static QRect Placed(const QRect& window) {
 void TForm1::SetOpenFileHook(std::function<void(const Text&)> hook) { OpenHook() = std::move(hook); }
 
 void TForm1::SetReportHook(std::function<void(TBatchReportDialog&)> hook) { ReportHook() = std::move(hook); }
+
+void TForm1::SetConfirmHook(std::function<void(TConvertConfirmDialog&)> hook) { ConfirmHook() = std::move(hook); }
 
 void TForm1::SetFolderPickerHook(std::function<QString(const QString&, const QString&)> hook) {
   PickerHook() = std::move(hook);
@@ -181,7 +190,15 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   Splitter1->addWidget(Panel1);
   Splitter1->addWidget(Panel2);
   Splitter1->setStretchFactor(1, 1);
-  v->addWidget(Splitter1, 1);
+  SplitterPreview = new QSplitter(Qt::Horizontal, central);
+  SplitterPreview->setObjectName(QStringLiteral("SplitterPreview"));
+  SplitterPreview->setChildrenCollapsible(false);
+  SplitterPreview->addWidget(Splitter1);
+  Preview = new TPreviewPane(SplitterPreview);
+  SplitterPreview->addWidget(Preview);
+  SplitterPreview->setStretchFactor(0, 1);
+  SplitterPreview->setStretchFactor(1, 0);
+  v->addWidget(SplitterPreview, 1);
   setCentralWidget(central);
 
   StatusBar1 = new QLabel(this);
@@ -196,6 +213,10 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   statusBar()->addWidget(StatusBar1, 1);
   statusBar()->addPermanentWidget(ProgressBar1);
   statusBar()->addPermanentWidget(ButtonCancel);
+  ButtonPreview = new QPushButton(Q(TTextId::PreviewToggleButton), this);
+  ButtonPreview->setObjectName(QStringLiteral("ButtonPreview"));
+  ButtonPreview->setCheckable(true);
+  statusBar()->addPermanentWidget(ButtonPreview);
   ProgressBar1->hide();
   ButtonCancel->hide();
 
@@ -217,12 +238,18 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   connect(ButtonT, &QPushButton::clicked, this, &TForm1::ButtonTClick);
   connect(ButtonX, &QPushButton::clicked, this, &QWidget::close);
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { model_->CancelBatch(); });
+  connect(ButtonPreview, &QPushButton::toggled, this, &TForm1::ShowPreview);
+  connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TForm1::FocusPreview);
 
   // Start-up: the saved state (home at a first start), the list, the tree at the reference
   // folder, the timer.
   const TWindowState& state = session_.Window;
   const TRestoredWindow restored = RestoreWindow(state);
-  const QRect placed = Placed(QRect(restored.Left, restored.Top, restored.Width, restored.Height));
+  // The pane's own settings, apart from the settings file. A shown pane widens the window
+  // by its width: the rest keeps the size the settings file gives it.
+  viewSettings_ = LoadViewSettings(ViewSettingsPathFor(session_.SettingsPath));
+  const int paneExtra = viewSettings_.PreviewShown ? viewSettings_.PreviewWidth + SplitterPreview->handleWidth() : 0;
+  const QRect placed = Placed(QRect(restored.Left, restored.Top, restored.Width + paneExtra, restored.Height));
   move(placed.topLeft());
   resize(placed.size());
   const int panel = ClampPanelWidth(restored.PanelWidth, width());
@@ -234,6 +261,9 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   dialogTop_ = state.DialogTop;
   Edit1->setText(Shown(state.DestFolder));
   ComboBox1->setCurrentIndex(restored.FilterIndex);
+  Preview->SetDark(viewSettings_.PreviewDark);
+  ButtonPreview->setChecked(viewSettings_.PreviewShown);
+  Preview->setVisible(viewSettings_.PreviewShown);
   plExplorerFolderTree1->SetRootFolder(Text());
   ApplyNamePlan();
   model_->FormShow(state, FirstStartFolder(plExplorerFolderTree1->Places()));
@@ -278,6 +308,7 @@ void TForm1::FocusDestinationButton() { Button1->setFocus(); }
 void TForm1::RowsAboutToBeReset() { table_->RowsAboutToBeReset(); }
 void TForm1::RowsReset() {
   table_->RowsReset();
+  FocusPreview();
   ShowSortArrow();
 }
 void TForm1::RowsAboutToBeAppended(std::size_t count) {
@@ -391,6 +422,7 @@ void TForm1::Button2Click() {
       ShowPlainMessage(this, Q(ProgramText(TTextId::RulesCannotWrite, TLanguage::Japanese, {RulesPathFor(session_.SettingsPath)})));
     session_.SetView(view);
     ApplyNamePlan();
+    Preview->Model().SettingsChanged(session_.Settings);
   }
   dialogLeft_ = Form2->x();
   dialogTop_ = Form2->y();
@@ -400,6 +432,52 @@ void TForm1::Button2Click() {
 void TForm1::ApplyNamePlan() {
   model_->SetNames(session_.Settings, session_.NameOptions.Plan());
   model_->NamePlanFault = session_.ConvertRefusal();
+  Preview->Model().SetPlan(model_->NamePlan);
+}
+
+void TForm1::FocusPreview() {
+  if (Preview->isHidden()) return;  // hidden, it reads nothing
+  const QModelIndex current = ListView1->selectionModel()->currentIndex();
+  const auto row = static_cast<std::size_t>(current.row());
+  const bool valid = current.isValid() && row < model_->Rows.size();
+  Preview->Model().Focus(valid ? JoinPath(model_->preFolder, model_->Rows[row].Name) : Text(), session_.Settings);
+}
+
+void TForm1::ShowPreview(bool shown) {
+  if (shown == !Preview->isHidden()) return;
+  const int handle = SplitterPreview->handleWidth();
+  if (!shown) {
+    viewSettings_.PreviewWidth = std::clamp(Preview->width(), 120, 4000);
+    Preview->hide();
+    Preview->Model().Focus(Text(), session_.Settings);
+    if (shown_ && !isMaximized() && !isFullScreen()) resize(width() - viewSettings_.PreviewWidth - handle, height());
+    return;
+  }
+  const int main = Splitter1->width();
+  Preview->show();
+  FocusPreview();
+  if (!shown_ || isMaximized() || isFullScreen()) return;
+  // The window grows by the pane as far as the screen allows; the pane takes the rest from the list.
+  const QRect grown = Placed(QRect(x(), y(), width() + viewSettings_.PreviewWidth + handle, height()));
+  setGeometry(grown);
+  QTimer::singleShot(0, this, [this, main] {
+    const int total = SplitterPreview->width() - SplitterPreview->handleWidth();
+    const int pane = std::clamp(total - main, std::min(120, total / 2), std::max(120, total - kMinListWidth));
+    SplitterPreview->setSizes({total - pane, pane});
+  });
+}
+
+bool TForm1::ConfirmBatch(const Text& referenceFolder, const Text& destFolder, const std::vector<TBatchItem>& items,
+                          const TConvertSettings& settings) {
+  // Read again: the settings dialog may have turned the step off or on since the start.
+  if (!LoadViewSettings(ViewSettingsPathFor(session_.SettingsPath)).ConfirmBeforeConvert) return true;
+  TConvertConfirmDialog dialog(referenceFolder, destFolder, items, settings, model_->NamePlan, session_.WorkFolder, this);
+  if (ConfirmHook()) {
+    dialog.show();
+    ConfirmHook()(dialog);
+    return dialog.result() == QDialog::Accepted;
+  }
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void TForm1::ButtonTClick() { model_->ButtonTClick(Selection(), session_.Settings); }
@@ -408,7 +486,8 @@ TWindowState TForm1::CurrentState() const {
   TWindowState state = session_.Window;
   state.Left = x();
   state.Top = y();
-  state.Width = width();
+  // The settings file keeps the window without the pane, as it was before the pane came.
+  state.Width = width() - (shown_ && !Preview->isHidden() ? Preview->width() + SplitterPreview->handleWidth() : 0);
   state.Height = height();
   state.PanelWidth = shown_ ? Splitter1->sizes().value(0) : session_.Window.PanelWidth;
   model_->SaveState(state);
@@ -422,6 +501,16 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (Preview->isHidden()) return;
+    // The rest of the window keeps the width it had without the pane; on a screen too narrow
+    // for both the pane gets what is left, at least a narrow strip.
+    const int total = SplitterPreview->width() - SplitterPreview->handleWidth();
+    const int main = std::max(RestoreWindow(session_.Window).Width, Splitter1->minimumSizeHint().width());
+    const int pane = std::clamp(std::min(viewSettings_.PreviewWidth, total - main), std::min(120, total / 2),
+                                std::max(120, total - kMinListWidth));
+    SplitterPreview->setSizes({total - pane, pane});
+  });
   // The splitter divides the width it has only once it is laid out.
   QTimer::singleShot(0, this, [this] {
     const int panel = ClampPanelWidth(RestoreWindow(session_.Window).PanelWidth, Splitter1->width());
@@ -440,6 +529,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
     model_->Shutdown();
     const TWindowState state = CurrentState();
     session_.Shutdown(state);
+    // Only the pane's own keys: the rest of the file belongs to the settings dialog.
+    const Text viewPath = ViewSettingsPathFor(session_.SettingsPath);
+    TViewSettings view = LoadViewSettings(viewPath);
+    view.PreviewShown = ButtonPreview->isChecked();
+    view.PreviewWidth = Preview->isHidden() ? viewSettings_.PreviewWidth : std::clamp(Preview->width(), 120, 4000);
+    view.PreviewDark = Preview->Dark();
+    if (view != LoadViewSettings(viewPath)) SaveViewSettings(viewPath, view);
     closed_ = true;
   }
   event->accept();

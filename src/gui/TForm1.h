@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "desktop/AppSession.h"
+#include "desktop/ConvertConfirmModel.h"
 #include "desktop/Form1Model.h"
 
 class QComboBox;
@@ -22,6 +23,8 @@ class QTimer;
 namespace veltrano::gui {
 
 class TBatchReportDialog;
+class TConvertConfirmDialog;
+class TPreviewPane;
 class TFileTableModel;
 class TForm2;
 class TplExplorerFolderTree;
@@ -42,6 +45,9 @@ class TForm1 : public QMainWindow, public IForm1View {
   // Instead of a modal report: the report window is shown and handed to the hook, and
   // closed when it returns.
   static void SetReportHook(std::function<void(TBatchReportDialog&)> hook);
+  // Instead of a modal "変換の確認": the window is shown and handed to the hook, and the
+  // batch starts when the hook has accepted it (its 変換).
+  static void SetConfirmHook(std::function<void(TConvertConfirmDialog&)> hook);
 
   // The system asks the program to end (SIGTERM and the like): the close that follows asks
   // nothing, and a batch stops after its current file.
@@ -73,6 +79,8 @@ class TForm1 : public QMainWindow, public IForm1View {
   void CloseWindow() override;
   void SetBatchControls(const TBatchControls& controls) override;
   void PostToWindowThread(std::function<void()> call) override;
+  bool ConfirmBatch(const Text& referenceFolder, const Text& destFolder, const std::vector<TBatchItem>& items,
+                    const TConvertSettings& settings) override;
 
   QLabel* Label1;
   QWidget* Panel1;
@@ -89,6 +97,10 @@ class TForm1 : public QMainWindow, public IForm1View {
   QPushButton* ButtonCancel;
   QTimer* Timer1;
   TForm2* Form2;
+  // The preview pane beside the list, shown or hidden by ButtonPreview in the status bar.
+  QSplitter* SplitterPreview;
+  TPreviewPane* Preview;
+  QPushButton* ButtonPreview;
 
  signals:
   void listingFinished();
@@ -107,6 +119,10 @@ class TForm1 : public QMainWindow, public IForm1View {
   void ApplyNamePlan();  // the session's keep-empty and rules into the model
   std::vector<std::size_t> Selection() const;
   TWindowState CurrentState() const;
+  // The preview follows the focus row while it is shown.
+  void FocusPreview();
+  void ShowPreview(bool shown);
+  TViewSettings viewSettings_;
 
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;

@@ -168,6 +168,24 @@ enum class TTextId : int {
   PreviewBuilding,
   PreviewUnreadable,  // {1} the reader's short message
   PreviewEmptyLayer,
+  // The preview pane's controls, the layer overview and "変換の確認" of the Qt program.
+  PreviewToggleButton,
+  PreviewDarkBackground,
+  PreviewLightBackground,
+  OverviewColumnNumber,
+  OverviewColumnName,
+  OverviewColumnNewName,
+  OverviewColumnCount,
+  ConfirmTitle,
+  ConfirmPreparing,
+  ConfirmSummary,  // {1} drawings, {2} changes, {3} warnings
+  ConfirmColumnFile,
+  ConfirmColumnName,
+  ConfirmColumnOld,
+  ConfirmColumnNew,
+  ConfirmConvertButton,
+  ConfirmCancelButton,
+  ConfirmCancelled,
   // Name sets, rename rules and the check.
   RulesEmpty,
   RulesBadHeader,

@@ -3,6 +3,7 @@
 #include "JwcFileBuilder.h"
 #include "JwwDrawingBytes.h"
 #include "TestKit.h"
+#include "desktop/NameOptions.h"
 #include "desktop/ConvertConfirmModel.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
@@ -77,6 +78,24 @@ TEST(ConvertConfirm, ListsWhatTheBatchThenWritesAndWritesNothingItself) {
     if (c.Kind == TNameKind::Group) EXPECT_EQ(jwc.EntLgrp[c.Index].name, c.New);
 }
 
+// The window closed while its dry run was under way: the run ends without reading on.
+TEST(ConvertConfirm, AStopRaisedEndsTheDryRunBeforeTheNextFile) {
+  TTempDir dir;
+  ASSERT_TRUE(MakeFolderAt(dir.NativeFile("src")));
+  ASSERT_TRUE(MakeFolderAt(dir.NativeFile("dest")));
+  std::vector<TBatchItem> items;
+  for (const char* name : {"a.jww", "b.jww", "c.jww"}) {
+    WriteFileBytes(dir.NativeFile(std::string("src/") + name), SmallDrawing(700));
+    items.push_back({dir.File(u"src/" + FromUtf8(name)), FromUtf8(name)});
+  }
+  const std::atomic<bool> stop{true};
+  TConvertConfirmModel model;
+  model.Prepare({dir.File(u"src")}, dir.File(u"dest"), items, TConvertSettings(), Text(), nullptr, &stop);
+  EXPECT_EQ(model.ChangeCount(), 0);
+  for (const TFileReport& f : model.DryRun().Files) EXPECT_EQ(f.Outcome, TFileOutcome::NotReached) << ToUtf8(f.Name);
+  EXPECT_TRUE(FolderEntries(dir.NativeFile("dest")).empty());
+}
+
 TEST(ViewSettings, ReadWithDefaultsForWhatIsMissingOrWrong) {
   struct Case {
     const char* text;
@@ -88,16 +107,19 @@ TEST(ViewSettings, ReadWithDefaultsForWhatIsMissingOrWrong) {
       {"ConfirmBeforeConvert=yes\nPreviewWidth=-3\nPreviewShown=2\nOther=1\nno equals sign", {}},
       {"PreviewWidth=99999\n", {true, true, 4000}},
       {"PreviewWidth=5\n", {true, true, 120}},
+      {"PreviewBackground=light\n", {true, true, 360, false}},
+      {"PreviewBackground=Light\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseViewSettings(c.text), c.expected);
   }
   TTempDir dir;
-  const TViewSettings changed{false, true, 444};
+  const TViewSettings changed{false, true, 444, false};
   ASSERT_TRUE(SaveViewSettings(dir.File(u"v.ini"), changed));
   EXPECT_EQ(LoadViewSettings(dir.File(u"v.ini")), changed);
   EXPECT_EQ(LoadViewSettings(dir.File(u"missing.ini")), TViewSettings{});
   EXPECT_EQ(LoadViewSettings(dir.Path()), TViewSettings{});  // a folder
   EXPECT_FALSE(SaveViewSettings(dir.File(u"no/such/folder/v.ini"), changed));
+  EXPECT_EQ(ViewSettingsPathFor(dir.File(u"veltrano.dat")), dir.File(u"veltrano-view.ini"));
 }

@@ -75,6 +75,11 @@ class TFakeView : public IForm1View {
     report = r;
     ++batches;
   }
+  bool ConfirmBatch(const Text& reference, const Text& dest, const std::vector<TBatchItem>& items,
+                    const TConvertSettings&) override {
+    return onConfirm ? onConfirm(reference, dest, items) : true;
+  }
+  std::function<bool(const Text&, const Text&, const std::vector<TBatchItem>&)> onConfirm;
   void PostToWindowThread(std::function<void()> call) override {
     {
       std::lock_guard lock(mutex_);
@@ -516,6 +521,36 @@ TEST_F(Form1, ConvertSaysAtOnceThatItStartsAndRunsOffTheWindowThread) {
   Convert({});
   EXPECT_EQ(view.statuses.back(), u"0個のファイルを変換しました。");
   EXPECT_TRUE(view.shownReports.empty());
+}
+
+// "変換の確認": the view is asked with the batch's folders and files before anything starts;
+// its no starts nothing and writes nothing.
+TEST_F(Form1, ConvertAsksTheViewFirstAndItsNoWritesNothing) {
+  Put("ref/a.jww", SmallDrawing(600));
+  Put("ref/b.jww", SmallDrawing(700));
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.BrowseForFolder1Accept(Folder("dest"));
+  std::vector<Text> asked;
+  view.onConfirm = [&](const Text& reference, const Text& dest, const std::vector<TBatchItem>& items) {
+    EXPECT_EQ(reference, Folder("ref"));
+    EXPECT_EQ(dest, Folder("dest"));
+    for (const TBatchItem& item : items) asked.push_back(item.Name);
+    EXPECT_FALSE(model.BatchRunning());
+    return false;
+  };
+  model.ButtonTClick({RowOf(u"b.jww")}, settings);
+  EXPECT_EQ(asked, std::vector<Text>{u"b.jww"});
+  EXPECT_FALSE(model.BatchRunning());
+  EXPECT_EQ(view.statuses.back(), u"変換を取り消しました。");
+  view.Drain();
+  EXPECT_EQ(view.batches, 0);
+  EXPECT_TRUE(FolderEntries(root.NativeFile("dest")).empty());
+
+  view.onConfirm = [&](const Text&, const Text&, const std::vector<TBatchItem>&) { return true; };
+  Convert({u"b.jww"});
+  EXPECT_EQ(view.report.FailedCount(), 0);
+  EXPECT_TRUE(IsFile(Folder("dest/b.jww")));
 }
 
 // A folder of figure files, other files, a damaged drawing and names that must be cut: no

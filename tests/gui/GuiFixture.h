@@ -16,6 +16,7 @@
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TBatchReportDialog.h"
+#include "gui/TConvertConfirmDialog.h"
 #include "gui/TForm1.h"
 #include "util/FileUtils.h"
 
@@ -50,6 +51,15 @@ class GuiTest : public ::testing::Test {
       reports.push_back(dialog.Summary->text());
       if (onReport) onReport(dialog);
     });
+    // "変換の確認" is answered with 変換 once it shows its list, unless the test answers.
+    TForm1::SetConfirmHook([this](TConvertConfirmDialog& dialog) {
+      ++confirms;
+      if (!QTest::qWaitFor([&] { return dialog.Ready(); }, 20000)) ADD_FAILURE() << "the dry run did not end";
+      if (onConfirm)
+        onConfirm(dialog);
+      else
+        dialog.ButtonConvert->click();
+    });
     TForm1::SetOpenFileHook([this](const Text& path) { opened.push_back(path); });
     TForm1::SetFolderPickerHook([this](const QString& caption, const QString& start) {
       pickerCaption = caption;
@@ -64,6 +74,7 @@ class GuiTest : public ::testing::Test {
     TForm1::SetOpenFileHook(nullptr);
     TForm1::SetFolderPickerHook(nullptr);
     TForm1::SetReportHook(nullptr);
+    TForm1::SetConfirmHook(nullptr);
     TBatchReportDialog::SetSavePickerHook(nullptr);
     for (const TSavedEnv& env : savedEnv) {
       if (env.set)
@@ -77,6 +88,13 @@ class GuiTest : public ::testing::Test {
   void Open() {
     session = std::make_unique<TAppSession>(program.Path(), true);
     session->Start();
+    // The window as it was before the preview pane, unless the test is about the pane.
+    const Text view = ViewSettingsPathFor(session->SettingsPath);
+    if (!withPreview && !IsFile(view)) {
+      TViewSettings hidden;
+      hidden.PreviewShown = false;
+      ASSERT_TRUE(SaveViewSettings(view, hidden));
+    }
     form = std::make_unique<TForm1>(*session);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -113,6 +131,9 @@ class GuiTest : public ::testing::Test {
   std::function<void(TBoxKind, const QString&)> onBox;
   QStringList reports;  // the summary of each report window shown
   std::function<void(TBatchReportDialog&)> onReport;
+  bool withPreview = false;  // the pane shown as at a first start
+  int confirms = 0;  // "変換の確認" windows shown
+  std::function<void(TConvertConfirmDialog&)> onConfirm;
   std::vector<Text> opened;
   QString pickerCaption, pickerStart, pickerAnswer;
 };

@@ -1,7 +1,8 @@
 // Renders the windows offscreen for the README: the main window at a first start (a made-up
 // home holding the example drawings of `make demo`), the main window listing them, the three
 // pages of the settings dialog, the main window after converting them, and the report of a
-// batch with converted, skipped and failed files and warnings.
+// batch with converted, skipped and failed files and warnings; then the preview pane with a
+// layer highlighted, and "変換の確認" before a batch.
 //
 //   veltrano-screenshots --demo-gen PATH --names FILE.csv --out DIR
 #include <QApplication>
@@ -23,8 +24,10 @@
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "gui/TBatchReportDialog.h"
+#include "gui/TConvertConfirmDialog.h"
 #include "gui/TForm1.h"
 #include "gui/TForm2.h"
+#include "gui/TPreviewPane.h"
 #include "gui/TplExplorerFolderTree.h"
 #include "names/NameSets.h"
 #include "settings/NamesCsv.h"
@@ -39,6 +42,12 @@ bool Save(QWidget* widget, const QString& path) {
   const bool ok = widget->grab().save(path);
   std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
   return ok;
+}
+
+// The pictures taken before the preview pane came show the windows without it, as before.
+bool WithoutPane(const QString& programFolder) {
+  QFile view(programFolder + "/veltrano-view.ini");
+  return view.open(QIODevice::WriteOnly) && view.write("PreviewShown=0\nConfirmBeforeConvert=0\n") > 0;
 }
 
 bool WaitIdle(TForm1& form) {
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
     if (QProcess::execute(demoGen, {home}) != 0) return 1;
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    if (!WithoutPane(firstProgram)) return 1;
     TAppSession first(T(firstProgram + "/"), true);
     first.Start();
     TForm1 form(first);
@@ -149,6 +159,7 @@ int main(int argc, char** argv) {
     return 1;
   cut.close();
 
+  if (!WithoutPane(program)) return 1;
   TAppSession session(T(program + "/"), true);
   session.Start();
   TForm1::SetReportHook([](TBatchReportDialog&) {});  // the batches before the report's own
@@ -201,6 +212,54 @@ int main(int argc, char** argv) {
     QTest::mouseClick(form.ButtonT, Qt::LeftButton);
     ok &= WaitIdle(form) && reported;
     TForm1::SetReportHook(nullptr);
+    form.close();
+  }
+
+  {
+    // The preview: the window over the drawings with the pane beside it, the plan
+    // in focus with its walls' layer highlighted; then "変換の確認" for all three drawings.
+    QTemporaryDir previewWork;
+    const QString previewProgram = previewWork.path() + "/program";
+    QDir().mkpath(previewProgram);
+    // The offscreen screen is 800 x 600: the tree narrower, so that the pane gets its width.
+    TWindowState wide = state;
+    wide.Width = 550;
+    wide.Height = 600;
+    wide.PanelWidth = 165;
+    wide.ColumnWidths = {100, 45, 150, 140, 70, 45};
+    wide.DestFolder = T(converted);
+    if (!WriteSettingsFile(T(previewProgram + "/veltrano.dat"), wide, settings)) return 1;
+    TAppSession previewSession(T(previewProgram + "/"), true);
+    previewSession.Start();
+    TForm1 form(previewSession);
+    form.plExplorerFolderTree1->SetRootFolder(T(work.path()));
+    form.plExplorerFolderTree1->SetSelectFolder(T(drawings));
+    form.show();
+    ok &= QTest::qWaitForWindowExposed(&form) && WaitIdle(form);
+    QTableView* list = form.ListView1;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+      if (list->model()->index(r, 0).data().toString() == QStringLiteral("plan-600.jww"))
+        list->selectionModel()->setCurrentIndex(list->model()->index(r, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TPreviewPane& pane = *form.Preview;
+    ok &= QTest::qWaitFor([&] { return pane.ImageReady(); }, 30000);
+    pane.Model().ClickLayer(1);  // 0-1, the walls
+    ok &= QTest::qWaitFor([&] { return pane.ImageReady(); }, 30000);
+    QApplication::processEvents();
+    ok &= Save(&form, out + "/qt-preview.png");
+
+    bool confirmed = false;
+    TForm1::SetConfirmHook([&](TConvertConfirmDialog& dialog) {
+      ok &= QTest::qWaitFor([&] { return dialog.Ready(); }, 30000);
+      QApplication::processEvents();
+      ok &= Save(&dialog, out + "/qt-convert-confirm.png");
+      confirmed = true;
+      dialog.ButtonCancel->click();
+    });
+    list->selectAll();
+    QTest::mouseClick(form.ButtonT, Qt::LeftButton);
+    ok &= WaitIdle(form) && confirmed;
+    TForm1::SetConfirmHook(nullptr);
     form.close();
   }
   return ok ? 0 : 1;
