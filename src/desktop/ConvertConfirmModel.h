@@ -44,6 +44,7 @@ struct TViewSettings {
   bool ConfirmBeforeConvert = true;
   bool PreviewShown = true;
   int PreviewWidth = 360;  // pixels of the preview pane
+  bool PreviewDark = false;  // screen colours on black, else print colours on white
 
   bool operator==(const TViewSettings&) const = default;
 };

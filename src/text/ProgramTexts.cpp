@@ -212,6 +212,20 @@ constexpr TTextRow<TTextId> kRows[] = {
     {SetReplace, u"名前セット「{1}」は既にあります。置き換えますか？", u"The set \"{1}\" exists. Replace it?"},
     {SetRemove, u"名前セット「{1}」を削除しますか？", u"Remove the set \"{1}\"?"},
     {SetCannotWrite, u"「{1}」に書き込めませんでした。", u"\"{1}\" could not be written."},
+    {PreviewButton, u"プレビュー", u"Preview"},
+    {PreviewDarkCheck, u"黒の背景", u"Dark background"},
+    {OverviewColumnNumber, u"番号", u"No."},
+    {OverviewColumnCount, u"図形数", u"Entities"},
+    {OverviewColumnName, u"名前", u"Name"},
+    {OverviewColumnNewName, u"変換後", u"New name"},
+    {ConfirmTitle, u"変換の確認", u"Confirm the conversion"},
+    {ConfirmConvertButton, u"変換(&T)", u"Conver&t"},
+    {ConfirmSummary, u"図面：{1}　変わる名前：{2}　警告：{3}", u"Drawings: {1}  Names that change: {2}  Warnings: {3}"},
+    {ConfirmColumnName, u"名前", u"Name"},
+    {ConfirmColumnOld, u"変換前", u"Now"},
+    {ConfirmColumnNew, u"変換後・警告", u"After or warning"},
+    {ConfirmNoChange, u"（変わる名前はありません）", u"(no name changes)"},
+    {ConfirmPreparing, u"変換の確認を準備しています…", u"Preparing the confirmation..."},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

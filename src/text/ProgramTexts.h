@@ -182,6 +182,21 @@ enum class TTextId : int {
   SetReplace,               // {1} key
   SetRemove,                // {1} title
   SetCannotWrite,           // {1} path
+  // The Win32 program's preview pane, layer overview and "変換の確認" window.
+  PreviewButton,
+  PreviewDarkCheck,
+  OverviewColumnNumber,
+  OverviewColumnCount,
+  OverviewColumnName,
+  OverviewColumnNewName,
+  ConfirmTitle,
+  ConfirmConvertButton,
+  ConfirmSummary,  // {1} drawings, {2} names that change, {3} warnings
+  ConfirmColumnName,
+  ConfirmColumnOld,
+  ConfirmColumnNew,
+  ConfirmNoChange,
+  ConfirmPreparing,
   Count
 
 };
