@@ -88,13 +88,14 @@ TEST(ViewSettings, ReadWithDefaultsForWhatIsMissingOrWrong) {
       {"ConfirmBeforeConvert=yes\nPreviewWidth=-3\nPreviewShown=2\nOther=1\nno equals sign", {}},
       {"PreviewWidth=99999\n", {true, true, 4000}},
       {"PreviewWidth=5\n", {true, true, 120}},
+      {"PreviewDark=1\n", {true, true, 360, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseViewSettings(c.text), c.expected);
   }
   TTempDir dir;
-  const TViewSettings changed{false, true, 444};
+  const TViewSettings changed{false, true, 444, true};
   ASSERT_TRUE(SaveViewSettings(dir.File(u"v.ini"), changed));
   EXPECT_EQ(LoadViewSettings(dir.File(u"v.ini")), changed);
   EXPECT_EQ(LoadViewSettings(dir.File(u"missing.ini")), TViewSettings{});
