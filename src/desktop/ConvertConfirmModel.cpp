@@ -86,6 +86,7 @@ TViewSettings ParseViewSettings(const std::string& text) {
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "ConfirmBeforeConvert" && (value == "0" || value == "1")) s.ConfirmBeforeConvert = value == "1";
     if (key == "PreviewShown" && (value == "0" || value == "1")) s.PreviewShown = value == "1";
+    if (key == "PreviewDark" && (value == "0" || value == "1")) s.PreviewDark = value == "1";
     if (key == "PreviewWidth" && !value.empty() && value.size() <= 5 &&
         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
       s.PreviewWidth = std::clamp(std::stoi(value), 120, 4000);

@@ -67,7 +67,7 @@ struct TWindowState {
   std::int32_t FilterIndex = 0;   // into the file-type filter's entries
   // Together as wide as the list of a 600-wide window leaves, so that a first start shows
   // every column: name, type, memo, date, size, version.
-  std::array<std::int32_t, kListColumnCount> ColumnWidths{78, 38, 62, 88, 52, 36};
+  std::array<std::int32_t, kListColumnCount> ColumnWidths{78, 38, 66, 86, 52, 36};
   std::int32_t DialogLeft = 64;  // settings dialog
   std::int32_t DialogTop = 64;
 

@@ -263,6 +263,8 @@ constexpr TTextRow<TTextId> kRows[] = {
     {CheckConforms, u"一致", u"Match"},
     {DrawingFilter, u"Jw_cad 図面 (*.jww *.jwc)", u"Jw_cad drawings (*.jww *.jwc)"},
     {CsvFilter, u"CSV ファイル (*.csv)", u"CSV files (*.csv)"},
+    {PreviewDarkCheck, u"黒の背景", u"Dark background"},
+    {ConfirmNoChange, u"（変わる名前はありません）", u"(no name changes)"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

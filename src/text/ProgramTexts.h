@@ -233,6 +233,9 @@ enum class TTextId : int {
   CheckConforms,
   DrawingFilter,
   CsvFilter,
+  // The Win32 program's preview pane and "変換の確認" window.
+  PreviewDarkCheck,
+  ConfirmNoChange,
   Count
 
 };

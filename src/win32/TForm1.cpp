@@ -11,6 +11,7 @@
 #include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 #include "util/fOpen.h"
+#include "desktop/WorkQueue.h"
 #include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
 
@@ -21,8 +22,10 @@ namespace {
 constexpr wchar_t kClassName[] = L"VeltranoForm1";
 constexpr UINT_PTR kTimer1 = 1;
 constexpr int kLabel1Height = 16;
-constexpr int kPanel3Height = 80;
+constexpr int kPanel3Height = 102;
 constexpr int kSplitterWidth = 4;
+constexpr int kMinListWidth = 380;  // the buttons above the list side by side, as at the first start
+constexpr int kMinPaneWidth = 160;
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
   HWND hwnd = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
@@ -136,11 +139,17 @@ TForm1::TForm1(TAppSession& session) : session_(session) {
   model_ = std::make_unique<TForm1Model>(*this, *session_.ProbeDocuments, *session_.Documents, session_.WorkFolder);
   const TWindowState& state = session_.Window;
   const TRestoredWindow restored = RestoreWindow(state);
+  if (!session_.SettingsPath.empty()) viewPath_ = ViewSettingsPathFor(session_.SettingsPath);
+  view_ = LoadViewSettings(viewPath_);
+  // At the first start the pane comes beside the window's usual size, not out of the list.
+  const bool firstStart = session_.Loaded == TSettingsLoad::NoFile && (viewPath_.empty() || !IsFile(viewPath_));
+  const int paneExtra = firstStart && view_.PreviewShown ? view_.PreviewWidth + kSplitterWidth : 0;
   // Sizes are kept as at 96 dots per inch, so that the window looks the same on a scaled
   // screen; places are the screen's own.
   const int dpi = WindowDpi(nullptr);
   const TScreenRect placed = PlaceOnScreens(
-      {restored.Left, restored.Top, restored.Left + Scaled(restored.Width, dpi), restored.Top + Scaled(restored.Height, dpi)},
+      {restored.Left, restored.Top, restored.Left + Scaled(restored.Width + paneExtra, dpi),
+       restored.Top + Scaled(restored.Height, dpi)},
       MonitorWorkAreas());
   panelWidth_ = Scaled(restored.PanelWidth, dpi);
   dialog_ = {state.DialogLeft, state.DialogTop};
@@ -150,6 +159,8 @@ TForm1::TForm1(TAppSession& session) : session_(session) {
   for (int c = 0; c < kFileColumnCount; ++c)
     SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
                  S(restored.ColumnWidths[static_cast<std::size_t>(c)]));
+  pane_->SetDark(view_.PreviewDark);
+  ShowPreview(view_.PreviewShown);
   SetText(Control(IDC_EDIT1), state.DestFolder);
   SendMessageW(Control(IDC_COMBO1), CB_SETCURSEL, static_cast<WPARAM>(restored.FilterIndex), 0);
   // A first start lists the user's folder and selects it in the tree.
@@ -174,6 +185,8 @@ void TForm1::CreateControls() {
   Child(hwnd_, WC_BUTTONW, Wide(TTextId::DestinationButton).c_str(), BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON1);
   Child(hwnd_, WC_EDITW, L"", ES_READONLY | ES_AUTOHSCROLL, IDC_EDIT1, WS_EX_CLIENTEDGE);
   Child(hwnd_, WC_BUTTONW, Wide(TTextId::SettingsButton).c_str(), BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTON2);
+  Child(hwnd_, WC_BUTTONW, Wide(TTextId::PreviewToggleButton).c_str(), BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP,
+        IDC_PREVIEW_BUTTON);
   Child(hwnd_, WC_STATICW, Wide(TTextId::TargetNote1).c_str(), SS_LEFT, IDC_LABEL3);
   Child(hwnd_, WC_STATICW, Wide(TTextId::TargetNote2).c_str(), SS_LEFT, IDC_LABEL4);
   Child(hwnd_, WC_BUTTONW, Wide(TTextId::ConvertButton).c_str(), BS_PUSHBUTTON | WS_TABSTOP, IDC_BUTTONT);
@@ -191,6 +204,7 @@ void TForm1::CreateControls() {
     column.iSubItem = c;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
+  pane_ = std::make_unique<TPreviewPane>(hwnd_, [this](std::function<void()> call) { PostToWindowThread(std::move(call)); });
   // Progress and Cancel are the status bar's own children: as siblings lying over it they
   // were painted over by it.
   HWND status = Child(hwnd_, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP | WS_CLIPCHILDREN, IDC_STATUS);
@@ -216,19 +230,40 @@ void TForm1::Layout() {
   place(IDC_LABEL1, 0, 0, w, labelHeight);
   const int bodyTop = labelHeight, bodyHeight = h - labelHeight - statusHeight;
   place(IDC_TREE, 0, bodyTop, panel, bodyHeight);
-  const int x0 = panel + S(kSplitterWidth), right = w;
-  // Panel3: filter, destination, settings, notes, convert and close.
+  const int x0 = panel + S(kSplitterWidth);
+  // The preview pane at the right, past its own splitter. The buttons above the list need
+  // their width: a window too narrow for both leaves the pane out until it is wider again.
+  int right = w;
+  paneLeft_ = 0;
+  if (pane_) {
+    const int room = w - x0 - S(kMinListWidth) - S(kSplitterWidth);
+    const bool fits = view_.PreviewShown && room >= S(kMinPaneWidth);
+    if (fits) {
+      const int pane = std::min(S(view_.PreviewWidth), room);
+      right = w - pane - S(kSplitterWidth);
+      paneLeft_ = right + S(kSplitterWidth);
+      pane_->Place(paneLeft_, bodyTop, w - paneLeft_, bodyHeight);
+    }
+    pane_->Show(fits);
+    if (fits != paneShown_) {
+      paneShown_ = fits;
+      UpdatePreviewFocus();
+    }
+  }
+  // Panel3: the filter's label above its combo (so that the whole filter text shows at the
+  // first start's width), destination, settings, notes, convert and close.
   const int buttonTWidth = S(80), button2Width = S(100);
   const int colT = right - S(4) - buttonTWidth, col2 = colT - S(6) - button2Width;
-  place(IDC_LABEL2, x0 + S(4), bodyTop + S(7), S(112), S(16));
-  place(IDC_COMBO1, x0 + S(118), bodyTop + S(4), std::max(col2 - S(6) - (x0 + S(118)), S(60)), S(200));
-  place(IDC_BUTTON1, x0 + S(4), bodyTop + S(29), S(110), S(22));
-  place(IDC_EDIT1, x0 + S(4), bodyTop + S(54), col2 - S(6) - (x0 + S(4)), S(22));
-  place(IDC_BUTTON2, col2, bodyTop + S(4), button2Width, S(22));
-  place(IDC_LABEL3, col2 + S(4), bodyTop + S(34), button2Width - S(4), S(16));
-  place(IDC_LABEL4, col2 + S(4), bodyTop + S(52), button2Width - S(4), S(16));
-  place(IDC_BUTTONT, colT, bodyTop + S(4), buttonTWidth, S(46));
-  place(IDC_BUTTONX, colT, bodyTop + S(54), buttonTWidth, S(22));
+  place(IDC_LABEL2, x0 + S(4), bodyTop + S(4), col2 - S(6) - (x0 + S(4)), S(16));
+  place(IDC_COMBO1, x0 + S(4), bodyTop + S(22), std::max(col2 - S(6) - (x0 + S(4)), S(60)), S(200));
+  place(IDC_BUTTON1, x0 + S(4), bodyTop + S(50), S(110), S(22));
+  place(IDC_EDIT1, x0 + S(4), bodyTop + S(76), col2 - S(6) - (x0 + S(4)), S(22));
+  place(IDC_BUTTON2, col2, bodyTop + S(22), button2Width, S(22));
+  place(IDC_LABEL3, col2 + S(4), bodyTop + S(50), button2Width - S(4), S(16));
+  place(IDC_LABEL4, col2 + S(4), bodyTop + S(66), button2Width - S(4), S(16));
+  place(IDC_BUTTONT, colT, bodyTop + S(22), buttonTWidth, S(50));
+  place(IDC_PREVIEW_BUTTON, colT, bodyTop + S(1), buttonTWidth, S(20));
+  place(IDC_BUTTONX, colT, bodyTop + S(76), buttonTWidth, S(22));
   place(IDC_LIST, x0, bodyTop + S(kPanel3Height), right - x0, bodyHeight - S(kPanel3Height));
   // Progress and Cancel sit at the right of the status bar while a batch runs, left of its grip.
   RECT inner;
@@ -286,7 +321,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       POINT p;
       GetCursorPos(&p);
       ScreenToClient(hwnd_, &p);
-      if (reinterpret_cast<HWND>(wParam) == hwnd_ && p.x >= panelWidth_ && p.x < panelWidth_ + S(kSplitterWidth)) {
+      const bool onPaneSplitter = paneLeft_ > 0 && p.x >= paneLeft_ - S(kSplitterWidth) && p.x < paneLeft_;
+      if (reinterpret_cast<HWND>(wParam) == hwnd_ &&
+          ((p.x >= panelWidth_ && p.x < panelWidth_ + S(kSplitterWidth)) || onPaneSplitter)) {
         SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
         return TRUE;
       }
@@ -297,6 +334,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (x >= panelWidth_ && x < panelWidth_ + S(kSplitterWidth)) {
         dragging_ = true;
         SetCapture(hwnd_);
+      } else if (paneLeft_ > 0 && x >= paneLeft_ - S(kSplitterWidth) && x < paneLeft_) {
+        draggingPane_ = true;
+        SetCapture(hwnd_);
       }
       return 0;
     }
@@ -304,20 +344,29 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (dragging_) {
         panelWidth_ = std::max(S(kMinPanelWidth), static_cast<int>(static_cast<short>(LOWORD(lParam))));
         Layout();
+      } else if (draggingPane_) {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        const int width = client.right - static_cast<short>(LOWORD(lParam)) - S(kSplitterWidth) / 2;
+        view_.PreviewWidth = std::clamp(MulDiv(width, 96, dpi_), kMinPaneWidth, 4000);
+        Layout();
       }
       return 0;
     case WM_LBUTTONUP:
-      if (dragging_) {
-        dragging_ = false;
+      if (dragging_ || draggingPane_) {
+        dragging_ = draggingPane_ = false;
         ReleaseCapture();
       }
       return 0;
     case WM_TIMER:
       if (wParam == kTimer1 && !closed_) model_->Timer1Timer(tree_->SelectFolder());
       return 0;
-    case WM_NOTIFY:
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (pane_ && pane_->Notify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
       Notify(reinterpret_cast<NMHDR*>(lParam));
       return 0;
+    }
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -375,6 +424,7 @@ void TForm1::Notify(NMHDR* header) {
       const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
       if (!ownSelection_ && (change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
         model_->SelectionChangedByUser();
+      if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_FOCUSED)) UpdatePreviewFocus();
       break;
     }
     case NM_DBLCLK:
@@ -391,7 +441,14 @@ void TForm1::Command(int id, int code) {
       break;
     case IDC_BUTTON1: Button1Click(); break;
     case IDC_BUTTON2: Button2Click(); break;
-    case IDC_BUTTONT: model_->ButtonTClick(Selection(), session_.Settings); break;
+    case IDC_BUTTONT: ConvertClicked(); break;
+    case IDC_PREVIEW_BUTTON:
+      ShowPreview(SendMessageW(Control(IDC_PREVIEW_BUTTON), BM_GETCHECK, 0, 0) == BST_CHECKED);
+      break;
+    case IDC_PREVIEW_DARK:
+      pane_->Command(id);
+      view_.PreviewDark = pane_->Dark();
+      break;
     case IDC_BUTTONX: SendMessageW(hwnd_, WM_CLOSE, 0, 0); break;
     case IDC_CANCEL: model_->CancelBatch(); break;
   }
@@ -425,6 +482,7 @@ void TForm1::Button1Click() {
 void TForm1::ApplyNamePlan() {
   model_->SetNames(session_.Settings, session_.NameOptions.Plan());
   model_->NamePlanFault = session_.ConvertRefusal();
+  if (pane_) pane_->Model().SetPlan(model_->NamePlan);
 }
 
 void TForm1::Button2Click() {
@@ -439,6 +497,7 @@ void TForm1::Button2Click() {
     session_.SetView(view);
     ApplyNamePlan();
   }
+  UpdatePreviewFocus();  // the new names in the overview
   if (!closed_ && hwnd_) SetTimer(hwnd_, kTimer1, TForm1Model::kTimer1Interval, nullptr);
 }
 
@@ -492,6 +551,7 @@ void TForm1::RowsReset() {
   --ownSelection_;
   InvalidateRect(Control(IDC_LIST), nullptr, TRUE);
   ShowSortArrow();
+  UpdatePreviewFocus();
 }
 
 void TForm1::RowsAppended() {
@@ -550,6 +610,7 @@ void TForm1::RowsMoved(const std::vector<std::size_t>& newPlace) {
   }
   --ownSelection_;
   InvalidateRect(list, nullptr, FALSE);
+  UpdatePreviewFocus();
 }
 
 void TForm1::ListingFinished() {
@@ -632,6 +693,7 @@ void TForm1::EndSession() {
   model_->CloseQuery(TForm1Model::TCloseBy::EndRequest);
   KillTimer(hwnd_, kTimer1);
   model_->Shutdown();
+  SaveView();
   session_.Shutdown(CurrentState());
   closed_ = true;
 }
@@ -641,9 +703,98 @@ bool TForm1::Close() {
   if (!model_->CloseQuery()) return false;
   KillTimer(hwnd_, kTimer1);
   model_->Shutdown();
+  SaveView();
   session_.Shutdown(CurrentState());
   closed_ = true;
   return true;
+}
+
+void TForm1::ShowPreview(bool shown) {
+  view_.PreviewShown = shown;
+  SendMessageW(Control(IDC_PREVIEW_BUTTON), BM_SETCHECK, shown ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (shown && IsWindowVisible(hwnd_) && !IsZoomed(hwnd_)) {
+    // Wider by the pane where the list would otherwise give it its room, as far as the screen allows.
+    RECT client, frame;
+    GetClientRect(hwnd_, &client);
+    GetWindowRect(hwnd_, &frame);
+    const int needed = panelWidth_ + S(kSplitterWidth) + S(kMinListWidth) + S(kSplitterWidth) + S(view_.PreviewWidth);
+    if (client.right < needed) {
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof(monitor);
+      GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
+      const int width = std::min<int>(frame.right - frame.left + needed - client.right,
+                                      monitor.rcWork.right - monitor.rcWork.left);
+      const int left = std::clamp<int>(frame.left, monitor.rcWork.left, monitor.rcWork.right - width);
+      SetWindowPos(hwnd_, nullptr, left, frame.top, width, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  Layout();
+  UpdatePreviewFocus();
+}
+
+void TForm1::UpdatePreviewFocus() {
+  if (!pane_ || closed_) return;
+  Text path;
+  const LRESULT focus = SendMessageW(Control(IDC_LIST), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+  // A hidden pane, or one the window has no room for, builds nothing.
+  if (paneShown_ && focus >= 0 && static_cast<std::size_t>(focus) < model_->Rows.size())
+    path = JoinPath(model_->preFolder, model_->Rows[static_cast<std::size_t>(focus)].Name);
+  pane_->Model().Focus(path, session_.Settings);
+}
+
+void TForm1::ConvertClicked() {
+  if (preparing_) return;
+  const std::vector<std::size_t> selection = Selection();
+  // The switch may have been changed by the settings dialog since the start.
+  const bool confirm = LoadViewSettings(viewPath_).ConfirmBeforeConvert;
+  // Whatever the batch refuses at once, or waits for, it says itself.
+  if (!confirm || selection.empty() || model_->BatchRunning() || (model_->SelectAllFollows() && model_->Listing()) ||
+      DestinationRefusal({model_->preFolder}, model_->Edit1))
+    return model_->ButtonTClick(selection, session_.Settings);
+  std::vector<TBatchItem> items;
+  for (std::size_t index : selection)
+    if (index < model_->Rows.size())
+      items.push_back({JoinPath(model_->preFolder, model_->Rows[index].Name), model_->Rows[index].Name});
+  // The dry run reads every drawing: off this thread, with what changes the listing held still.
+  preparing_ = true;
+  SetBatchControls({.InputsEnabled = false});
+  wchar_t before[512] = {};
+  SendMessageW(Control(IDC_STATUS), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(before));
+  SetStatusText(ProgramText(TTextId::ConfirmPreparing));
+  if (!confirmQueue_) confirmQueue_ = std::make_unique<TWorkQueue>();
+  auto dialog = std::make_shared<TConvertConfirmDialog>();
+  confirmQueue_->Post([this, dialog, items, settings = session_.Settings, reference = model_->preFolder,
+                       dest = model_->Edit1, work = session_.WorkFolder, plan = model_->NamePlan,
+                       status = Text(reinterpret_cast<const char16_t*>(before))] {
+    dialog->Model.Prepare({reference}, dest, items, settings, work, &plan);
+    PostToWindowThread([this, dialog, items, settings, status] {
+      SetStatusText(status);
+      SetBatchControls({.InputsEnabled = true});
+      const bool go = dialog->Execute(hwnd_);
+      preparing_ = false;
+      if (!go || model_->BatchRunning()) return;
+      // The batch converts exactly the files and the settings the dry run used, wherever a
+      // header click has moved their rows meanwhile.
+      std::vector<std::size_t> rows;
+      for (const TBatchItem& item : items)
+        for (std::size_t r = 0; r < model_->Rows.size(); ++r)
+          if (model_->Rows[r].Name == item.Name) {
+            rows.push_back(r);
+            break;
+          }
+      model_->ButtonTClick(rows, settings);
+    });
+  });
+}
+
+void TForm1::SaveView() {
+  // The settings dialog keeps the confirm switch in the same file: only the pane's own
+  // values are written over what is there now.
+  TViewSettings saved = LoadViewSettings(viewPath_);
+  saved.PreviewShown = view_.PreviewShown;
+  saved.PreviewWidth = view_.PreviewWidth;
+  saved.PreviewDark = view_.PreviewDark;
+  SaveViewSettings(viewPath_, saved);
 }
 
 }  // namespace veltrano::win32

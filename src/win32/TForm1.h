@@ -9,10 +9,14 @@
 #include <memory>
 
 #include "desktop/AppSession.h"
+#include "desktop/ConvertConfirmModel.h"
 #include "desktop/Form1Model.h"
+#include "desktop/WorkQueue.h"
 #include "win32/FolderTree.h"
 #include "win32/TBatchReportDialog.h"
+#include "win32/TConvertConfirmDialog.h"
 #include "win32/TForm2.h"
+#include "win32/TPreviewPane.h"
 #include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
 
@@ -41,6 +45,8 @@ class TForm1 : public IForm1View {
   // Instead of a modal report: the report window is created modeless and handed to the
   // hook, and destroyed when it returns.
   std::function<void(TBatchReportDialog&)> ReportHook;
+  TPreviewPane& Preview() { return *pane_; }
+  const TViewSettings& View() const { return view_; }
   // Called on the window's thread when a listing or a batch has finished.
   std::function<void()> OnListingFinished, OnBatchFinished;
   bool QuitOnDestroy = false;  // the program's one window ends the message loop
@@ -85,6 +91,12 @@ class TForm1 : public IForm1View {
   void EndSession();
   void ShowSortArrow();
   void SelectAllRows();
+  // The preview pane: shown or hidden, the focus row's drawing.
+  void ShowPreview(bool shown);
+  void UpdatePreviewFocus();
+  // "変換 (T)": the dry run's changes first when the switch is on.
+  void ConvertClicked();
+  void SaveView();
 
   TAppSession& session_;
   std::unique_ptr<TForm1Model> model_;
@@ -96,9 +108,17 @@ class TForm1 : public IForm1View {
   int dpi_ = 96;
   int panelWidth_ = 200;
   bool dragging_ = false;
+  std::unique_ptr<TPreviewPane> pane_;
+  TViewSettings view_;
+  Text viewPath_;
+  int paneLeft_ = 0;  // where the pane's splitter ends; 0 while the pane is hidden
+  bool draggingPane_ = false;
+  bool paneShown_ = false;  // shown and with room in the window
+  bool preparing_ = false;  // "変換の確認"'s dry run is under way
   bool closed_ = false;
   int ownSelection_ = 0;  // the window itself changes the list's selection
   POINT dialog_{64, 64};
+  std::unique_ptr<TWorkQueue> confirmQueue_;  // last: its job ends before the members it uses go
 };
 
 // Registers the window class and the common controls; once per process.

@@ -67,3 +67,14 @@
 #define IDC_REPORT_LIST 202
 #define IDC_REPORT_COPY 203
 #define IDC_REPORT_SAVE 204
+
+// The preview pane and the layer overview in the main window.
+#define IDC_PREVIEW_BUTTON 30
+#define IDC_PREVIEW 31
+#define IDC_PREVIEW_DARK 32
+#define IDC_OVERVIEW 33
+
+// "変換の確認".
+#define IDD_CONFIRM 300
+#define IDC_CONFIRM_SUMMARY 301
+#define IDC_CONFIRM_LIST 302

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -95,6 +98,124 @@ bool WellFormed(const std::string& file, std::string& why) {
   return run.Status == 0;
 }
 
+
+// The line entities of a JWW drawing per layer, by the SVG group id of their layer.
+std::map<std::string, int> LinesPerLayer(const std::string& path) {
+  std::map<std::string, int> lines;
+  TJwwData doc;
+  if (!doc.FileIn(FromUtf8(path))) return lines;
+  const char* hex = "0123456789ABCDEF";
+  for (int i = 0; i < doc.EntLineN; ++i) {
+    const TEntJwwAttr& a = doc.EntLine[i].att;
+    ++lines[std::string("layer-") + hex[a.nGLayer & 15] + "-" + hex[a.nLayer & 15]];
+  }
+  return lines;
+}
+
+// A well-formedness check of its own, for where xmllint is missing (the Windows build): one
+// root element, tags closed in order, attribute values quoted and not repeated, only the
+// predefined and numeric character references, no "<" or "&" loose in text or values.
+bool XmlWellFormed(const std::string& x, std::string& why) {
+  std::size_t i = 0;
+  const auto fail = [&](const std::string& what) {
+    why = what + " at byte " + std::to_string(i);
+    return false;
+  };
+  const auto isName = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.';
+  };
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  // At '&': moves past the reference; false for an unknown one.
+  const auto reference = [&](std::size_t& p) {
+    const std::size_t semi = x.find(';', p);
+    if (semi == std::string::npos || semi - p > 10) return false;
+    const std::string name = x.substr(p + 1, semi - p - 1);
+    p = semi + 1;
+    if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") return true;
+    if (name.size() < 2 || name[0] != '#') return false;
+    const bool hexRef = name[1] == 'x';
+    const std::string digits = name.substr(hexRef ? 2 : 1);
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [&](char c) {
+      return hexRef ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+  };
+  std::vector<std::string> open;
+  bool root = false;
+  while (i < x.size()) {
+    if (x[i] == '&') {
+      if (!reference(i)) return fail("bad reference");
+      continue;
+    }
+    if (x[i] != '<') {
+      if (open.empty() && !isSpace(x[i])) return fail("text outside the root");
+      ++i;
+      continue;
+    }
+    static const std::pair<const char*, const char*> kSkipped[] = {{"<?", "?>"}, {"<!--", "-->"}, {"<!", ">"}};
+    for (const auto& [start, end] : kSkipped)
+      if (x.compare(i, std::strlen(start), start) == 0) {
+        const std::size_t e = x.find(end, i);
+        if (e == std::string::npos) return fail("unclosed " + std::string(start));
+        i = e + std::strlen(end);
+        goto next;
+      }
+    {
+      const bool closing = i + 1 < x.size() && x[i + 1] == '/';
+      std::size_t p = i + (closing ? 2 : 1), n = p;
+      while (n < x.size() && isName(x[n])) ++n;
+      if (n == p) return fail("no element name");
+      const std::string name = x.substr(p, n - p);
+      p = n;
+      while (p < x.size() && isSpace(x[p])) ++p;
+      if (closing) {
+        if (p >= x.size() || x[p] != '>') return fail("bad end tag");
+        if (open.empty() || open.back() != name) return fail("</" + name + "> does not close the open element");
+        open.pop_back();
+        i = p + 1;
+        continue;
+      }
+      if (open.empty() && root) return fail("a second root");
+      std::vector<std::string> seen;
+      for (;;) {
+        while (p < x.size() && isSpace(x[p])) ++p;
+        if (p >= x.size()) return fail("unclosed start tag");
+        if (x[p] == '>' || x.compare(p, 2, "/>") == 0) {
+          root = true;
+          if (x[p] == '>') open.push_back(name);
+          i = p + (x[p] == '>' ? 1 : 2);
+          break;
+        }
+        n = p;
+        while (n < x.size() && isName(x[n])) ++n;
+        if (n == p) return fail("bad attribute");
+        const std::string attribute = x.substr(p, n - p);
+        if (std::find(seen.begin(), seen.end(), attribute) != seen.end()) return fail("repeated " + attribute);
+        seen.push_back(attribute);
+        p = n;
+        while (p < x.size() && isSpace(x[p])) ++p;
+        if (p >= x.size() || x[p] != '=') return fail("attribute without value");
+        ++p;
+        while (p < x.size() && isSpace(x[p])) ++p;
+        if (p >= x.size() || (x[p] != '"' && x[p] != '\'')) return fail("unquoted value");
+        const char quote = x[p++];
+        while (p < x.size() && x[p] != quote) {
+          if (x[p] == '<') return fail("'<' in a value");
+          if (x[p] == '&') {
+            if (!reference(p)) return fail("bad reference in a value");
+          } else {
+            ++p;
+          }
+        }
+        if (p >= x.size()) return fail("unclosed value");
+        ++p;
+      }
+    }
+  next:;
+  }
+  if (!open.empty()) return fail("<" + open.back() + "> not closed");
+  if (!root) return fail("no element");
+  return true;
+}
 }  // namespace
 
 TEST(CliRender, LayersBecomeGroupsWithTitlesLinesAndTexts) {
@@ -215,17 +336,7 @@ TEST(CliRender, EveryRealDrawing) {
     const TBytes bytes = ReadFileBytes(svg);
     const std::string text(bytes.begin(), bytes.end());
 
-    if (IdentifyJwFile(FromUtf8(path), TIdentifyBy::Content) == TJwFileKind::Jww) {
-      TJwwData doc;
-      ASSERT_TRUE(doc.FileIn(FromUtf8(path)));
-      std::map<std::string, int> linesPerLayer;
-      for (int i = 0; i < doc.EntLineN; ++i) {
-        const TEntJwwAttr& a = doc.EntLine[i].att;
-        const char* hex = "0123456789ABCDEF";
-        ++linesPerLayer[std::string("layer-") + hex[a.nGLayer & 15] + "-" + hex[a.nLayer & 15]];
-      }
-      for (const auto& [id, n] : linesPerLayer) EXPECT_GE(Count(LayerGroup(text, id), "<line "), n) << id;
-    }
+    for (const auto& [id, n] : LinesPerLayer(path)) EXPECT_GE(Count(LayerGroup(text, id), "<line "), n) << id;
 
     const std::string png = svg + ".png";
     const TRun raster = RunProgram(Tool("rsvg-convert"), {"-o", png, svg});
@@ -235,4 +346,39 @@ TEST(CliRender, EveryRealDrawing) {
     EXPECT_GT(std::stoi(colours.Out), 1) << "blank picture";
   }
   EXPECT_GT(drawings, 0) << "no JWW or JWC drawing among the real drawings";
+}
+
+// Where xmllint and rsvg-convert are missing (the Windows build, under Wine), the SVG of the
+// test drawing and of every real drawing is checked with what the test can do itself.
+TEST(CliRender, WellFormedWithEveryLineWithoutOutsideTools) {
+  for (const char* bad : {"<svg><g></svg>", "<svg a=1/>", "<svg>x & y</svg>", "<svg/><svg/>", "<svg a=\"1\" a=\"2\"/>",
+                          "<svg><g></g>", "text<svg/>"}) {
+    std::string why;
+    EXPECT_FALSE(XmlWellFormed(bad, why)) << bad;
+  }
+  TTempDir dir;
+  std::vector<std::string> drawings{dir.NativeFile("d.jww")};
+  WriteFileBytes(drawings[0], LayeredDrawing());
+  if (CorpusAvailable())
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
+      const TJwFileKind kind = IdentifyJwFile(FromUtf8(entry.path().string()), TIdentifyBy::Content);
+      if (kind == TJwFileKind::Jww || kind == TJwFileKind::Jwc) drawings.push_back(entry.path().string());
+    }
+  for (const std::string& path : drawings) {
+    SCOPED_TRACE(path);
+    const std::string svg = dir.NativeFile("out.svg");
+    const TRun run = Cli({"render", path, "-o", svg});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TBytes bytes = ReadFileBytes(svg);
+    const std::string text(bytes.begin(), bytes.end());
+    std::string why;
+    EXPECT_TRUE(XmlWellFormed(text, why)) << why;
+    const std::map<std::string, int> lines = LinesPerLayer(path);
+    for (const auto& [id, n] : lines) EXPECT_GE(Count(LayerGroup(text, id), "<line "), n) << id;
+    if (path == drawings[0]) {
+      EXPECT_EQ(lines.at("layer-3-A"), 1);
+      EXPECT_EQ(Count(LayerGroup(text, "layer-3-A"), "<line "), 2);
+      EXPECT_TRUE(Contains(text, ">x&lt;y &amp; &quot;z&quot;</text>"));
+    }
+  }
 }

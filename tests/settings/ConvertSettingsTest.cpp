@@ -21,7 +21,7 @@ using testkit::WriteFileBytes;
 // The lines of a file holding the values used before any file is read.
 std::vector<std::string> DefaultLines() {
   std::vector<std::string> lines = {"64", "64", "600", "520", "200", "", "", "0"};
-  for (const char* width : {"78", "38", "62", "88", "52", "36"}) lines.push_back(width);
+  for (const char* width : {"78", "38", "66", "86", "52", "36"}) lines.push_back(width);
   lines.push_back("64");
   lines.push_back("64");
   for (int i = 0; i < 16 + 256; ++i) lines.push_back("");
@@ -54,7 +54,7 @@ void ExpectWindowDefaults(const TWindowState& w) {
   EXPECT_EQ(w.preFolder, u"");
   EXPECT_EQ(w.DestFolder, u"");
   EXPECT_EQ(w.FilterIndex, 0);
-  EXPECT_EQ(w.ColumnWidths, (std::array<std::int32_t, 6>{78, 38, 62, 88, 52, 36}));
+  EXPECT_EQ(w.ColumnWidths, (std::array<std::int32_t, 6>{78, 38, 66, 86, 52, 36}));
   EXPECT_EQ(w.DialogLeft, 64);
   EXPECT_EQ(w.DialogTop, 64);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,14 @@ class Win32Test : public ::testing::Test {
   void Open() {
     session = std::make_unique<TAppSession>(dir.Path(), true);
     session->Start();
+    // "変換の確認" only where a test asks for it; the tests of the batch itself go straight on.
+    const Text view = JoinPath(FolderOf(session->SettingsPath), u"veltrano-view.ini");
+    if (!IsFile(view)) {
+      TViewSettings settings;
+      settings.ConfirmBeforeConvert = confirm;
+      settings.PreviewDark = false;  // the pane tests look for ink on white
+      ASSERT_TRUE(SaveViewSettings(view, settings));
+    }
     form = std::make_unique<TForm1>(*session);
     form->OnListingFinished = [this] { ++listings; };
     form->OnBatchFinished = [this] { ++batches; };
@@ -154,6 +163,7 @@ class Win32Test : public ::testing::Test {
   std::unique_ptr<TAppSession> session;
   std::unique_ptr<TForm1> form;
   int listings = 0, batches = 0;
+  bool confirm = false;
   Text pickerCaption, pickerAnswer;
   HHOOK hook_ = nullptr;
 };
@@ -628,7 +638,7 @@ TEST_F(Win32Test, EveryControlIsRepaintedAfterAResize) {
   GetWindowRect(form->Handle(), &r);
   MoveWindow(form->Handle(), r.left, r.top, r.right - r.left + 160, r.bottom - r.top + 40, TRUE);
   for (int id : {IDC_LABEL1, IDC_TREE, IDC_COMBO1, IDC_BUTTON1, IDC_BUTTON2, IDC_LABEL3, IDC_LABEL4, IDC_BUTTONT,
-                 IDC_BUTTONX, IDC_LIST, IDC_STATUS})
+                 IDC_BUTTONX, IDC_LIST, IDC_STATUS, IDC_PREVIEW_BUTTON})
     EXPECT_TRUE(GetUpdateRect(form->Control(id), nullptr, FALSE)) << "control " << id;
 }
 
@@ -774,6 +784,252 @@ TEST_F(Win32Test, TheReportWindowListsEverythingFitsTheScreenAndCopiesAndSaves) 
   const std::string utf8 = ToUtf8(expectedText);
   EXPECT_EQ(ReadFileBytes(NativePath(saved)), TBytes(utf8.begin(), utf8.end()));
   EXPECT_TRUE(gBoxes.empty());
+}
+
+
+// The pane's bitmap: how many pixels are not the background, and how many of those are drawn
+// in full colour rather than dimmed (on white, a dimmed colour keeps every channel at 0xBF or more).
+struct TInk {
+  int Drawn = 0, Full = 0;
+};
+TInk InkOf(const TPreviewPane& pane) {
+  TInk ink;
+  const std::uint32_t* bits = pane.Bits();
+  if (!bits) return ink;
+  for (int i = 0; i < pane.BitsWidth() * pane.BitsHeight(); ++i) {
+    const std::uint32_t c = bits[i] & 0xFFFFFF;
+    if (c == pane.Background()) continue;
+    ++ink.Drawn;
+    if (((c >> 16) & 0xFF) < 0xBF || ((c >> 8) & 0xFF) < 0xBF || (c & 0xFF) < 0xBF) ++ink.Full;
+  }
+  return ink;
+}
+
+// Focus (and select) the row of the list holding `name`.
+void FocusRow(HWND list, const Text& name) {
+  const std::vector<Text> names = ColumnTexts(list, 0);
+  const auto at = std::find(names.begin(), names.end(), name);
+  ASSERT_NE(at, names.end()) << ToUtf8(name);
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at - names.begin()), reinterpret_cast<LPARAM>(&state));
+}
+
+// A click on row `row` of the overview, as the list view reports it to the window.
+void ClickOverview(TForm1& form, int row) {
+  NMITEMACTIVATE click{};
+  click.hdr.hwndFrom = form.Preview().Overview();
+  click.hdr.idFrom = IDC_OVERVIEW;
+  click.hdr.code = NM_CLICK;
+  click.iItem = row;
+  SendMessageW(form.Handle(), WM_NOTIFY, IDC_OVERVIEW, reinterpret_cast<LPARAM>(&click));
+}
+
+TEST_F(Win32Test, ThePreviewPaneDrawsTheFocusRowAndTheOverviewHighlightsLayers) {
+  MakeFolder("ref");
+  // SmallDrawing: a line, an arc, a text and an insert, all on layer 1-3.
+  WriteFileBytes(Native("ref/a.jww"), SmallDrawing(700));
+  WriteFileBytes(Native("ref/b.jws"), {'J', 'w', 's'});
+  if (CorpusAvailable()) WriteFileBytes(Native("ref/sample.jww"), ReadFileBytes(CorpusFile("sample.jww")));
+  Open();
+  // At the first start's 600 pixels the buttons take the width; wider, the pane has room.
+  EXPECT_FALSE(IsWindowVisible(form->Preview().PreviewWindow()));
+  MoveWindow(form->Handle(), 0, 0, 1000, 600, TRUE);
+  TJwwData doc;
+  ASSERT_TRUE(doc.FileIn(Folder("ref/a.jww")));
+  session->Settings = NamesOfDrawing(doc);
+  session->Settings.LayerNames[1 * 16 + 3] = u"壁";  // the one name converting changes
+  int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  WaitListing(before);
+  HWND list = form->Control(IDC_LIST);
+  TPreviewPane& pane = form->Preview();
+  TPreviewModel& preview = pane.Model();
+  EXPECT_TRUE(IsWindowVisible(pane.PreviewWindow()));
+  EXPECT_EQ(SendMessageW(form->Control(IDC_PREVIEW_BUTTON), BM_GETCHECK, 0, 0), BST_CHECKED);
+  const auto settled = [&] { return PumpUntil([&] { return preview.State() != TPreviewState::Building; }); };
+
+  FocusRow(list, u"b.jws");
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(preview.State(), TPreviewState::NoPreview);
+  EXPECT_EQ(preview.StateText(), u"プレビューはありません");
+  EXPECT_GT(InkOf(pane).Drawn, 0) << "the text in the pane";
+  EXPECT_EQ(SendMessageW(pane.Overview(), LVM_GETITEMCOUNT, 0, 0), 0);
+
+  FocusRow(list, u"a.jww");
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(preview.State(), TPreviewState::Shown);
+  const TInk all = InkOf(pane);
+  EXPECT_GT(all.Full, 50) << "the line, the arc and the block's line";
+  HWND overview = pane.Overview();
+  ASSERT_EQ(SendMessageW(overview, LVM_GETITEMCOUNT, 0, 0), 32);
+  // Group 0 is chosen: its row, its 16 layers under it, then groups 1..F.
+  EXPECT_EQ(ItemText(overview, 0, 0), u"グループ 0");
+  EXPECT_EQ(ItemText(overview, 1, 1), u"（空）");
+  EXPECT_EQ(ItemText(overview, 17, 0), u"グループ 1");
+  EXPECT_EQ(ItemText(overview, 17, 1), u"4");
+  ClickOverview(*form, 17);  // group 1: its layers come under it, its entities highlighted
+  EXPECT_EQ(preview.ChosenGroup(), 1);
+  EXPECT_EQ(preview.HighlightedGroup(), 1);
+  EXPECT_EQ(ItemText(overview, 2 + 3, 0), u"　レイヤ 1-3");
+  EXPECT_EQ(ItemText(overview, 2 + 3, 1), u"4");
+  EXPECT_EQ(ItemText(overview, 2 + 3, 2), doc.EntLay[1 * 16 + 3].aStrLayName);
+  EXPECT_EQ(ItemText(overview, 2 + 3, 3), u"壁");
+  EXPECT_EQ(ItemText(overview, 2 + 4, 3), u"") << "a name that stays has no new name";
+  EXPECT_EQ(InkOf(pane).Full, all.Full) << "everything is on group 1";
+
+  ClickOverview(*form, 2 + 4);  // layer 1-4 is empty: everything else dimmed
+  EXPECT_EQ(preview.HighlightedLayer(), 1 * 16 + 4);
+  const TInk dimmed = InkOf(pane);
+  EXPECT_GT(dimmed.Drawn, 0);
+  EXPECT_EQ(dimmed.Full, 0);
+  ClickOverview(*form, 2 + 3);  // layer 1-3 holds all of it
+  EXPECT_EQ(InkOf(pane).Full, all.Full);
+
+  // The dark background shows the screen colours.
+  Click(GetDlgItem(form->Handle(), IDC_PREVIEW_DARK));
+  EXPECT_TRUE(pane.Dark());
+  EXPECT_EQ(pane.Background(), 0x000000u);
+  int lit = 0;
+  for (int i = 0; i < pane.BitsWidth() * pane.BitsHeight(); ++i) lit += (pane.Bits()[i] & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 50);
+
+  if (CorpusAvailable()) {
+    FocusRow(list, u"sample.jww");
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(preview.State(), TPreviewState::Shown);
+    EXPECT_GT(InkOf(pane).Drawn, 1000) << "a real drawing fills the pane with lines";
+  }
+
+  // Hidden, the pane builds nothing; its state and colours are kept for the next start.
+  Click(form->Control(IDC_PREVIEW_BUTTON));
+  EXPECT_FALSE(IsWindowVisible(pane.PreviewWindow()));
+  EXPECT_EQ(preview.State(), TPreviewState::Empty);
+  CloseByButtonX();
+  Open();
+  EXPECT_FALSE(IsWindowVisible(form->Preview().PreviewWindow()));
+  EXPECT_EQ(SendMessageW(form->Control(IDC_PREVIEW_BUTTON), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(form->Preview().Dark());
+  Click(form->Control(IDC_PREVIEW_BUTTON));
+  EXPECT_TRUE(IsWindowVisible(form->Preview().PreviewWindow()));
+}
+
+TEST_F(Win32Test, ConvertConfirmationCancelWritesNothingAndConvertWritesWhatItListed) {
+  confirm = true;
+  MakeFolder("ref");
+  MakeFolder("dest");
+  WriteFileBytes(Native("ref/a.jww"), SmallDrawing(700));
+  WriteFileBytes(Native("ref/b.txt"), {1});
+  WriteFileBytes(Native("ref/c.jwc"), JwcDrawingOfEveryKind().Build());
+  Open();
+  TJwwData doc;
+  ASSERT_TRUE(doc.FileIn(Folder("ref/a.jww")));
+  session->Settings = NamesOfDrawing(doc);
+  session->Settings.LayerNames[1 * 16 + 3] = u"壁";
+  // 20 half-width units: whole in a JWW, cut to 16 with a warning in a JWC.
+  session->Settings.GroupNames[2] = u"意匠図面のグループ名";
+  pickerAnswer = Folder("dest");
+  Click(form->Control(IDC_BUTTON1));
+  int before = listings;
+  form->Tree().SetSelectFolder(Folder("ref"));
+  WaitListing(before);
+  HWND list = form->Control(IDC_LIST);
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+
+  Text summary;
+  // The window's rows under the file they belong to: "!" for a warning, name, old, new or warning.
+  std::map<Text, std::vector<std::vector<Text>>> files;
+  RECT shown{}, work{};
+  bool reported = false;
+  int answer = IDCANCEL;
+  gOnDialog = [&](HWND dialog) {
+    HWND confirmList = GetDlgItem(dialog, IDC_CONFIRM_LIST);
+    if (!confirmList) {  // the batch's report at the end
+      reported = true;
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    summary = WindowText(GetDlgItem(dialog, IDC_CONFIRM_SUMMARY));
+    files.clear();
+    Text file;
+    const std::vector<TConfirmLine> lines =
+        reinterpret_cast<TConvertConfirmDialog*>(GetWindowLongPtrW(dialog, DWLP_USER))->Model.Lines();
+    const int count = static_cast<int>(SendMessageW(confirmList, LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_EQ(count, static_cast<int>(lines.size()));
+    for (int r = 0; r < count && r < static_cast<int>(lines.size()); ++r) {
+      if (!ItemText(confirmList, r, 0).empty()) {
+        file = ItemText(confirmList, r, 0);
+        files[file];
+        continue;
+      }
+      const bool warning = lines[static_cast<std::size_t>(r)].Kind == TConfirmLine::TKind::Warning;
+      files[file].push_back({warning ? u"!" : u"", ItemText(confirmList, r, 1), ItemText(confirmList, r, 2),
+                             ItemText(confirmList, r, 3)});
+    }
+    GetWindowRect(dialog, &shown);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    work = monitor.rcWork;
+    EXPECT_TRUE(GetWindowLongW(dialog, GWL_STYLE) & WS_THICKFRAME) << "resizable";
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDOK)), u"変換(&T)");
+    PostMessageW(dialog, WM_COMMAND, answer, 0);
+  };
+
+  Click(form->Control(IDC_BUTTONT));
+  ASSERT_TRUE(PumpUntil([&] { return !files.empty(); })) << "the window comes before the batch";
+  EXPECT_EQ(summary.substr(0, 5), u"図面：2　") << ToUtf8(summary);
+  EXPECT_EQ(files.size(), 2u) << "b.txt, which the batch skips, is not listed";
+  const std::vector<std::vector<Text>>& a = files[u"a.jww"];
+  EXPECT_NE(std::find(a.begin(), a.end(), std::vector<Text>{u"", u"レイヤ 1-3", doc.EntLay[1 * 16 + 3].aStrLayName, u"壁"}),
+            a.end());
+  EXPECT_NE(std::find(a.begin(), a.end(),
+                      std::vector<Text>{u"", u"グループ 2", doc.EntLgrp[2].aStrGLayName, u"意匠図面のグループ名"}),
+            a.end());
+  for (const auto& r : a) EXPECT_NE(r[0], u"!") << "a JWW holds the whole name";
+  const std::vector<std::vector<Text>>& c = files[u"c.jwc"];
+  const auto warning = std::find_if(c.begin(), c.end(), [](const std::vector<Text>& r) {
+    return r[0] == u"!" && r[1] == u"グループ 2" && !r[3].empty();
+  });
+  EXPECT_NE(warning, c.end()) << "the cut name's warning";
+  EXPECT_GE(shown.left, work.left);
+  EXPECT_LE(shown.right, work.right);
+  EXPECT_LE(shown.bottom, work.bottom);
+
+  // キャンセル: nothing written, no batch.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(batches, 0);
+  EXPECT_FALSE(form->Model().BatchRunning());
+  EXPECT_FALSE(IsFile(Folder("dest/a.jww")));
+  EXPECT_FALSE(IsFile(Folder("dest/c.jwc")));
+  EXPECT_TRUE(IsWindowEnabled(form->Control(IDC_BUTTONT)));
+
+  // 変換: the batch writes the names listed.
+  answer = IDOK;
+  files.clear();
+  Click(form->Control(IDC_BUTTONT));
+  ASSERT_TRUE(PumpUntil([&] { return batches == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return reported; })) << "b.txt skipped and the warning: a report";
+  TJwwData outA;
+  ASSERT_TRUE(outA.FileIn(Folder("dest/a.jww")));
+  for (const auto& r : files[u"a.jww"])
+    if (r[1] == u"レイヤ 1-3") EXPECT_EQ(outA.EntLay[1 * 16 + 3].aStrLayName, r[3]);
+  EXPECT_EQ(outA.EntLgrp[2].aStrGLayName, u"意匠図面のグループ名");
+  TJwcData outC;
+  ASSERT_TRUE(outC.FileIn(Folder("dest/c.jwc")));
+  int listed = 0;
+  for (const auto& r : files[u"c.jwc"])
+    if (r[0].empty() && r[1] == u"グループ 2") {
+      ++listed;
+      EXPECT_EQ(outC.EntLgrp[2].name, r[3]) << "the cut name, as listed";
+    }
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(ReadFileBytes(Native("ref/a.jww")), SmallDrawing(700));
 }
 
 class Win32DialogTest : public ::testing::Test {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of veltrano.exe under Wine for the README: the main window at a first start (the
 # user's folder selected, the example drawings lent to it for the picture), the main window
-# listing the example drawings, the settings dialog's pages with its set row and rules, the report of a batch with
-# converted, skipped and failed files and warnings and a batch under way, written to docs/win32-*.png.
+# listing the example drawings, the settings dialog's pages with its set row and rules, the report
+# of a batch with converted, skipped and failed files and warnings and a batch under way, the
+# preview pane with a layer highlighted and "変換の確認" before a batch, written to docs/win32-*.png.
 # Usage: screenshots.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD has veltrano-cli and veltrano-demo-gen; WINDOWS_BUILD has veltrano.exe and
 # the Wine prefix prepared by `make test-windows`. Needs Xvfb, xdotool and ImageMagick.
@@ -79,7 +80,7 @@ cp "$win_build/veltrano.exe" "$work/app/"
 "$build/veltrano-cli" names import "$here/examples/layer-names.csv" -s "$work/names.dat" >/dev/null
 hex() { printf '%s' "$1" | xxd -p -u | tr -d '\n'; }
 {
-  printf '%s\r\n' 0 0 1000 560 210 "$(hex "C:\\$drawings_name")" "" 0 120 50 330 150 60 60 0 0
+  printf '%s\r\n' 0 0 1180 600 210 "$(hex "C:\\$drawings_name")" "" 0 120 50 330 150 60 60 0 0
   tail -n +17 "$work/names.dat"
 } >"$work/app/veltrano.dat"
 # Two name sets for the dialog's set row, and rules for its rules page.
@@ -89,6 +90,7 @@ hex() { printf '%s' "$1" | xxd -p -u | tr -d '\n'; }
   -s "$work/app/veltrano.dat" >/dev/null
 printf 'scope,from,to\r\nlayer,D-*,C-*\r\nall,壁?,壁\r\ngroup,*設備,設備\r\n' >"$work/app/veltrano-rules.csv"
 printf 'RulesOn=1\r\nKeepEmpty=0\r\n' >"$work/app/veltrano-names.ini"
+printf 'PreviewShown=1\nPreviewWidth=420\nPreviewBackground=light\n' >"$work/app/veltrano-view.ini"
 
 # Waits for a window of the given title; prints its id.
 wait_window() {
@@ -132,6 +134,17 @@ main=$(wait_window '^Veltrano')
 sleep 4  # the folder tree and the list fill in
 shot "$main" "$docs/win32-main$suffix.png"
 
+# The preview: the first drawing's row takes the focus, then a layer of the overview (its
+# fifth row, by its place in the pane) is clicked and its entities stand out.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 500 * dpi / 96)) $((Y + 400 * dpi / 96)) click 1
+xdotool key --window "$main" Home
+sleep 3
+xdotool mousemove $((X + WIDTH - 300 * dpi / 96)) $((Y + ${OVERVIEW_ROW_Y:-380} * dpi / 96)) click 1
+xdotool mousemove 0 0
+sleep 2
+shot "$main" "$docs/win32-preview$suffix.png"
+
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 xdotool key --window "$main" alt+s
 dialog=$(wait_window '変換設定')
@@ -171,6 +184,7 @@ cp "$win_build/veltrano.exe" "$work/batch/"
   printf '%s\r\n' 0 0 1000 560 210 "$(hex "C:\\$mixed_name")" "$(hex "C:\\$converted_name")" 0 120 50 330 150 60 60 0 0
   tail -n +17 "$work/names.dat"
 } >"$work/batch/veltrano.dat"
+printf 'PreviewShown=0\n' >"$work/batch/veltrano-view.ini"
 (cd "$work/batch" && exec wine ./veltrano.exe >/dev/null 2>&1) &
 batch=$(wait_window '^Veltrano')
 sleep 4  # the folder tree and the list fill in
@@ -181,6 +195,10 @@ xdotool mousemove 0 0
 xdotool key --window "$batch" Home shift+End
 sleep 1
 xdotool key --window "$batch" alt+t
+confirm=$(wait_window '変換の確認')
+sleep 1
+shot "$confirm" "$docs/win32-convert-confirm$suffix.png"
+xdotool key --window "$confirm" Return
 report=$(wait_window '変換の結果')
 sleep 1
 shot "$report" "$docs/win32-batch-report$suffix.png"
@@ -201,6 +219,7 @@ cp "$win_build/veltrano.exe" "$work/running/"
   printf '%s\r\n' 40 40 600 520 200 "$(hex "C:\\$many_name")" "$(hex "C:\\$converted_name")" 0 84 36 64 92 44 36 0 0
   tail -n +17 "$work/names.dat"
 } >"$work/running/veltrano.dat"
+printf 'ConfirmBeforeConvert=0\nPreviewShown=0\n' >"$work/running/veltrano-view.ini"
 (cd "$work/running" && exec wine ./veltrano.exe >/dev/null 2>&1) &
 running=$(wait_window '^Veltrano')
 sleep 6  # the folder tree and the list fill in
