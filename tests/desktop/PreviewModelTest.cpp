@@ -106,6 +106,26 @@ TEST_F(PreviewFixture, DrawingShowsItsPictureAndOverview) {
   EXPECT_TRUE(layers[4].Empty());
 }
 
+// The new names follow keep-empty and the rename rules as the conversion does.
+TEST_F(PreviewFixture, NewNamesFollowKeepEmptyAndTheRules) {
+  TConvertSettings empty;  // every configured name empty
+  model.Focus(drawing, empty);
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(model.GroupRows()[1].NewName, u"");
+  EXPECT_TRUE(model.GroupRows()[1].Changes);
+
+  TNamePlan plan;
+  plan.KeepEmpty = true;
+  plan.Rules = {{TRuleScope::Group, u"G*", u"Z*"}};
+  model.SetPlan(plan);
+  // The picture shown stays while the names are worked out again.
+  ASSERT_TRUE(view.PumpUntil([&] { return !model.GroupRows()[1].NewName.empty(); }));
+  ASSERT_EQ(model.State(), TPreviewState::Shown);
+  EXPECT_EQ(model.GroupRows()[1].Name, u"G1");
+  EXPECT_EQ(model.GroupRows()[1].NewName, u"Z1") << "kept, then renamed by the rule";
+  EXPECT_TRUE(model.GroupRows()[1].Changes);
+}
+
 TEST_F(PreviewFixture, HighlightFollowsClicks) {
   model.Focus(drawing, settings);
   ASSERT_TRUE(Settled());
