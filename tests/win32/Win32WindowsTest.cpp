@@ -976,7 +976,7 @@ TEST_F(Win32Test, ConvertConfirmationCancelWritesNothingAndConvertWritesWhatItLi
     GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
     work = monitor.rcWork;
     EXPECT_TRUE(GetWindowLongW(dialog, GWL_STYLE) & WS_THICKFRAME) << "resizable";
-    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDOK)), u"変換(&T)");
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, IDOK)), ProgramText(TTextId::ConfirmConvertButton));
     PostMessageW(dialog, WM_COMMAND, answer, 0);
   };
 
