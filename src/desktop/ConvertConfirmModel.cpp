@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "desktop/NameOptions.h"
 #include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
@@ -78,20 +79,14 @@ int TConvertConfirmModel::ChangeCount() const {
 
 TViewSettings ParseViewSettings(const std::string& text) {
   TViewSettings s;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+  ForEachKeyValueLine(text, [&](const std::string& key, const std::string& value) {
     if (key == "ConfirmBeforeConvert" && (value == "0" || value == "1")) s.ConfirmBeforeConvert = value == "1";
     if (key == "PreviewShown" && (value == "0" || value == "1")) s.PreviewShown = value == "1";
-    if (key == "PreviewDark" && (value == "0" || value == "1")) s.PreviewDark = value == "1";
     if (key == "PreviewWidth" && !value.empty() && value.size() <= 5 &&
         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
       s.PreviewWidth = std::clamp(std::stoi(value), 120, 4000);
     if (key == "PreviewBackground" && (value == "dark" || value == "light")) s.PreviewDark = value == "dark";
-  }
+  });
   return s;
 }
 

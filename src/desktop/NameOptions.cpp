@@ -23,17 +23,21 @@ std::string NameOptionsText(const TNameOptions& options) {
   return std::string("RulesOn=") + (options.RulesOn ? "1" : "0") + "\nKeepEmpty=" + (options.KeepEmpty ? "1" : "0") + "\n";
 }
 
-void ParseNameOptions(const std::string& text, TNameOptions& options) {
+void ForEachKeyValueLine(const std::string& text, const std::function<void(const std::string&, const std::string&)>& visit) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (value != "0" && value != "1") continue;
+    if (eq != std::string::npos) visit(line.substr(0, eq), line.substr(eq + 1));
+  }
+}
+
+void ParseNameOptions(const std::string& text, TNameOptions& options) {
+  ForEachKeyValueLine(text, [&](const std::string& key, const std::string& value) {
+    if (value != "0" && value != "1") return;
     if (key == "RulesOn") options.RulesOn = value == "1";
     if (key == "KeepEmpty") options.KeepEmpty = value == "1";
-  }
+  });
 }
 
 Text LoadNameOptions(std::u16string_view settingsPath, TNameOptions& options) {

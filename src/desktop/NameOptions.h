@@ -4,6 +4,9 @@
 // (key=value lines; unknown keys and bad values are ignored).
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "names/NamePlan.h"
 #include "util/TextUtils.h"
 
@@ -21,7 +24,9 @@ struct TNameOptions {
 
 Text RulesPathFor(std::u16string_view settingsPath);
 Text NameOptionsPathFor(std::u16string_view settingsPath);
-Text ViewSettingsPathFor(std::u16string_view settingsPath);  // "veltrano-view.ini"
+Text ViewSettingsPathFor(std::u16string_view settingsPath);
+// The "key=value" lines of the program's small option files (CR LF or LF); other lines are skipped.
+void ForEachKeyValueLine(const std::string& text, const std::function<void(const std::string&, const std::string&)>& visit);  // "veltrano-view.ini"
 
 std::string NameOptionsText(const TNameOptions& options);  // the switches only
 void ParseNameOptions(const std::string& text, TNameOptions& options);
