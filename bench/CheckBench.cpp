@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   TNamePlan plan;
   plan.KeepEmpty = true;
   plan.Rules = {{TRuleScope::All, u"D-*", u"C-*"}};
+  const TExpectedNames expected(settings, plan);
   std::vector<double> list, check, byPath;
   std::vector<double> listCpu, checkCpu;  // processor time, less open to other work on the machine
   auto cpuMs = [] { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     t = Clock::now();
     differ = 0;
     VisitFolderFiles(folder, u"*", [](const Text&) { return true; }, [&](TFileField&, TFileSource* file) {
-      if (file != nullptr && !CheckDrawing(docs, *file, settings, plan).Conforms()) ++differ;
+      if (file != nullptr && !CheckDrawing(docs, *file, expected).Conforms()) ++differ;
       return true;
     });
     check.push_back(Ms(Clock::now() - t));
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     t = Clock::now();
     differByPath = 0;
     for (const Text& path : paths)
-      if (IsFolder(path) || !CheckDrawing(docs, path, settings, plan).Conforms()) ++differByPath;
+      if (IsFolder(path) || !CheckDrawing(docs, path, expected).Conforms()) ++differByPath;
     byPath.push_back(Ms(Clock::now() - t));
   }
   const double ratio = Median(check) / Median(list);

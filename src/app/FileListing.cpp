@@ -68,12 +68,20 @@ bool IsJwwListExtension(const Text& lowerExt) { return JwKindOfExtension(lowerEx
 
 namespace {
 
-Text CleanMemo(std::u16string_view memo) {
-  // Most memos hold no space, control character or line mark: nothing to take out.
-  const bool plain = std::none_of(memo.begin(), memo.end(), [](char16_t c) {
-    return c <= 0x20 || c == 0x3000 || c == u'^' || c == u'\\';
-  });
-  return plain ? Text(memo) : StripSpaces(StripLineMarks(memo));
+// The memo as the list shows it: without line marks ("^m", "\\n"), control characters and
+// spaces (half and full width), taken out in place.
+Text CleanMemo(Text memo) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < memo.size(); ++i) {
+    const char16_t c = memo[i];
+    if ((c == u'^' || c == u'\\') && i + 1 < memo.size() && memo[i + 1] == (c == u'^' ? u'm' : u'n')) {
+      ++i;
+      continue;
+    }
+    if (c > 0x20 && c != 0x3000) memo[kept++] = c;
+  }
+  memo.resize(kept);
+  return memo;
 }
 
 // JWC drawings and JWK figures: the DOS program's files, whose memo is the two comments.
@@ -126,7 +134,7 @@ TProbeResult TFileProbe::ProbeKind(TJwFileKind kind, TFileSource& file) {
       Text memo;
       if (TJwwData::ProbeHeader(file, version, memo)) {
         result.Version = IntToText(version);
-        result.Memo = CleanMemo(memo);
+        result.Memo = CleanMemo(std::move(memo));
       }
       break;
     }
@@ -150,13 +158,15 @@ TProbeResult TFileProbe::ProbeKind(TJwFileKind kind, TFileSource& file) {
 
 namespace {
 
-TFileRow RowOf(TFileField& field, Text type, const TProbeResult& probed) {
+TFileRow RowOf(TFileField& field, Text type, TProbeResult probed) {
   TFileRow row;
   row.Type = std::move(type);
   row.Name = std::move(field.name);
-  row.Memo = probed.Memo;
-  row.Version = probed.Version;
-  row.DateTime = field.date + u" " + field.time;
+  row.Memo = std::move(probed.Memo);
+  row.Version = std::move(probed.Version);
+  row.DateTime = std::move(field.date);
+  row.DateTime += u' ';
+  row.DateTime += field.time;
   // The listing keeps the low 32 bits of the size; read them unsigned so that no size shows negative.
   row.SizeBytes = static_cast<std::uint32_t>(field.size);
   row.Size = FromUtf8(std::to_string(row.SizeBytes));
@@ -171,27 +181,32 @@ TFileRow FileRowOf(const Text& folder, const TFileField& field, TFileProbe& prob
 }
 
 std::optional<std::size_t> ForEachFileRow(const Text& folder, int filterIndex, TFileProbe& probe,
-                                          const std::function<bool(TFileRow&)>& row) {
+                                          const std::function<bool(TFileRow&)>& row,
+                                          const std::function<void(std::size_t)>& found) {
   if (!IsFolder(folder)) return std::nullopt;
   std::size_t count = 0;
   VisitFolderFiles(
       folder, FileFilterMask(filterIndex), [](const Text& name) { return KindByExtension(name) != TJwFileKind::None; },
       [&](TFileField& field, TFileSource* file) {
         Text type = LowerExtOrEmpty(field.name);
-        const TProbeResult probed = file ? probe.ProbeKind(JwKindOfExtension(type), *file) : TProbeResult{};
-        TFileRow made = RowOf(field, std::move(type), probed);
+        TProbeResult probed = file ? probe.ProbeKind(JwKindOfExtension(type), *file) : TProbeResult{};
+        TFileRow made = RowOf(field, std::move(type), std::move(probed));
         ++count;
         return row(made);
-      });
+      },
+      found);
   return count;
 }
 
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex, TFileProbe& probe) {
   std::vector<TFileRow> rows;
-  if (!ForEachFileRow(folder, filterIndex, probe, [&](TFileRow& row) {
-        rows.push_back(std::move(row));
-        return true;
-      }))
+  if (!ForEachFileRow(
+          folder, filterIndex, probe,
+          [&](TFileRow& row) {
+            rows.push_back(std::move(row));
+            return true;
+          },
+          [&](std::size_t found) { rows.reserve(found); }))
     return std::nullopt;
   return rows;
 }
@@ -244,8 +259,8 @@ int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descendin
 
 bool IsCheckedRow(const TFileRow& row) { return IsJwwListExtension(row.Type) || row.Type == u".jwc"; }
 
-Text CheckColumnText(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan) {
-  const TCheckResult result = CheckDrawing(docs, path, settings, plan);
+Text CheckColumnText(TJwDocuments& docs, const Text& path, const TExpectedNames& expected) {
+  const TCheckResult result = CheckDrawing(docs, path, expected);
   if (!result.Reason.empty()) return {};
   if (result.Differences.empty()) return ProgramText(TTextId::CheckConforms);
   return IntToText(static_cast<int>(result.Differences.size()));

@@ -49,6 +49,8 @@ struct TFileRow {
   const Text& Column(int column) const;
 };
 
+class TExpectedNames;
+
 struct TProbeResult {
   Text Version;
   Text Memo;
@@ -89,14 +91,16 @@ std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filter
 std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filterIndex);
 // The same rows handed to `row` one by one as they are made; `row` answering false ends
 // the listing. Returns the count of rows handed over, or no value when no folder exists there.
+// `found`, when given, learns first how many rows there will be at most.
 std::optional<std::size_t> ForEachFileRow(const Text& folder, int filterIndex, TFileProbe& probe,
-                                          const std::function<bool(TFileRow&)>& row);
+                                          const std::function<bool(TFileRow&)>& row,
+                                          const std::function<void(std::size_t)>& found = nullptr);
 
 // Whether the list's "設定" column checks this row: a drawing (JWW, its backups, JWC) by its type.
 bool IsCheckedRow(const TFileRow& row);
 // The "設定" text of a drawing: "一致" when a conversion with `settings` and `plan` would change
 // none of its names, else how many; empty when its names cannot be read.
-Text CheckColumnText(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan);
+Text CheckColumnText(TJwDocuments& docs, const Text& path, const TExpectedNames& expected);
 
 // Compares two texts as the list compares them: a-z folded to A-Z, otherwise by code unit.
 int CompareListTexts(std::u16string_view a, std::u16string_view b);

@@ -13,15 +13,6 @@ namespace veltrano {
 
 namespace {
 
-void Compare(std::vector<TNameChange>& out, TNameKind kind, const std::vector<Text>& current,
-             const std::vector<Text>& planned, int count, int limit) {
-  for (int i = 0; i < count; ++i) {
-    const Text& now = i < static_cast<int>(current.size()) ? current[i] : Text();
-    Text written = WrittenName(i < static_cast<int>(planned.size()) ? planned[i] : Text(), limit);
-    if (written != now) out.push_back({kind, i, now, std::move(written)});
-  }
-}
-
 void MarkDuplicates(const std::vector<Text>& names, int first, int count, std::vector<bool>& marks) {
   std::map<Text, int> seen;
   for (int i = first; i < first + count; ++i) {
@@ -36,18 +27,67 @@ void MarkDuplicates(const std::vector<Text>& names, int first, int count, std::v
 
 }  // namespace
 
-std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
-                                         const TConvertSettings& settings, const TNamePlan& plan) {
-  std::optional<TConvertSettings> own;
-  if (plan.Active()) own = PlannedNames(settings, plan, drawing);
-  const TConvertSettings& planned = own ? *own : settings;
+TExpectedNames::TExpectedNames(const TConvertSettings& settings, const TNamePlan& plan)
+    : rules_(plan.Rules), slots_(kGroupCount + kLayerCount) {
+  Text renamed;
+  const auto ruled = [&](bool isGroup, const Text& name) {
+    return RenameByRules(rules_, isGroup, name, renamed) ? renamed : name;
+  };
+  emptyGroup_ = ruled(true, Text());
+  emptyLayer_ = ruled(false, Text());
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const bool isGroup = i < kGroupCount;
+    const std::vector<Text>& names = isGroup ? settings.GroupNames : settings.LayerNames;
+    const std::size_t at = isGroup ? i : i - kGroupCount;
+    const Text configured = at < names.size() ? names[at] : Text();
+    TSlot& slot = slots_[i];
+    slot.Own = !plan.UseNames || (plan.KeepEmpty && configured.empty());
+    if (slot.Own) continue;
+    const Text planned = ruled(isGroup, configured);
+    slot.Jww = WrittenName(planned, kJwwNameLimit);
+    slot.Jwc = WrittenName(planned, isGroup ? kJwcGroupNameLimit : kJwcLayerNameLimit);
+  }
+}
+
+void TExpectedNames::Compare(std::vector<TNameChange>& out, TNameKind kind, const std::vector<Text>& current,
+                             std::size_t first, std::size_t count, int limit, bool jwc) const {
+  const bool isGroup = kind == TNameKind::Group;
+  static const Text kNone;
+  Text renamed;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Text& now = i < current.size() ? current[i] : kNone;
+    const TSlot& slot = slots_[first + i];
+    if (!slot.Own) {
+      const Text& written = jwc ? slot.Jwc : slot.Jww;
+      if (written != now) out.push_back({kind, static_cast<int>(i), now, written});
+      continue;
+    }
+    // Most of a drawing's names are empty: what the rules make of those is known already.
+    const Text* planned = &now;
+    if (now.empty()) planned = isGroup ? &emptyGroup_ : &emptyLayer_;
+    else if (!rules_.empty() && RenameByRules(rules_, isGroup, now, renamed)) planned = &renamed;
+    // A name of at most half the limit's length fits whatever its characters: written as it is.
+    if (planned->size() * 2 <= static_cast<std::size_t>(limit)) {
+      if (*planned != now) out.push_back({kind, static_cast<int>(i), now, *planned});
+      continue;
+    }
+    Text written = WrittenName(*planned, limit);
+    if (written != now) out.push_back({kind, static_cast<int>(i), now, std::move(written)});
+  }
+}
+
+std::vector<TNameChange> TExpectedNames::Differences(const TConvertSettings& drawing, TJwFileKind kind) const {
   const bool jwc = kind == TJwFileKind::Jwc;
   std::vector<TNameChange> out;
-  Compare(out, TNameKind::Group, drawing.GroupNames, planned.GroupNames, kGroupCount,
-          jwc ? kJwcGroupNameLimit : kJwwNameLimit);
-  Compare(out, TNameKind::Layer, drawing.LayerNames, planned.LayerNames, kLayerCount,
-          jwc ? kJwcLayerNameLimit : kJwwNameLimit);
+  Compare(out, TNameKind::Group, drawing.GroupNames, 0, kGroupCount, jwc ? kJwcGroupNameLimit : kJwwNameLimit, jwc);
+  Compare(out, TNameKind::Layer, drawing.LayerNames, kGroupCount, kLayerCount,
+          jwc ? kJwcLayerNameLimit : kJwwNameLimit, jwc);
   return out;
+}
+
+std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
+                                         const TConvertSettings& settings, const TNamePlan& plan) {
+  return TExpectedNames(settings, plan).Differences(drawing, kind);
 }
 
 bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kind, TConvertSettings& names,
@@ -102,22 +142,30 @@ bool ReadDrawingNamesOnly(TJwDocuments& docs, TFileSource& source, TJwFileKind& 
 namespace {
 
 template <class From>
-TCheckResult CheckFrom(TJwDocuments& docs, From& from, const TConvertSettings& settings, const TNamePlan& plan) {
+TCheckResult CheckFrom(TJwDocuments& docs, From& from, const TExpectedNames& expected) {
   TCheckResult result;
   TConvertSettings names;
   if (ReadDrawingNamesOnly(docs, from, result.Kind, names, result.Reason))
-    result.Differences = NameDifferences(names, result.Kind, settings, plan);
+    result.Differences = expected.Differences(names, result.Kind);
   return result;
 }
 
 }  // namespace
 
+TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TExpectedNames& expected) {
+  return CheckFrom(docs, path, expected);
+}
+
 TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan) {
-  return CheckFrom(docs, path, settings, plan);
+  return CheckFrom(docs, path, TExpectedNames(settings, plan));
+}
+
+TCheckResult CheckDrawing(TJwDocuments& docs, TFileSource& file, const TExpectedNames& expected) {
+  return CheckFrom(docs, file, expected);
 }
 
 TCheckResult CheckDrawing(TJwDocuments& docs, TFileSource& file, const TConvertSettings& settings, const TNamePlan& plan) {
-  return CheckFrom(docs, file, settings, plan);
+  return CheckFrom(docs, file, TExpectedNames(settings, plan));
 }
 
 TNameFaults FindNameFaults(const TConvertSettings& names) {

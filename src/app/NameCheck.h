@@ -13,8 +13,32 @@ namespace veltrano {
 
 class TFileSource;
 
-// The group and layer slots whose names a conversion of a drawing holding `drawing` would
-// change, in slot order (groups first), as the dry run reports them.
+// What a conversion with given names and plan writes into each slot, worked out once for all
+// the drawings a check reads: a slot that the configured name decides holds its written name
+// for each format; one that keeps the drawing's own name is decided per drawing.
+class TExpectedNames {
+ public:
+  TExpectedNames(const TConvertSettings& settings, const TNamePlan& plan);
+
+  // The group and layer slots whose names a conversion of a drawing holding `drawing` would
+  // change, in slot order (groups first), as the dry run reports them.
+  std::vector<TNameChange> Differences(const TConvertSettings& drawing, TJwFileKind kind) const;
+
+ private:
+  struct TSlot {
+    bool Own = false;  // the drawing's own name, through the rules
+    Text Jww, Jwc;     // else what is written, cut to each format's limit
+  };
+  void Compare(std::vector<TNameChange>& out, TNameKind kind, const std::vector<Text>& current, std::size_t first,
+               std::size_t count, int limit, bool jwc) const;
+
+  TRenameRules rules_;
+  std::vector<TSlot> slots_;  // 16 groups, then 256 layers
+  // What the rules make of an empty name of a group and of a layer (empty where none applies).
+  Text emptyGroup_, emptyLayer_;
+};
+
+// The same for one drawing, without preparing anything.
 std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
                                          const TConvertSettings& settings, const TNamePlan& plan);
 
@@ -26,10 +50,12 @@ struct TCheckResult {
 };
 
 // Checks the drawing at `path` (JWW or JWC, judged by its content).
+TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TExpectedNames& expected);
 TCheckResult CheckDrawing(TJwDocuments& docs, const Text& path, const TConvertSettings& settings, const TNamePlan& plan);
 
 // The same for a file already open for reading from its start (a file list's own open file):
 // nothing opens it a second time.
+TCheckResult CheckDrawing(TJwDocuments& docs, TFileSource& file, const TExpectedNames& expected);
 TCheckResult CheckDrawing(TJwDocuments& docs, TFileSource& file, const TConvertSettings& settings, const TNamePlan& plan);
 
 // The names a drawing holds, read as the check reads them; false with `reason` when it cannot be.

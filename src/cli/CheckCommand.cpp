@@ -46,12 +46,13 @@ int RunCheck(const TCheckArgs& args) {
   }
 
   const TLanguage language = CliLanguage();
+  const TExpectedNames expected(settings, plan);
   TJwDocuments docs;
   int conforming = 0, drawings = 0;
   bool someDiffer = false;
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const Text& path : files) {
-    const TCheckResult r = CheckDrawing(docs, path, settings, plan);
+    const TCheckResult r = CheckDrawing(docs, path, expected);
     if (r.Reason.empty()) ++drawings;
     if (r.Conforms()) ++conforming;
     else someDiffer = true;

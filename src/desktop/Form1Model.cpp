@@ -229,7 +229,7 @@ void TForm1Model::SetNames(const TConvertSettings& settings, const TNamePlan& pl
   NamePlan = plan;
   {
     std::lock_guard lock(checkMutex_);
-    checkNames_ = std::make_shared<const TCheckNames>(TCheckNames{settings, plan});
+    checkNames_ = std::make_shared<const TExpectedNames>(settings, plan);
   }
   // A listing under way may have begun its check with the names before: checked again once it ends.
   if (listing_) {
@@ -254,7 +254,7 @@ void TForm1Model::Recheck() {
 }
 
 void TForm1Model::CheckJob(std::uint64_t generation, const Text& folder, const std::vector<Text>& names) {
-  std::shared_ptr<const TCheckNames> check;
+  std::shared_ptr<const TExpectedNames> check;
   {
     std::lock_guard lock(checkMutex_);
     check = checkNames_;
@@ -284,7 +284,7 @@ void TForm1Model::CheckJob(std::uint64_t generation, const Text& folder, const s
       });
       return;
     }
-    chunk.emplace_back(name, CheckColumnText(probeDocs_, JoinPath(folder, name), check->Settings, check->Plan));
+    chunk.emplace_back(name, CheckColumnText(probeDocs_, JoinPath(folder, name), *check));
     if (chunk.size() >= kChunkRows || std::chrono::steady_clock::now() - lastPost >= kChunkInterval * 5) postChunk();
   }
   if (!chunk.empty()) postChunk();

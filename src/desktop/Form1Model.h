@@ -18,6 +18,7 @@
 #include "app/BatchConvert.h"
 #include "app/DrawingNames.h"
 #include "app/FileListing.h"
+#include "app/NameCheck.h"
 #include "desktop/WorkQueue.h"
 #include "settings/ConvertSettings.h"
 
@@ -175,10 +176,6 @@ class TForm1Model {
   std::atomic<bool> checkPaused_{false};
   bool recheckAfterBatch_ = false;
   Text listedFolder_;  // the folder whose files are the rows
-  struct TCheckNames {
-    TConvertSettings Settings;
-    TNamePlan Plan;
-  };
   void BatchEnded(const TBatchReport& report);
   void Post(std::function<void()> call);
   // Shows a message box from the batch thread and waits until it is closed.
@@ -206,7 +203,7 @@ class TForm1Model {
   TConvertSettings batchSettings_;
   TNamePlan batchPlan_;
   std::mutex checkMutex_;
-  std::shared_ptr<const TCheckNames> checkNames_;  // read by the listing thread under checkMutex_
+  std::shared_ptr<const TExpectedNames> checkNames_;  // read by the listing thread under checkMutex_
   // Last: they stop (and join) first when the model goes.
   std::unique_ptr<TWorkQueue> listQueue_ = std::make_unique<TWorkQueue>();
   std::unique_ptr<TWorkQueue> batchQueue_ = std::make_unique<TWorkQueue>();

@@ -332,17 +332,22 @@ class TRowSkimmer {
     std::uint64_t at = at_;
     std::size_t k = 0;
     const std::uint64_t stride = 1u + gap;
+    bool lastEmpty = true;
     while (k < count) {
-      // Most names are empty. Where the next four are, their places are known before any of
-      // them is read, so the four reads need not wait for one another.
-      if (count - k >= 4 && at + 3 * stride < size_ &&
+      // Names come in runs. Where the next four are empty, their places are known before any
+      // of them is read, so the four reads need not wait for one another; in a run of names
+      // (a table whose every row is named) that look-ahead is not tried.
+      if (lastEmpty && count - k >= 4 && at + 3 * stride < size_ &&
           (data_[at] | data_[at + stride] | data_[at + 2 * stride] | data_[at + 3 * stride]) == 0) {
         at += 4 * stride;
         k += 4;
         continue;
       }
-      if (at >= size_ || data_[at] == 0xFF) break;
-      at += 1u + data_[at] + gap;
+      if (at >= size_) break;
+      const std::uint8_t length = data_[at];
+      if (length == 0xFF) break;
+      lastEmpty = length == 0;
+      at += 1u + length + gap;
       ++k;
     }
     at_ = at;

@@ -125,7 +125,8 @@ bool MaskMatches(std::u16string_view mask, std::u16string_view name) {
 
 bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
                       const std::function<bool(const Text&)>& openFirst,
-                      const std::function<bool(TFileField&, TFileSource*)>& visit) {
+                      const std::function<bool(TFileField&, TFileSource*)>& visit,
+                      const std::function<void(std::size_t)>& found) {
   if (folder.empty() || HasForbiddenChar(folder)) return false;
   const Text upperMask = TextToUpper(mask);
   std::function<bool(const Text&)> wanted;
@@ -133,6 +134,7 @@ bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
   if (upperMask != u"*") wanted = [&](const Text& name) { return WildMatch(upperMask, TextToUpper(name)); };
   std::vector<platform::TFolderEntry> entries;
   if (!platform::ListFolderEntries(folder, wanted, entries, openFirst)) return false;
+  if (found) found(entries.size());
   std::optional<platform::TFolderHandle> held;
   for (auto& entry : entries) {
     std::optional<TFileSource> file;
@@ -158,7 +160,9 @@ bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
     field.name = std::move(entry.Name);
     field.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.Info.Size));
     const platform::TLocalTime local = platform::ToLocalTime(entry.Info.Times.Write);
-    field.date = IntToText(local.Year);
+    // Room for the time too: a list row shows the two as one text.
+    field.date.reserve(19);
+    field.date.append(IntToText(local.Year));
     AppendTwoDigits(AppendTwoDigits(field.date, u'/', local.Month), u'/', local.Day);
     field.time.reserve(8);
     AppendTwoDigits(AppendTwoDigits(AppendTwoDigits(field.time, 0, local.Hour), u':', local.Minute), u':', local.Second);

@@ -44,10 +44,12 @@ std::vector<TFileField> ListFolder(std::u16string_view folder, std::u16string_vi
 // file is opened once in all, and where the folder's listing does not give its size and
 // times (POSIX) they are taken from the open file. `visit` gets no file for the others, nor
 // for one that cannot be opened as a regular file (its status is then read by its name).
-// False when the folder cannot be read.
+// `found`, when given, learns how many names the mask took before the first visit (files
+// that turn out to be folders or gone among them). False when the folder cannot be read.
 bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
                       const std::function<bool(const Text&)>& openFirst,
-                      const std::function<bool(TFileField&, TFileSource*)>& visit);
+                      const std::function<bool(TFileField&, TFileSource*)>& visit,
+                      const std::function<void(std::size_t)>& found = nullptr);
 void ListFolderFiles(std::u16string_view folder, std::u16string_view mask);
 void ClearFileList();
 // Copies the file with its access and write times. The copy is written beside the

@@ -123,13 +123,26 @@ TEST(FileListing, RowsShowTypeMemoVersionOfEachKind) {
 }
 
 TEST(FileListing, MemoLosesLineMarksAndEverySpace) {
-  TTempDir dir;
-  // "A B^mC" and an ideographic space before D: the memo reads ABCD.
-  WriteFileBytes(dir.NativeFile("m.jwc"), JwcHeader(u"A B^mC", u"\u3000D"));
-  const auto rows = ListFileRows(dir.Path(), 4);
-  ASSERT_TRUE(rows.has_value());
-  ASSERT_EQ(rows->size(), 1u);
-  EXPECT_EQ((*rows)[0].Memo, u"ABCD");
+  // The two comment lines are joined by a space; line marks are found in the joined text
+  // before its spaces go, so a mark split by that space stays.
+  struct TCase {
+    Text First, Second, Memo;
+  };
+  const TCase cases[] = {
+      {u"A B^mC", u"\u3000D", u"ABCD"},      // a half-width space, a mark, an ideographic space
+      {u"a\\nb", u"c\u0001d", u"abcd"},      // the other mark and a control character
+      {u"x^", u"m", u"x^m"},                  // "^ m" is no mark
+      {u"^m\\n", u"  ", u""},                 // nothing but marks and spaces
+      {u"\u56F3\u9762", u"", u"\u56F3\u9762"},  // nothing to take out
+  };
+  for (const TCase& c : cases) {
+    TTempDir dir;
+    WriteFileBytes(dir.NativeFile("m.jwc"), JwcHeader(c.First, c.Second));
+    const auto rows = ListFileRows(dir.Path(), 4);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].Memo, c.Memo) << ToUtf8(c.First) << " / " << ToUtf8(c.Second);
+  }
 }
 
 TEST(FileListing, FilterSelectsByMask) {

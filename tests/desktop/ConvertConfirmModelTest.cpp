@@ -70,12 +70,18 @@ TEST(ConvertConfirm, ListsWhatTheBatchThenWritesAndWritesNothingItself) {
   }
   TJwwData written;
   ASSERT_TRUE(written.FileIn(dir.File(u"dest/a.jww")));
-  for (const TNameChange& c : model.DryRun().Files[0].Changes)
-    if (c.Kind == TNameKind::Group) EXPECT_EQ(written.EntLgrp[c.Index].aStrGLayName, c.New);
+  for (const TNameChange& c : model.DryRun().Files[0].Changes) {
+    if (c.Kind == TNameKind::Group) {
+      EXPECT_EQ(written.EntLgrp[c.Index].aStrGLayName, c.New);
+    }
+  }
   TJwcData jwc;
   ASSERT_TRUE(jwc.FileIn(dir.File(u"dest/b.jwc")));
-  for (const TNameChange& c : model.DryRun().Files[1].Changes)
-    if (c.Kind == TNameKind::Group) EXPECT_EQ(jwc.EntLgrp[c.Index].name, c.New);
+  for (const TNameChange& c : model.DryRun().Files[1].Changes) {
+    if (c.Kind == TNameKind::Group) {
+      EXPECT_EQ(jwc.EntLgrp[c.Index].name, c.New);
+    }
+  }
 }
 
 // The window closed while its dry run was under way: the run ends without reading on.
