@@ -201,6 +201,13 @@ void TForm1Model::ListJob(std::uint64_t generation, Text folder, int filterIndex
                                   std::chrono::steady_clock::now() - lastPost >= kChunkInterval)
                                 postChunk();
                               return true;
+                            },
+                            [&](std::size_t found) {
+                              // Room for every row at once: the window's thread then never moves them to grow.
+                              Post([this, generation, found] {
+                                if (generation_.load() == generation) Rows.reserve(found);
+                              });
+                              drawings.reserve(found);
                             }).value_or(0);
   if (abandoned) return;
   if (!chunk.empty()) postChunk();
@@ -295,6 +302,11 @@ void TForm1Model::Timer1Timer(const Text& selectFolder) {
   view_.SetReferenceLabel(ReferenceLabelText(selectFolder));
   ListFolder(selectFolder);
   preFolder = selectFolder;
+}
+
+void TForm1Model::RefreshListing() {
+  if (batchRunning_ || preFolder.empty()) return;
+  ListFolder(preFolder);
 }
 
 void TForm1Model::ComboBox1Select(int filterIndex) {

@@ -102,6 +102,9 @@ class TForm1Model {
   // unchanged does nothing, and so does anything during a batch.
   void Timer1Timer(const Text& selectFolder);
   static constexpr int kTimer1Interval = 200;
+  // F5: the reference folder's files listed again (files added or removed since show up).
+  // Nothing during a batch, whose rows must stay as they were chosen.
+  void RefreshListing();
   void ComboBox1Select(int filterIndex);
   void ListView1ColumnClick(int column);
   // The column and direction the rows are sorted by, for the header's arrow: column -1 while

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -226,6 +227,12 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   Form2 = new TForm2(this);
 
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  // F5 anywhere in the window: the tree's chosen folder and the file list read again.
+  auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+  connect(refresh, &QShortcut::activated, this, [this] {
+    plExplorerFolderTree1->RefreshSelected();
+    model_->RefreshListing();
+  });
   connect(ComboBox1, &QComboBox::activated, this, [this](int index) { model_->ComboBox1Select(index); });
   connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     model_->ListView1ColumnClick(column);

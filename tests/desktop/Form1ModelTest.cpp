@@ -217,6 +217,20 @@ TEST_F(Form1, FirstStartShowsAnEmptyLabelAndListAndFollowsOnlyNewNonEmptySelecti
   EXPECT_EQ(view.statuses.size(), statuses);
 }
 
+TEST_F(Form1, RefreshListsTheFolderAgainWithTheFilesAddedAndRemovedSince) {
+  model.RefreshListing();  // no folder chosen yet: nothing to list
+  EXPECT_TRUE(view.statuses.empty());
+  Put("ref/a.txt", {1});
+  model.Timer1Timer(Folder("ref"));
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 1; }));
+  Put("ref/b.txt", {2});
+  RemoveFile(Folder("ref/a.txt"));
+  model.RefreshListing();
+  ASSERT_TRUE(view.PumpUntil([&] { return view.listings == 2; }));
+  EXPECT_EQ(RowNames(), std::vector<Text>{u"b.txt"});
+  EXPECT_EQ(model.preFolder, Folder("ref"));
+}
+
 TEST_F(Form1, AFirstStartListsTheFirstStartFolderAndASavedFolderWinsOverIt) {
   Put("ref/a.txt", {1});
   model.FormShow(TWindowState{}, Folder("ref"));  // home, at a first start

@@ -309,6 +309,19 @@ TEST_F(GuiTest, TheTreeShowsFoldersMadeRenamedAndRemovedAfterStart) {
   QTest::keyClick(tree->Tree(), Qt::Key_F5);
   EXPECT_TRUE(tree->IndexOf(Folder("later")).isValid());
 
+  // F5 in the file list lists its folder again: a file written since shows up.
+  ClickFolder(tree, Folder("ref"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return form->Label1->text() == QStringLiteral("参照フォルダ：") + Q(Folder("ref")) &&
+           Status().startsWith(QStringLiteral("ファイル検索しました"));
+  }, 5000));
+  EXPECT_EQ(form->ListView1->model()->rowCount(), 0);
+  WriteFileBytes(Native("ref/new.jww"), {1});
+  form->ListView1->setFocus();
+  QTest::keyClick(form->ListView1, Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() == 1; }, 5000));
+  EXPECT_EQ(Column(form->ListView1, 0), QStringList{"new.jww"});
+
   MakeFolder("picked");  // as the picker's "new folder" makes it, in the closed folder
   pickerAnswer = Q(Folder("picked"));
   form->Button1->click();
