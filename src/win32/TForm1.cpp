@@ -87,6 +87,19 @@ void SetChildFonts(HWND parent, HFONT font) {
       reinterpret_cast<LPARAM>(font));
 }
 
+void PlaceDialogWindow(HWND dialog, int width, int height) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+  const TScreenRect area{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
+  TScreenRect around = area;
+  RECT frame;
+  if (owner && GetWindowRect(owner, &frame)) around = {frame.left, frame.top, frame.right, frame.bottom};
+  const TScreenRect placed = PlaceDialog(width, height, around, area);
+  SetWindowPos(dialog, nullptr, placed.Left, placed.Top, placed.Width(), placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT WindowFont(int dpi) {
   static std::map<int, HFONT> fonts;
   HFONT& font = fonts[dpi];
