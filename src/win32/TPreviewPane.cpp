@@ -178,7 +178,10 @@ bool TPreviewPane::Notify(NMHDR* header, LRESULT& result) {
 void TPreviewPane::PreviewChanged() {
   groupRows_ = model_->GroupRows();
   layerRows_ = model_->LayerRows();
-  SendMessageW(overview_, LVM_SETITEMCOUNT, groupRows_.empty() ? 0 : 32, LVSICF_NOSCROLL);
+  // A new count makes the list work out its scroll bars again: only when it changes.
+  const int count = groupRows_.empty() ? 0 : 32;
+  if (SendMessageW(overview_, LVM_GETITEMCOUNT, 0, 0) != count)
+    SendMessageW(overview_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
   InvalidateRect(overview_, nullptr, FALSE);
   RequestImage();
   InvalidateRect(preview_, nullptr, FALSE);
