@@ -131,7 +131,8 @@ WIN_TOOLCHAIN = $(abspath cmake/mingw-w64-x86_64.cmake)
 WINE_ENV = WINEPREFIX=$(WIN_BUILD_ABS)/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 WIN_DIST = $(WIN_BUILD)/veltrano-windows.zip
 
-.PHONY: windows windows-configure windows-programs test-windows windows-dist windows-installer test-windows-installer
+.PHONY: windows windows-configure windows-programs test-windows windows-dist windows-installer test-windows-installer \
+  bench-preview-windows
 
 windows-configure: deps
 	@tools/install-deps.sh g++-mingw-w64-x86-64-posix libgtest-dev zip
@@ -154,6 +155,16 @@ test-windows: windows
 	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
 	$(WINE_ENV) LANG=ja_JP.UTF-8 $(WIN_DISPLAY) tools/windows/run-tests.sh --test-dir $(WIN_BUILD) \
 	  --output-on-failure --timeout 300 -j $(JOBS)
+
+# The Win32 program's preview pane timed on the window's thread under Wine, its figures added
+# to bench/PICTURE.md with the machine's load average before the run.
+bench-preview-windows: windows-configure
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target veltrano-bench-preview-win32
+	tools/windows/prepare-wine.sh $(WIN_BUILD_ABS)/wineprefix
+	$(WINE_ENV) LANG=ja_JP.UTF-8 $(WIN_DISPLAY) $$(command -v wine64 || echo /usr/lib/wine/wine64) \
+	  $(WIN_BUILD)/bench/veltrano-bench-preview-win32.exe \
+	  --data $(BENCH_DATA)-win32 --results bench/PICTURE.md --load "$$(cut -d' ' -f1-3 /proc/loadavg)"; status=$$?; \
+	  rm -rf $(BENCH_DATA)-win32; exit $$status
 
 windows-dist: windows-programs
 	tools/windows/stage-dist.sh $(WIN_BUILD) $(WIN_BUILD)/dist/veltrano

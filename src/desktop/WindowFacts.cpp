@@ -63,6 +63,20 @@ TScreenRect PlaceOnScreens(const TScreenRect& window, const std::vector<TScreenR
   return {left, top, left + width, top + height};
 }
 
+TScreenRect PlaceDialog(int width, int height, const TScreenRect& owner, const TScreenRect& workArea) {
+  width = std::clamp(width, 0, std::max(workArea.Width(), 0));
+  height = std::clamp(height, 0, std::max(workArea.Height(), 0));
+  // In 64 bits: the sum of two far-off edges does not fit an int.
+  const auto centred = [](int a, int b, int size) {
+    return static_cast<int>((static_cast<std::int64_t>(a) + b - size) / 2);
+  };
+  const int left = std::clamp(centred(owner.Left, owner.Right, width), workArea.Left,
+                              std::max(workArea.Left, workArea.Right - width));
+  const int top = std::clamp(centred(owner.Top, owner.Bottom, height), workArea.Top,
+                             std::max(workArea.Top, workArea.Bottom - height));
+  return {left, top, left + width, top + height};
+}
+
 int Form2BoxLength(int n) {
   if (n <= 32) return kNameBoxLength;
   if (n <= 36) return kAffixBoxLength;

@@ -56,6 +56,10 @@ int ClampPanelWidth(int panelWidth, int clientWidth);
 // enough to lie inside it. Without any screen the window stays where it is.
 TScreenRect PlaceOnScreens(const TScreenRect& window, const std::vector<TScreenRect>& workAreas);
 
+// Where a dialog of `width` x `height` opens: centred on its owner's rectangle, never larger
+// than the work area of the owner's screen and moved just enough to lie inside it.
+TScreenRect PlaceDialog(int width, int height, const TScreenRect& owner, const TScreenRect& workArea);
+
 // The settings dialog's boxes: names (groups and layers), the prefixes and suffixes of the
 // numbering buttons, and the SXF prefixes, which leave room for the number they get.
 constexpr int kNameBoxLength = 250;

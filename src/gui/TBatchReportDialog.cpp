@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "desktop/WindowFacts.h"
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 
@@ -109,11 +110,9 @@ void TBatchReportDialog::FitToScreen() {
   setMaximumSize(area.size());
   resize(width, height);
   const QRect around = parentWidget() ? parentWidget()->geometry() : area;
-  QRect placed(QPoint(0, 0), QSize(width, height));
-  placed.moveCenter(around.center());
-  placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() - width));
-  placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() - height));
-  move(placed.topLeft());
+  const auto rect = [](const QRect& r) { return TScreenRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; };
+  const TScreenRect placed = PlaceDialog(width, height, rect(around), rect(area));
+  move(placed.Left, placed.Top);
 }
 
 void TBatchReportDialog::Copy() { QGuiApplication::clipboard()->setText(Q(Model.AsText())); }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 
+#include "desktop/WindowFacts.h"
 #include "gui/QtText.h"
 
 namespace veltrano::gui {
@@ -141,11 +142,9 @@ void TConvertConfirmDialog::FitToScreen() {
   setMaximumSize(area.size());
   resize(width, height);
   const QRect around = parentWidget() ? parentWidget()->geometry() : area;
-  QRect placed(QPoint(0, 0), QSize(width, height));
-  placed.moveCenter(around.center());
-  placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() - width));
-  placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() - height));
-  move(placed.topLeft());
+  const auto rect = [](const QRect& r) { return TScreenRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; };
+  const TScreenRect placed = PlaceDialog(width, height, rect(around), rect(area));
+  move(placed.Left, placed.Top);
 }
 
 }  // namespace veltrano::gui

@@ -97,11 +97,6 @@ void TBatchReportDialog::Init() {
 }
 
 void TBatchReportDialog::FitToScreen() {
-  HWND owner = GetWindow(hwnd_, GW_OWNER);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoW(MonitorFromWindow(owner ? owner : hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT area = monitor.rcWork;
   // As many rows as fit, up to 20; the list scrolls for the rest.
   HWND list = GetDlgItem(hwnd_, IDC_REPORT_LIST);
   const int rows = std::min<int>(static_cast<int>(Model.Rows.size()), 20);
@@ -110,14 +105,7 @@ void TBatchReportDialog::FitToScreen() {
   RECT frame{0, 0, std::max(listWidth + 2 * S(8), S(560)), S(110) + HIWORD(span)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
-  const int width = std::min<int>(frame.right - frame.left, area.right - area.left);
-  const int height = std::min<int>(std::max<int>(frame.bottom - frame.top, S(260)), area.bottom - area.top);
-  RECT around = area;
-  if (owner) GetWindowRect(owner, &around);
-  int left = (around.left + around.right - width) / 2, top = (around.top + around.bottom - height) / 2;
-  left = std::clamp<int>(left, area.left, area.right - width);
-  top = std::clamp<int>(top, area.top, area.bottom - height);
-  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceDialogWindow(hwnd_, frame.right - frame.left, std::max<int>(frame.bottom - frame.top, S(260)));
   Layout();
 }
 

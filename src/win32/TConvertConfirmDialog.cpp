@@ -113,11 +113,6 @@ void TConvertConfirmDialog::Init() {
 }
 
 void TConvertConfirmDialog::FitToScreen() {
-  HWND owner = GetWindow(hwnd_, GW_OWNER);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoW(MonitorFromWindow(owner ? owner : hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT area = monitor.rcWork;
   HWND list = GetDlgItem(hwnd_, IDC_CONFIRM_LIST);
   const int rows = std::min<int>(std::max<int>(static_cast<int>(rows_.size()), 3), 24);
   const DWORD span =
@@ -126,14 +121,7 @@ void TConvertConfirmDialog::FitToScreen() {
   RECT frame{0, 0, std::max(listWidth + 2 * S(8), S(480)), S(92) + HIWORD(span)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
-  const int width = std::min<int>(frame.right - frame.left, area.right - area.left);
-  const int height = std::min<int>(std::max<int>(frame.bottom - frame.top, S(240)), area.bottom - area.top);
-  RECT around = area;
-  if (owner) GetWindowRect(owner, &around);
-  int left = (around.left + around.right - width) / 2, top = (around.top + around.bottom - height) / 2;
-  left = std::clamp<int>(left, area.left, area.right - width);
-  top = std::clamp<int>(top, area.top, area.bottom - height);
-  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceDialogWindow(hwnd_, frame.right - frame.left, std::max<int>(frame.bottom - frame.top, S(240)));
   Layout();
 }
 

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "desktop/WindowFacts.h"
@@ -85,6 +86,19 @@ void SetChildFonts(HWND parent, HFONT font) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(font));
+}
+
+void PlaceDialogWindow(HWND dialog, int width, int height) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+  const TScreenRect area{monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right, monitor.rcWork.bottom};
+  TScreenRect around = area;
+  RECT frame;
+  if (owner && GetWindowRect(owner, &frame)) around = {frame.left, frame.top, frame.right, frame.bottom};
+  const TScreenRect placed = PlaceDialog(width, height, around, area);
+  SetWindowPos(dialog, nullptr, placed.Left, placed.Top, placed.Width(), placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HFONT WindowFont(int dpi) {
@@ -744,18 +758,16 @@ void TForm1::UpdatePreviewFocus() {
 
 void TForm1::ConvertClicked() {
   if (preparing_) return;
-  const std::vector<std::size_t> selection = Selection();
-  // The switch may have been changed by the settings dialog since the start.
-  const bool confirm = LoadViewSettings(viewPath_).ConfirmBeforeConvert;
-  // Whatever the batch refuses at once, or waits for, it says itself.
-  if (!confirm || selection.empty() || model_->BatchRunning() || (model_->SelectAllFollows() && model_->Listing()) ||
-      DestinationRefusal({model_->preFolder}, model_->Edit1))
-    return model_->ButtonTClick(selection, session_.Settings);
-  std::vector<TBatchItem> items;
-  for (std::size_t index : selection)
-    if (index < model_->Rows.size())
-      items.push_back({JoinPath(model_->preFolder, model_->Rows[index].Name), model_->Rows[index].Name});
-  // The dry run reads every drawing: off this thread, with what changes the listing held still.
+  model_->ButtonTClick(Selection(), session_.Settings);
+}
+
+bool TForm1::ConfirmBatch(const Text& referenceFolder, const Text& destFolder, const std::vector<TBatchItem>& items,
+                          const TConvertSettings& settings) {
+  // Read again: the settings dialog may have turned the step off or on since the start.
+  if (!LoadViewSettings(viewPath_).ConfirmBeforeConvert) return true;
+  if (preparing_ || closed_) return false;
+  // The dry run reads every drawing: off this thread, while this thread keeps the window's
+  // messages flowing (as a modal window's loop does) with the inputs held still.
   preparing_ = true;
   SetBatchControls({.InputsEnabled = false});
   wchar_t before[512] = {};
@@ -763,28 +775,35 @@ void TForm1::ConvertClicked() {
   SetStatusText(ProgramText(TTextId::ConfirmPreparing));
   if (!confirmQueue_) confirmQueue_ = std::make_unique<TWorkQueue>();
   auto dialog = std::make_shared<TConvertConfirmDialog>();
-  confirmQueue_->Post([this, dialog, items, settings = session_.Settings, reference = model_->preFolder,
-                       dest = model_->Edit1, work = session_.WorkFolder, plan = model_->NamePlan,
-                       status = Text(reinterpret_cast<const char16_t*>(before))] {
-    dialog->Model.Prepare({reference}, dest, items, settings, work, &plan);
-    PostToWindowThread([this, dialog, items, settings, status] {
-      SetStatusText(status);
-      SetBatchControls({.InputsEnabled = true});
-      const bool go = dialog->Execute(hwnd_);
-      preparing_ = false;
-      if (!go || model_->BatchRunning()) return;
-      // The batch converts exactly the files and the settings the dry run used, wherever a
-      // header click has moved their rows meanwhile.
-      std::vector<std::size_t> rows;
-      for (const TBatchItem& item : items)
-        for (std::size_t r = 0; r < model_->Rows.size(); ++r)
-          if (model_->Rows[r].Name == item.Name) {
-            rows.push_back(r);
-            break;
-          }
-      model_->ButtonTClick(rows, settings);
-    });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto stop = std::make_shared<TStopFlag>(false);
+  confirmQueue_->Post([dialog, done, stop, items, settings, referenceFolder, destFolder, work = session_.WorkFolder,
+                       plan = model_->NamePlan, hwnd = hwnd_] {
+    dialog->Model.Prepare({referenceFolder}, destFolder, items, settings, work, &plan, stop.get());
+    done->store(true);
+    PostMessageW(hwnd, WM_NULL, 0, 0);  // wakes the loop below
   });
+  bool quit = false;
+  MSG msg;
+  while (!done->load() && !closed_ && hwnd_) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      quit = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  preparing_ = false;
+  if (quit) PostQuitMessage(static_cast<int>(msg.wParam));  // for the program's own loop
+  if (!done->load()) {
+    stop->store(true);
+    return false;
+  }
+  if (closed_ || !hwnd_) return false;
+  SetStatusText(Text(reinterpret_cast<const char16_t*>(before)));
+  SetBatchControls({.InputsEnabled = true});
+  return dialog->Execute(hwnd_);
 }
 
 void TForm1::SaveView() {

@@ -70,6 +70,9 @@ class TForm1 : public IForm1View {
   void BatchFinished(const TBatchReport& report) override;
   void CloseWindow() override;
   void SetBatchControls(const TBatchControls& controls) override;
+  // "変換の確認", when the switch is on: the dry run's changes, "変換" or "キャンセル".
+  bool ConfirmBatch(const Text& referenceFolder, const Text& destFolder, const std::vector<TBatchItem>& items,
+                    const TConvertSettings& settings) override;
   void PostToWindowThread(std::function<void()> call) override;
 
   static constexpr UINT kRunCall = WM_APP + 1;
@@ -94,7 +97,7 @@ class TForm1 : public IForm1View {
   // The preview pane: shown or hidden, the focus row's drawing.
   void ShowPreview(bool shown);
   void UpdatePreviewFocus();
-  // "変換 (T)": the dry run's changes first when the switch is on.
+  // "変換 (T)": the model asks ConfirmBatch first.
   void ConvertClicked();
   void SaveView();
 

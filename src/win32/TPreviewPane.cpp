@@ -3,8 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 #include <string>
 
 #include "app/BatchConvert.h"
@@ -17,37 +15,6 @@ namespace veltrano::win32 {
 namespace {
 
 constexpr wchar_t kPreviewClass[] = L"VeltranoPreview";
-constexpr int kMargin = 8;
-// GDI takes long calls in one piece, but a bounded batch keeps each call's memory small.
-constexpr std::size_t kBatchPoints = 16384;
-
-COLORREF ToColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
-// A quarter of the colour over the background: the entities outside the highlight.
-std::uint32_t Dimmed(std::uint32_t rgb, std::uint32_t background) {
-  std::uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const std::uint32_t c = (rgb >> shift) & 0xFF, b = (background >> shift) & 0xFF;
-    out |= ((c + 3 * b) / 4) << shift;
-  }
-  return out;
-}
-
-struct TPolyBatch {
-  std::vector<POINT> Points;
-  std::vector<DWORD> Counts;
-};
-
-void Flush(HDC dc, std::uint32_t rgb, TPolyBatch& batch) {
-  if (batch.Counts.empty()) return;
-  HPEN pen = CreatePen(PS_SOLID, 1, ToColorRef(rgb));
-  HGDIOBJ old = SelectObject(dc, pen);
-  PolyPolyline(dc, batch.Points.data(), batch.Counts.data(), static_cast<DWORD>(batch.Counts.size()));
-  SelectObject(dc, old);
-  DeleteObject(pen);
-  batch.Points.clear();
-  batch.Counts.clear();
-}
 
 }  // namespace
 
@@ -99,23 +66,12 @@ TPreviewPane::TPreviewPane(HWND parent, std::function<void(std::function<void()>
 
 TPreviewPane::~TPreviewPane() {
   model_.reset();  // no build is left to post to the window
+  if (stop_) stop_->store(true);
+  drawer_.Stop();
   if (IsWindow(preview_)) {
     SetWindowLongPtrW(preview_, GWLP_USERDATA, 0);
     DestroyWindow(preview_);
   }
-  FreeBitmap();
-}
-
-void TPreviewPane::FreeBitmap() {
-  if (memory_) {
-    SelectObject(memory_, oldBitmap_);
-    DeleteDC(memory_);
-  }
-  if (bitmap_) DeleteObject(bitmap_);
-  memory_ = nullptr;
-  bitmap_ = nullptr;
-  bits_ = nullptr;
-  bitmapWidth_ = bitmapHeight_ = 0;
 }
 
 void TPreviewPane::Place(int x, int y, int width, int height) {
@@ -127,20 +83,20 @@ void TPreviewPane::Place(int x, int y, int width, int height) {
   MoveWindow(dark_check_, x + gap, y + previewHeight + Scaled(2, dpi), std::max(width - gap, 0), checkHeight, TRUE);
   const int overviewTop = y + previewHeight + checkHeight + Scaled(4, dpi);
   MoveWindow(overview_, x, overviewTop, std::max(width, 0), std::max(y + height - overviewTop, 0), TRUE);
-  RECT client;
-  GetClientRect(preview_, &client);
-  if (client.right != bitmapWidth_ || client.bottom != bitmapHeight_) Render();
+  RequestImage();
 }
 
 void TPreviewPane::Show(bool shown) {
   shown_ = shown;
   for (HWND hwnd : {preview_, dark_check_, overview_}) ShowWindow(hwnd, shown ? SW_SHOW : SW_HIDE);
+  if (shown) RequestImage();
 }
 
 void TPreviewPane::SetDark(bool dark) {
   dark_ = dark;
   SendMessageW(dark_check_, BM_SETCHECK, dark ? BST_CHECKED : BST_UNCHECKED, 0);
-  Render();
+  RequestImage();
+  InvalidateRect(preview_, nullptr, FALSE);
 }
 
 void TPreviewPane::Command(int id) {
@@ -222,160 +178,94 @@ bool TPreviewPane::Notify(NMHDR* header, LRESULT& result) {
 void TPreviewPane::PreviewChanged() {
   groupRows_ = model_->GroupRows();
   layerRows_ = model_->LayerRows();
-  SendMessageW(overview_, LVM_SETITEMCOUNT, groupRows_.empty() ? 0 : 32, LVSICF_NOSCROLL);
+  // A new count makes the list work out its scroll bars again: only when it changes.
+  const int count = groupRows_.empty() ? 0 : 32;
+  if (SendMessageW(overview_, LVM_GETITEMCOUNT, 0, 0) != count)
+    SendMessageW(overview_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
   InvalidateRect(overview_, nullptr, FALSE);
-  Render();
+  RequestImage();
+  InvalidateRect(preview_, nullptr, FALSE);
 }
 
 void TPreviewPane::PostToWindowThread(std::function<void()> call) { post_(std::move(call)); }
 
-void TPreviewPane::Render() {
-  if (!model_) return;
-  RECT client;
+TPreviewPane::TImageKey TPreviewPane::Wanted() const {
+  TImageKey key;
+  RECT client{};
   GetClientRect(preview_, &client);
-  const int w = std::max<int>(client.right, 1), h = std::max<int>(client.bottom, 1);
-  if (w != bitmapWidth_ || h != bitmapHeight_ || !memory_) {
-    FreeBitmap();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(preview_);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    memory_ = CreateCompatibleDC(screen);
-    ReleaseDC(preview_, screen);
-    if (!bitmap_ || !memory_) {
-      FreeBitmap();
-      return;
-    }
-    bits_ = static_cast<std::uint32_t*>(bits);
-    oldBitmap_ = SelectObject(memory_, bitmap_);
-    bitmapWidth_ = w;
-    bitmapHeight_ = h;
-  }
-  HDC dc = memory_;
-  const std::uint32_t background = Background();
-  HBRUSH fill = CreateSolidBrush(ToColorRef(background));
-  RECT all{0, 0, w, h};
-  FillRect(dc, &all, fill);
-  DeleteObject(fill);
-  SetBkMode(dc, TRANSPARENT);
+  key.Width = client.right;
+  key.Height = client.bottom;
+  key.Look.Dark = dark_;
+  if (!model_) return key;
+  key.State = model_->State();
+  key.File = model_->File().get();
+  // The highlight changes a picture only; the pane's text stays as it is.
+  if (key.File) key.Look = {dark_, model_->HighlightedGroup(), model_->HighlightedLayer()};
+  return key;
+}
 
-  const TDrawingPicture* picture = model_->Picture();
-  const Text stateText = model_->StateText();
-  if (!picture || picture->Extent.Empty) {
-    HGDIOBJ old = SelectObject(dc, WindowFont(WindowDpi(parent_)));
-    SetTextColor(dc, dark_ ? RGB(0xC0, 0xC0, 0xC0) : RGB(0x60, 0x60, 0x60));
-    RECT box{kMargin, kMargin, w - kMargin, h - kMargin};
-    DrawTextW(dc, W(stateText), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SelectObject(dc, old);
-    GdiFlush();
-    InvalidateRect(preview_, nullptr, FALSE);
-    return;
-  }
-
-  // Fitted to the pane, centred, y upwards as in the drawing.
-  const TPictureExtent& e = picture->Extent;
-  const double dx = e.MaxX - e.MinX, dy = e.MaxY - e.MinY;
-  const double roomX = std::max(w - 2 * kMargin, 1), roomY = std::max(h - 2 * kMargin, 1);
-  double scale = 1;
-  if (dx > 0 && dy > 0)
-    scale = std::min(roomX / dx, roomY / dy);
-  else if (dx > 0)
-    scale = roomX / dx;
-  else if (dy > 0)
-    scale = roomY / dy;
-  const double offsetX = (w - dx * scale) / 2, offsetY = (h - dy * scale) / 2;
-  const auto map = [&](const TPicturePoint& p) {
-    const double x = offsetX + (p.x - e.MinX) * scale, y = h - (offsetY + (p.y - e.MinY) * scale);
-    return POINT{static_cast<LONG>(std::lround(std::clamp(x, -1e6, 1e6))),
-                 static_cast<LONG>(std::lround(std::clamp(y, -1e6, 1e6)))};
-  };
-  const auto colourOf = [&](const TPrimitive& p, bool highlighted) {
-    std::uint32_t rgb = (dark_ ? p.ScreenColor : p.PrintColor) & 0xFFFFFF;
-    if (rgb == background) rgb = 0x808080;  // never invisible
-    return highlighted ? rgb : Dimmed(rgb, background);
-  };
-  LOGFONTW face{};
-  GetObjectW(WindowFont(96), sizeof(face), &face);
-
-  // The dimmed entities first, the highlighted ones over them.
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool highlightPass = pass == 1;
-    std::map<std::uint32_t, TPolyBatch> batches;
-    for (const TPrimitive& p : picture->Primitives) {
-      if (model_->IsHighlighted(p) != highlightPass) continue;
-      const std::uint32_t rgb = colourOf(p, highlightPass);
-      const std::size_t first = p.FirstPoint, count = p.PointCount;
-      if (first + count > picture->Points.size()) continue;
-      switch (p.Kind) {
-        case TPrimitiveKind::Line:
-        case TPrimitiveKind::Polyline: {
-          if (count < 2) break;
-          TPolyBatch& batch = batches[rgb];
-          for (std::size_t i = 0; i < count; ++i) batch.Points.push_back(map(picture->Points[first + i]));
-          batch.Counts.push_back(static_cast<DWORD>(count));
-          if (batch.Points.size() >= kBatchPoints) Flush(dc, rgb, batch);
-          break;
-        }
-        case TPrimitiveKind::Point: {
-          if (count < 1) break;
-          const POINT q = map(picture->Points[first]);
-          const COLORREF c = ToColorRef(rgb);
-          for (int yy = 0; yy < 2; ++yy)
-            for (int xx = 0; xx < 2; ++xx) SetPixelV(dc, q.x + xx, q.y + yy, c);
-          break;
-        }
-        case TPrimitiveKind::Solid: {
-          if (count < 3) break;
-          std::vector<POINT> corners;
-          for (std::size_t i = 0; i < count; ++i) corners.push_back(map(picture->Points[first + i]));
-          HBRUSH brush = CreateSolidBrush(ToColorRef(rgb));
-          HPEN pen = CreatePen(PS_SOLID, 1, ToColorRef(rgb));
-          HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
-          Polygon(dc, corners.data(), static_cast<int>(corners.size()));
-          SelectObject(dc, oldBrush);
-          SelectObject(dc, oldPen);
-          DeleteObject(brush);
-          DeleteObject(pen);
-          break;
-        }
-        case TPrimitiveKind::Text: {
-          if (count < 1 || p.TextIndex < 0 || static_cast<std::size_t>(p.TextIndex) >= picture->Texts.size()) break;
-          const TPictureText& t = picture->Texts[static_cast<std::size_t>(p.TextIndex)];
-          const double pixels = t.Height * scale;
-          // Too small to read: left out, as a drawing program does at this zoom.
-          if (!(pixels >= 4 && pixels <= 2000) || t.String.empty()) break;
-          const int escapement = static_cast<int>(std::lround(std::fmod(t.AngleDeg, 360.0) * 10));
-          HFONT font = CreateFontW(-static_cast<int>(std::lround(pixels)), 0, escapement, escapement, FW_NORMAL,
-                                   FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.lfFaceName);
-          HGDIOBJ old = SelectObject(dc, font);
-          SetTextColor(dc, ToColorRef(rgb));
-          SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-          const POINT q = map(picture->Points[first]);
-          TextOutW(dc, q.x, q.y, W(t.String), static_cast<int>(t.String.size()));
-          SelectObject(dc, old);
-          DeleteObject(font);
-          break;
-        }
-      }
-    }
-    for (auto& [rgb, batch] : batches) Flush(dc, rgb, batch);
-  }
-  GdiFlush();
-  InvalidateRect(preview_, nullptr, FALSE);
+void TPreviewPane::RequestImage() {
+  if (!model_ || !shown_) return;
+  const TImageKey key = Wanted();
+  if (key.Width < 1 || key.Height < 1 || key == imageFor_ || key == requested_) return;
+  if (stop_) stop_->store(true);  // the image under way is for a drawing, size or look gone by
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  stop_ = stop;
+  requested_ = key;
+  requestedFile_ = model_->File();
+  TPaneImageRequest request;
+  request.Picture = requestedFile_ ? &requestedFile_->Picture : nullptr;
+  request.PaneText = model_->StateText();
+  request.Width = key.Width;
+  request.Height = key.Height;
+  request.Look = key.Look;
+  // The drawing thread makes a font of its own from this; the window's font stays here.
+  GetObjectW(WindowFont(WindowDpi(parent_)), sizeof(request.Face), &request.Face);
+  const std::uint64_t generation = ++generation_;
+  drawer_.Post([this, post = post_, stop, generation, key, file = requestedFile_, request = std::move(request)] {
+    if (stop->load()) return;
+    TPanePixels pixels = DrawPaneImage(request, stop.get());
+    if (pixels.Bits.empty()) return;
+    post([this, generation, key, file, pixels = std::move(pixels)]() mutable {
+      if (generation != generation_) return;
+      image_ = std::move(pixels);
+      imageFor_ = key;
+      imageFile_ = file;
+      InvalidateRect(preview_, nullptr, FALSE);
+      if (OnImage) OnImage();
+    });
+  });
 }
 
 void TPreviewPane::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(preview_, &ps);
-  if (memory_)
-    BitBlt(dc, 0, 0, bitmapWidth_, bitmapHeight_, memory_, 0, 0, SRCCOPY);
+  RECT client{};
+  GetClientRect(preview_, &client);
+  const TImageKey wanted = Wanted();
+  // The image of this drawing (or text), stretched while the one of a new size is drawn.
+  if (!image_.Bits.empty() && imageFor_.File == wanted.File && imageFor_.State == wanted.State) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = image_.Width;
+    info.bmiHeader.biHeight = -image_.Height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (image_.Width == client.right && image_.Height == client.bottom) {
+      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(image_.Width), static_cast<DWORD>(image_.Height), 0, 0, 0,
+                        static_cast<UINT>(image_.Height), image_.Bits.data(), &info, DIB_RGB_COLORS);
+    } else {
+      SetStretchBltMode(dc, COLORONCOLOR);
+      StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, image_.Width, image_.Height, image_.Bits.data(),
+                    &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+  } else {
+    const std::uint32_t rgb = Background();
+    HBRUSH fill = CreateSolidBrush(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    FillRect(dc, &client, fill);
+    DeleteObject(fill);
+  }
   EndPaint(preview_, &ps);
 }
 
@@ -387,9 +277,12 @@ LRESULT CALLBACK TPreviewPane::PreviewProc(HWND hwnd, UINT message, WPARAM wPara
       self->Paint();
       return 0;
     case WM_ERASEBKGND:
-      return 1;  // the bitmap covers all of it
+      return 1;  // WM_PAINT covers all of it
     case WM_SIZE:
-      if (self) self->Render();
+      if (self) {
+        self->RequestImage();
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
       return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -1,17 +1,21 @@
 // The main window's preview pane over TPreviewModel: the focus row's drawing fitted to the
 // pane, and below it the layer overview (the 16 groups, the chosen group's 16 layers under
-// it). The picture is drawn once into a memory bitmap when it, the highlight, the colours or
-// the size change; WM_PAINT only copies that bitmap.
+// it). The picture is drawn into a pixel buffer on a thread of the pane's own when it, the
+// highlight, the colours or the size change (a newer request abandons the one under way);
+// the window's thread only swaps a finished image in, and WM_PAINT only copies it.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "desktop/PreviewModel.h"
+#include "desktop/WorkQueue.h"
+#include "win32/PreviewBitmap.h"
 
 namespace veltrano::win32 {
 
@@ -36,32 +40,45 @@ class TPreviewPane : public IPreviewView {
   HWND Overview() const { return overview_; }
   // The overview's row `row` as the model's index: a group (0..15) or a layer (16 + g * 16 + l).
   int RowIndex(int row) const;
-  // The memory bitmap the pane shows (top-down rows of 0x00RRGGBB), and its background.
-  const std::uint32_t* Bits() const { return bits_; }
-  int BitsWidth() const { return bitmapWidth_; }
-  int BitsHeight() const { return bitmapHeight_; }
-  std::uint32_t Background() const { return dark_ ? 0x000000 : 0xFFFFFF; }
+  // The image the pane shows (top-down rows of 0x00RRGGBB), and its background.
+  const std::uint32_t* Bits() const { return image_.Bits.empty() ? nullptr : image_.Bits.data(); }
+  int BitsWidth() const { return image_.Width; }
+  int BitsHeight() const { return image_.Height; }
+  std::uint32_t Background() const { return PaneBackground(dark_); }
+  // The image shown is the one of the current drawing, state, size, colours and highlight.
+  bool ImageReady() const { return !image_.Bits.empty() && imageFor_ == Wanted(); }
+  // Called on the window's thread whenever a finished image has been swapped in.
+  std::function<void()> OnImage;
 
   // IPreviewView
   void PreviewChanged() override;
   void PostToWindowThread(std::function<void()> call) override;
 
  private:
+  // What an image is drawn for; the file's address only while imageFile_/requestedFile_ keep it.
+  struct TImageKey {
+    const TPictureOfFile* File = nullptr;
+    TPreviewState State = TPreviewState::Empty;
+    int Width = 0, Height = 0;
+    TPaneLook Look;
+    bool operator==(const TImageKey&) const = default;
+  };
   static LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void Render();
+  TImageKey Wanted() const;
+  void RequestImage();
   void Paint();
-  void FreeBitmap();
 
   std::function<void(std::function<void()>)> post_;
   HWND parent_ = nullptr, preview_ = nullptr, dark_check_ = nullptr, overview_ = nullptr;
-  HDC memory_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
-  int bitmapWidth_ = 0, bitmapHeight_ = 0;
+  TPanePixels image_;
+  TImageKey imageFor_, requested_;
+  std::shared_ptr<const TPictureOfFile> imageFile_, requestedFile_;
+  std::uint64_t generation_ = 0;
+  std::shared_ptr<std::atomic<bool>> stop_;
   std::vector<TOverviewRow> groupRows_, layerRows_;
   bool dark_ = false;
   bool shown_ = true;
+  TWorkQueue drawer_;  // its jobs use nothing of the pane's but what they were given
   std::unique_ptr<TPreviewModel> model_;  // last: its thread ends before the rest goes
 };
 

@@ -39,5 +39,7 @@ inline int Scaled(int n, int dpi) { return MulDiv(n, dpi, 96); }
 HFONT WindowFont(int dpi);
 // Gives every control in `parent` that font.
 void SetChildFonts(HWND parent, HFONT font);
+// Sizes `dialog` (its frame) and centres it on its owner, within the owner's screen's work area.
+void PlaceDialogWindow(HWND dialog, int width, int height);
 
 }  // namespace veltrano::win32

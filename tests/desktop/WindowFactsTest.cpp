@@ -2,6 +2,8 @@
 // the smallest sizes a settings file can give, and the settings dialog's boxes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "desktop/WindowFacts.h"
 
 using namespace veltrano;
@@ -32,6 +34,31 @@ TEST(WindowFacts, ASavedPlaceGoesOntoTheScreenItOverlapsMostOrTheNearest) {
   };
   for (const Case& c : cases) EXPECT_EQ(PlaceOnScreens(c.window, screens), c.placed) << c.what;
   EXPECT_EQ(PlaceOnScreens(Rect(-900, 40, 600, 520), {}), Rect(-900, 40, 600, 520)) << "no screen: left alone";
+}
+
+TEST(WindowFacts, ADialogIsCentredOnItsOwnerAndKeptOnTheScreen) {
+  const TScreenRect work = Rect(0, 0, 1920, 1040);  // a task bar of 40 pixels at the bottom
+  struct Case {
+    const char* what;
+    int width, height;
+    TScreenRect owner, placed;
+  };
+  const Case cases[] = {
+      {"centred on its owner", 600, 400, Rect(100, 100, 1000, 800), Rect(300, 300, 600, 400)},
+      {"larger than its owner", 800, 600, Rect(500, 300, 200, 100), Rect(200, 50, 800, 600)},
+      {"owner at the right edge", 600, 400, Rect(1700, 100, 400, 300), Rect(1320, 50, 600, 400)},
+      {"owner under the task bar", 600, 400, Rect(100, 900, 400, 300), Rect(0, 640, 600, 400)},
+      {"owner off the screen to the left", 600, 400, Rect(-3000, -500, 400, 300), Rect(0, 0, 600, 400)},
+      {"wider than the screen", 2400, 400, Rect(100, 100, 1000, 800), Rect(0, 300, 1920, 400)},
+      {"taller than the screen", 600, 1300, Rect(100, 100, 1000, 800), Rect(300, 0, 600, 1040)},
+      {"a second screen", 600, 400, Rect(2000, 100, 1000, 800), Rect(2200, 300, 600, 400)},
+  };
+  for (const Case& c : cases) {
+    const TScreenRect area = c.owner.Left >= 1920 ? Rect(1920, 0, 1280, 1024) : work;
+    EXPECT_EQ(PlaceDialog(c.width, c.height, c.owner, area), c.placed) << c.what;
+  }
+  EXPECT_EQ(PlaceDialog(600, 400, Rect(INT32_MAX - 10, INT32_MAX - 10, 5, 5), work), Rect(1320, 640, 600, 400))
+      << "far-off edges";
 }
 
 TEST(WindowFacts, ARestoredStateKeepsEverySizeAtItsMinimumAndTheFilterInRange) {

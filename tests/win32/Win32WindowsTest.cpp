@@ -849,7 +849,11 @@ TEST_F(Win32Test, ThePreviewPaneDrawsTheFocusRowAndTheOverviewHighlightsLayers) 
   TPreviewModel& preview = pane.Model();
   EXPECT_TRUE(IsWindowVisible(pane.PreviewWindow()));
   EXPECT_EQ(SendMessageW(form->Control(IDC_PREVIEW_BUTTON), BM_GETCHECK, 0, 0), BST_CHECKED);
-  const auto settled = [&] { return PumpUntil([&] { return preview.State() != TPreviewState::Building; }); };
+  // The image is drawn off the window's thread and posted back: waited for like a listing.
+  const auto drawn = [&] { return PumpUntil([&] { return pane.ImageReady(); }); };
+  const auto settled = [&] {
+    return PumpUntil([&] { return preview.State() != TPreviewState::Building && pane.ImageReady(); });
+  };
 
   FocusRow(list, u"b.jws");
   ASSERT_TRUE(settled());
@@ -878,20 +882,35 @@ TEST_F(Win32Test, ThePreviewPaneDrawsTheFocusRowAndTheOverviewHighlightsLayers) 
   EXPECT_EQ(ItemText(overview, 2 + 3, 2), doc.EntLay[1 * 16 + 3].aStrLayName);
   EXPECT_EQ(ItemText(overview, 2 + 3, 3), u"壁");
   EXPECT_EQ(ItemText(overview, 2 + 4, 3), u"") << "a name that stays has no new name";
+  ASSERT_TRUE(drawn());
   EXPECT_EQ(InkOf(pane).Full, all.Full) << "everything is on group 1";
 
   ClickOverview(*form, 2 + 4);  // layer 1-4 is empty: everything else dimmed
   EXPECT_EQ(preview.HighlightedLayer(), 1 * 16 + 4);
+  ASSERT_TRUE(drawn());
   const TInk dimmed = InkOf(pane);
   EXPECT_GT(dimmed.Drawn, 0);
   EXPECT_EQ(dimmed.Full, 0);
   ClickOverview(*form, 2 + 3);  // layer 1-3 holds all of it
+  ASSERT_TRUE(drawn());
   EXPECT_EQ(InkOf(pane).Full, all.Full);
+
+  // A new size is drawn on the pane's own thread: the window's thread goes on with the old
+  // image and swaps in the new one once it is posted.
+  MoveWindow(form->Handle(), 0, 0, 1100, 640, TRUE);
+  EXPECT_FALSE(pane.ImageReady());
+  ASSERT_TRUE(drawn());
+  RECT client;
+  GetClientRect(pane.PreviewWindow(), &client);
+  EXPECT_EQ(pane.BitsWidth(), client.right);
+  EXPECT_EQ(pane.BitsHeight(), client.bottom);
+  EXPECT_GT(InkOf(pane).Full, 0);
 
   // The dark background shows the screen colours.
   Click(GetDlgItem(form->Handle(), IDC_PREVIEW_DARK));
   EXPECT_TRUE(pane.Dark());
   EXPECT_EQ(pane.Background(), 0x000000u);
+  ASSERT_TRUE(drawn());
   int lit = 0;
   for (int i = 0; i < pane.BitsWidth() * pane.BitsHeight(); ++i) lit += (pane.Bits()[i] & 0xFFFFFF) != 0;
   EXPECT_GT(lit, 50);

@@ -53,7 +53,8 @@ trap cleanup EXIT
 for n in $(seq 91 120); do
   if [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
 done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The screen grows with the resolution, so that the windows keep their layout at 150 %.
+Xvfb "$display" -screen 0 $((1280 * dpi / 96))x$((1024 * dpi / 96))x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 sleep 1
@@ -80,7 +81,8 @@ cp "$win_build/veltrano.exe" "$work/app/"
 "$build/veltrano-cli" names import "$here/examples/layer-names.csv" -s "$work/names.dat" >/dev/null
 hex() { printf '%s' "$1" | xxd -p -u | tr -d '\n'; }
 {
-  printf '%s\r\n' 0 0 1180 600 210 "$(hex "C:\\$drawings_name")" "" 0 120 50 330 150 60 60 0 0
+  # Columns narrow enough for the whole list, 設定 too, beside the preview pane.
+  printf '%s\r\n' 0 0 1270 600 210 "$(hex "C:\\$drawings_name")" "" 0 112 44 172 132 56 44 0 0
   tail -n +17 "$work/names.dat"
 } >"$work/app/veltrano.dat"
 # Two name sets for the dialog's set row, and rules for its rules page.
@@ -95,7 +97,7 @@ printf 'PreviewShown=1\nPreviewWidth=420\nPreviewBackground=light\n' >"$work/app
 # Waits for a window of the given title; prints its id.
 wait_window() {
   local id
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 120); do  # a minute: a busy machine runs Wine slowly
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
     if [ -n "$id" ]; then echo "$id"; return; fi
     sleep 0.5
@@ -222,7 +224,7 @@ cp "$win_build/veltrano.exe" "$work/running/"
 printf 'ConfirmBeforeConvert=0\nPreviewShown=0\n' >"$work/running/veltrano-view.ini"
 (cd "$work/running" && exec wine ./veltrano.exe >/dev/null 2>&1) &
 running=$(wait_window '^Veltrano')
-sleep 6  # the folder tree and the list fill in
+sleep 12  # the folder tree and the list of 1,500 drawings fill in
 eval "$(xdotool getwindowgeometry --shell "$running")"
 xdotool mousemove $((X + 400 * dpi / 96)) $((Y + 300 * dpi / 96)) click 1
 xdotool mousemove 0 0

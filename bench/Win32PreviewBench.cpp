@@ -1,0 +1,299 @@
+// The preview pane of the Win32 program, measured on the window's thread (run under Wine):
+// the pane, in a window of its own the size of the main window's pane, is moved between a
+// synthetic plan of about 5 MB, a small drawing and a figure file, a layer and a group of the
+// plan are highlighted, the colours are switched, the pane is resized, and the focus is moved
+// on before a picture is finished. Every message the window's thread dispatches (posted
+// results, paints, sizes) and every call into the pane is timed; reported are the longest
+// (wall and the thread's CPU time) and the time from a focus to the plan's finished picture.
+//
+//   veltrano-bench-preview-win32 --data DIR [--megabytes N] [--rounds N] [--results FILE] [--load TEXT]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SyntheticDrawings.h"
+#include "win32/TForm1.h"
+#include "win32/TPreviewPane.h"
+
+using namespace veltrano;
+using namespace veltrano::win32;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr UINT kRunCall = WM_APP + 1;
+
+double Ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The thread's processor time. Under Wine a thread is a Linux thread and the first number of
+// its schedstat is that time in nanoseconds; Wine's own thread times count in steps of 10 ms.
+std::chrono::nanoseconds ThreadCpu() {
+  static const bool linux = [] {
+    return GetFileAttributesW(L"Z:\\proc\\thread-self\\schedstat") != INVALID_FILE_ATTRIBUTES;
+  }();
+  if (linux) {
+    HANDLE file = CreateFileW(L"Z:\\proc\\thread-self\\schedstat", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      char text[128] = {};
+      DWORD read = 0;
+      ReadFile(file, text, sizeof text - 1, &read, nullptr);
+      CloseHandle(file);
+      if (read > 0) return std::chrono::nanoseconds(std::strtoll(text, nullptr, 10));
+    }
+  }
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return {};
+  const auto ticks = [](const FILETIME& t) { return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The longest stretch the window's thread spends on one thing.
+struct TLongest {
+  std::chrono::nanoseconds Wall{}, Cpu{};
+  std::string What;
+  std::size_t Count = 0;
+  std::map<std::string, std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> ByKind;
+  template <class F>
+  void Time(const std::string& what, F&& f) {
+    const auto start = Clock::now();
+    const auto cpuStart = ThreadCpu();
+    f();
+    const auto cpu = ThreadCpu() - cpuStart;
+    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+    ++Count;
+    if (wall > Wall) {
+      Wall = wall;
+      What = what;
+    }
+    Cpu = std::max(Cpu, cpu);
+    auto& [w, c] = ByKind[what];
+    w = std::max(w, wall);
+    c = std::max(c, cpu);
+  }
+};
+
+TLongest longest;
+
+// The message and the kind of window it went to: the picture, the overview, the host.
+std::string MessageName(const MSG& msg) {
+  std::string name;
+  switch (msg.message) {
+    case WM_PAINT: name = "paint"; break;
+    case WM_SIZE: name = "size"; break;
+    case kRunCall: return "posted result";
+    case WM_TIMER: name = "timer"; break;
+    case WM_NCPAINT: name = "frame paint"; break;
+    default: name = "message " + std::to_string(msg.message);
+  }
+  wchar_t cls[64] = {};
+  if (msg.hwnd && GetClassNameW(msg.hwnd, cls, 64)) {
+    name += " (";
+    for (const wchar_t* c = cls; *c; ++c) name += static_cast<char>(*c < 128 ? *c : '?');
+    name += ")";
+  }
+  return name;
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRunCall) {
+    std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+    (*call)();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Dispatches this thread's messages, each timed, until `done` holds; false after a minute.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = Clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      longest.Time(MessageName(msg), [&] {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      });
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// A folder of the host as Wine shows it: its separators the system's.
+Text NativeFolder(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return FromUtf8(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data, results, load = "not given";
+  int megabytes = 5, rounds = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i], value = argv[i + 1];
+    if (key == "--data") data = value;
+    else if (key == "--results") results = value;
+    else if (key == "--megabytes") megabytes = std::stoi(value);
+    else if (key == "--rounds") rounds = std::stoi(value);
+    else if (key == "--load") load = value;
+  }
+  if (data.empty()) {
+    std::fprintf(stderr,
+                 "usage: veltrano-bench-preview-win32 --data DIR [--megabytes N] [--rounds N] [--results FILE] "
+                 "[--load TEXT]\n");
+    return 2;
+  }
+  const Text folder = NativeFolder(data);
+  std::filesystem::create_directories(std::filesystem::path(folder));
+  const Text plan = folder + u"preview-plan.jww", small = folder + u"preview-small.jww", figure = folder + u"部品.jws";
+  bench::TJwwSpec spec;
+  spec.Mix = bench::TJwwMix::Plan;
+  spec.TargetBytes = static_cast<std::uint64_t>(megabytes) << 20;
+  std::string error = bench::WriteSyntheticJww(spec, plan, folder);
+  spec.TargetBytes = 64 << 10;
+  if (error.empty()) error = bench::WriteSyntheticJww(spec, small, folder);
+  if (!error.empty()) {
+    std::fprintf(stderr, "could not write the drawings: %s\n", error.c_str());
+    return 1;
+  }
+  std::ofstream(std::filesystem::path(figure)) << "not a drawing";
+  const auto bytes = std::filesystem::file_size(std::filesystem::path(plan));
+
+  RegisterWindowClasses();
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = HostProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = L"VeltranoPreviewBench";
+  RegisterClassExW(&wc);
+  HWND host = CreateWindowExW(0, wc.lpszClassName, L"Veltrano preview bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              0, 0, 400, 720, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!host) return 1;
+  auto post = [host](std::function<void()> call) {
+    auto* boxed = new std::function<void()>(std::move(call));
+    if (!PostMessageW(host, kRunCall, 0, reinterpret_cast<LPARAM>(boxed))) delete boxed;
+  };
+  std::vector<double> toPicture;
+  bool ok = true;
+  {
+    TPreviewPane pane(host, post);
+    // As the main window gives it 360 or 480 pixels of width: the picture takes 45 % of the height.
+    const auto place = [&](int width) { longest.Time("Place", [&] { pane.Place(0, 0, width, 640); }); };
+    place(360);
+    const auto shown = Clock::now() + std::chrono::milliseconds(300);
+    PumpUntil([&] { return Clock::now() > shown; });  // the window shown and painted once
+    const TConvertSettings settings;
+    const auto focus = [&](const Text& path) {
+      longest.Time("Focus", [&] { pane.Model().Focus(path, settings); });
+    };
+    const auto waitImage = [&] {
+      return PumpUntil([&] { return pane.Model().State() != TPreviewState::Building && pane.ImageReady(); });
+    };
+    for (int r = 0; r < rounds && ok; ++r) {
+      const auto start = Clock::now();
+      focus(plan);
+      ok &= waitImage();
+      toPicture.push_back(Ms(Clock::now() - start));
+      longest.Time("ClickLayer", [&] { pane.Model().ClickLayer(0x21); });
+      ok &= waitImage();
+      longest.Time("ClickGroup", [&] { pane.Model().ClickGroup(1); });
+      ok &= waitImage();
+      longest.Time("SetDark", [&] { pane.SetDark(r % 2 == 0); });
+      ok &= waitImage();
+      place(r % 2 ? 360 : 480);
+      ok &= waitImage();
+      // Moved on before the plan's picture is there: abandoned.
+      focus(small);
+      focus(plan);
+      focus(figure);
+      ok &= PumpUntil([&] { return pane.Model().State() == TPreviewState::NoPreview && pane.ImageReady(); });
+      focus(small);
+      ok &= waitImage();
+    }
+  }
+  DestroyWindow(host);
+  for (const Text& f : {plan, small, figure}) std::filesystem::remove(std::filesystem::path(f));
+  if (!ok) {
+    std::fprintf(stderr, "a picture did not come\n");
+    return 1;
+  }
+  std::string kinds = "\n| call or message | longest (wall) | longest (CPU) |\n|---|---|---|\n";
+  for (const auto& [what, times] : longest.ByKind) {
+    if (times.first < std::chrono::milliseconds(1)) continue;
+    char row[160];
+    std::snprintf(row, sizeof row, "| %s | %.1f ms | %.1f ms |\n", what.c_str(), Ms(times.first), Ms(times.second));
+    kinds += row;
+  }
+  char report[1024];
+  std::snprintf(report, sizeof report,
+                "| drawing | rounds | calls and messages timed | longest on the window's thread (wall) | its CPU time (longest) | the longest was | focus to finished picture (median) |\n"
+                "|---|---|---|---|---|---|---|\n"
+                "| synthetic plan, %.1f MB | %d | %zu | %.1f ms | %.1f ms | %s | %.0f ms |\n",
+                static_cast<double>(bytes) / (1 << 20), rounds, longest.Count, Ms(longest.Wall), Ms(longest.Cpu),
+                longest.What.c_str(), Median(toPicture));
+  std::printf("%s%s", report, kinds.c_str());
+  if (!results.empty()) {
+    // A section of its own, before the Qt program's (whose run cuts the file at its heading).
+    const std::string heading = "## The preview pane of the Win32 program", qt = "## The preview pane of the Qt program";
+    std::string text;
+    {
+      std::ifstream in(results, std::ios::binary);
+      std::stringstream all;
+      all << in.rdbuf();
+      text = all.str();
+    }
+    std::size_t at = text.find("\n" + heading);
+    if (at != std::string::npos) {
+      std::size_t end = text.find("\n## ", at + 1);
+      text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    const std::time_t now = std::time(nullptr);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    std::ostringstream section;
+    section << "\n" << heading << "\n\n"
+            << "`make bench-preview-windows` (bench/Win32PreviewBench.cpp), " << when << "; the Windows build\n"
+            << "(MinGW, -O2) under Wine on a virtual X server, a pane of 360 x 640 and 480 x 640 pixels. Each round:\n"
+            << "the plan focused, a layer and a group highlighted, the colours switched, the pane resized, the focus\n"
+            << "moved on twice before the plan's picture was finished, a figure file and a small drawing. Timed: each\n"
+            << "call into the pane and each message the window's thread dispatches, painting included. The window's\n"
+            << "thread must never be busy for more than 50 ms. The wall times include what other processes took\n"
+            << "from this one (the load average before the run is given); the CPU times (the window thread's\n"
+            << "processor time as Linux counts it) do not.\n"
+            << "Load average before the run: " << load << ".\n\n"
+            << report << kinds;
+    at = text.find("\n" + qt);
+    if (at == std::string::npos) {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      text += "\n" + section.str();
+    } else {
+      text.insert(at, "\n" + section.str().substr(1));
+    }
+    std::ofstream out(results, std::ios::binary);
+    out << text;
+  }
+  if (longest.Wall > std::chrono::milliseconds(50))
+    std::fprintf(stderr, "the window's thread was busy for more than 50 ms (%.1f ms)\n", Ms(longest.Wall));
+  return 0;
+}
