@@ -307,12 +307,14 @@ void TFolderTree::Notify(NMHDR* header) {
       chosen_ = selecting_ || nm->action != TVC_UNKNOWN || nm->itemOld.hItem != nullptr;
       break;
     case TVN_KEYDOWN:
-      if (reinterpret_cast<NMTVKEYDOWN*>(header)->wVKey == VK_F5) {
-        const Text* path = PathOf(reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_CARET, 0)));
-        if (path) Refresh(*path);
-      }
+      if (reinterpret_cast<NMTVKEYDOWN*>(header)->wVKey == VK_F5) RefreshSelected();
       break;
   }
+}
+
+void TFolderTree::RefreshSelected() {
+  const Text* path = PathOf(reinterpret_cast<HTREEITEM>(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+  if (path) Refresh(*path);
 }
 
 Text TFolderTree::SelectFolder() const {

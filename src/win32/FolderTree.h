@@ -30,6 +30,7 @@ class TFolderTree {
   // one: the watcher's thread posts kFolderChanged (wParam: the folder's number) to the parent,
   // which hands it to FolderChanged.
   void Refresh(const Text& folder);
+  void RefreshSelected();  // F5: the chosen folder
   // Whether the tree shows the folder among the branches it has read (nothing read from disk).
   bool Shows(const Text& folder) const { return ShownItem(folder) != nullptr; }
   static constexpr UINT kFolderChanged = WM_APP + 2;

@@ -416,6 +416,16 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::Notify(NMHDR* header) {
+  // F5 in the tree reads its chosen folder again (the tree does that itself) and lists the
+  // reference folder's files again; in the list it does both as well.
+  const bool refresh = (header->idFrom == IDC_TREE && header->code == TVN_KEYDOWN &&
+                        reinterpret_cast<NMTVKEYDOWN*>(header)->wVKey == VK_F5) ||
+                       (header->idFrom == IDC_LIST && header->code == LVN_KEYDOWN &&
+                        reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_F5);
+  if (refresh) {
+    if (header->idFrom == IDC_LIST) tree_->RefreshSelected();
+    model_->RefreshListing();
+  }
   if (header->idFrom == IDC_TREE) return tree_->Notify(header);
   if (header->idFrom != IDC_LIST) return;
   switch (header->code) {

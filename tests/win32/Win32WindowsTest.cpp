@@ -667,6 +667,18 @@ TEST_F(Win32Test, TheTreeFollowsFoldersMadeRenamedAndRemoved) {
   };
   Click(form->Control(IDC_BUTTON1));
   EXPECT_TRUE(tree.Shows(Folder("picked")));
+
+  // F5 in the file list lists its folder again: a file written since shows up.
+  int before = listings;
+  tree.SetSelectFolder(Folder("ref"));
+  WaitListing(before);
+  EXPECT_TRUE(form->Model().Rows.empty());
+  WriteFileBytes(Native("ref/new.jww"), {1});
+  before = listings;
+  SendMessageW(form->Control(IDC_LIST), WM_KEYDOWN, VK_F5, 0);
+  WaitListing(before);
+  ASSERT_EQ(form->Model().Rows.size(), 1u);
+  EXPECT_EQ(form->Model().Rows[0].Name, u"new.jww");
 }
 
 // The end of the session during a batch: no question, the current file is finished, the rest
