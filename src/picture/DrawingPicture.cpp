@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <unordered_map>
 
@@ -31,85 +32,121 @@ std::uint32_t FromColorRef(std::uint32_t c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-// What all builders share: the output, the stop flag, the limits and the warnings.
-class TPictureSink {
+constexpr std::uint64_t kSaturated = std::uint64_t{1} << 62;
+std::uint64_t AddSat(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kSaturated); }  // both < 2^62
+
+constexpr int kMaxArcSegments = 32;
+
+// The flattened points of an arc into `out` (room for kMaxArcSegments + 1); how many, 0 for
+// an arc that is no number.
+std::size_t FlattenArc(double cx, double cy, double r, double start, double sweep, double tilt, double flat,
+                       TPicturePoint* out) {
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || !std::isfinite(start) ||
+      !std::isfinite(sweep) || !std::isfinite(tilt))
+    return 0;
+  if (!std::isfinite(flat) || flat == 0) flat = 1;  // no flattening stored: a circle
+  sweep = std::clamp(sweep, -2 * kPi, 2 * kPi);
+  // About one segment per 11 degrees: a full circle is round at preview sizes.
+  const int segments =
+      std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi / kMaxArcSegments))), 2, kMaxArcSegments);
+  const double ct = std::cos(tilt), st = std::sin(tilt);
+  for (int i = 0; i <= segments; ++i) {
+    const double t = start + sweep * i / segments;
+    const double x = r * std::cos(t), y = r * flat * std::sin(t);
+    out[i] = {cx + x * ct - y * st, cy + x * st + y * ct};
+  }
+  return static_cast<std::size_t>(segments) + 1;
+}
+
+// The extent of an arc's flattened points without making them all. Untilted, each point is
+// (cx + r cos t, cy + r flat sin t) to the last bit, and rounding keeps order, so the extremes
+// come from the largest and smallest cos t and sin t over the steps, which depend only on the
+// start and the sweep: those are remembered. Anything else is flattened.
+class TArcExtents {
  public:
-  TPictureSink(TDrawingPicture& pic, const std::atomic<bool>* stop, const TPictureLimits& limits)
-      : pic_(pic), stop_(stop), limits_(limits) {}
-
-  // False once the build is to end: stopped, or the primitive or work budget is spent.
-  bool Going() {
-    if (ended_) return false;
-    if (++work_ > limits_.MaxPrimitives * 4) {
-      Warn("too many block inserts: the picture is incomplete");
-      ended_ = true;
-    } else if (stop_ && (work_ & 1023) == 0 && stop_->load(std::memory_order_relaxed)) {
-      pic_.Abandoned = true;
-      ended_ = true;
+  // False when some point of the arc is no number (the arc is not drawn).
+  bool Add(double cx, double cy, double r, double start, double sweep, double tilt, double flat, TPictureExtent& ext) {
+    if (tilt == 0 && std::isfinite(cx) && std::isfinite(cy) && std::isfinite(r) && std::isfinite(start) &&
+        std::isfinite(sweep)) {
+      if (!std::isfinite(flat) || flat == 0) flat = 1;
+      const double rf = r * flat;
+      const TSteps& s = Steps(start, sweep);
+      const double x0 = cx + r * (r >= 0 ? s.MinCos : s.MaxCos), x1 = cx + r * (r >= 0 ? s.MaxCos : s.MinCos);
+      const double y0 = cy + rf * (rf >= 0 ? s.MinSin : s.MaxSin), y1 = cy + rf * (rf >= 0 ? s.MaxSin : s.MinSin);
+      if (std::isfinite(rf) && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+        ext.Add({x0, y0});
+        ext.Add({x1, y1});
+        return true;
+      }
     }
-    return !ended_;
-  }
-
-  void Warn(const std::string& text) {
-    if (std::find(pic_.Warnings.begin(), pic_.Warnings.end(), text) == pic_.Warnings.end())
-      pic_.Warnings.push_back(text);
-  }
-
-  // Adds a primitive whose points all are finite; anything else is left out.
-  void Add(TPrimitiveKind kind, int layerIndex, std::uint32_t screen, std::uint32_t print,
-           const TPicturePoint* pts, std::size_t n, std::int32_t text = -1) {
-    if (n == 0) return;
+    TPicturePoint pts[kMaxArcSegments + 1];
+    const std::size_t n = FlattenArc(cx, cy, r, start, sweep, tilt, flat, pts);
+    if (n == 0) return false;
     for (std::size_t i = 0; i < n; ++i)
-      if (!Finite(pts[i])) return;
-    if (pic_.Primitives.size() >= limits_.MaxPrimitives || pic_.Points.size() + n > limits_.MaxPoints) {
-      Warn("too many entities: the picture is incomplete");
-      ended_ = true;
-      return;
-    }
-    TPrimitive p;
-    p.Kind = kind;
-    p.Group = static_cast<std::uint8_t>(layerIndex >> 4);
-    p.Layer = static_cast<std::uint8_t>(layerIndex & 15);
-    p.ScreenColor = screen;
-    p.PrintColor = print;
-    p.FirstPoint = static_cast<std::uint32_t>(pic_.Points.size());
-    p.PointCount = static_cast<std::uint32_t>(n);
-    p.TextIndex = text;
-    pic_.Primitives.push_back(p);
-    for (std::size_t i = 0; i < n; ++i) {
-      pic_.Points.push_back(pts[i]);
-      pic_.Extent.Add(pts[i]);
-    }
+      if (!Finite(pts[i])) return false;
+    for (std::size_t i = 0; i < n; ++i) ext.Add(pts[i]);
+    return true;
   }
-
-  // `end` is the end of the base line: with the text's height it gives the box the extent
-  // takes in, so that no text sticks out of a fitted picture.
-  void AddText(int layerIndex, std::uint32_t screen, std::uint32_t print, const TPicturePoint& at,
-               const TPicturePoint& end, TPictureText text) {
-    if (!Finite(at) || !std::isfinite(text.Height) || !std::isfinite(text.AngleDeg)) return;
-    const auto before = pic_.Primitives.size();
-    Add(TPrimitiveKind::Text, layerIndex, screen, print, &at, 1, static_cast<std::int32_t>(pic_.Texts.size()));
-    if (pic_.Primitives.size() == before) return;
-    const double rad = text.AngleDeg * std::numbers::pi / 180;
-    const TPicturePoint up{-std::sin(rad) * text.Height, std::cos(rad) * text.Height};
-    if (Finite(end) && std::isfinite(up.x) && std::isfinite(up.y)) {
-      pic_.Extent.Add(end);
-      pic_.Extent.Add({at.x + up.x, at.y + up.y});
-      pic_.Extent.Add({end.x + up.x, end.y + up.y});
-    }
-    pic_.Texts.push_back(std::move(text));
-  }
-
-  TDrawingPicture& Picture() { return pic_; }
-  const TPictureLimits& Limits() const { return limits_; }
 
  private:
-  TDrawingPicture& pic_;
-  const std::atomic<bool>* stop_;
-  TPictureLimits limits_;
-  std::size_t work_ = 0;
-  bool ended_ = false;
+  struct TSteps {
+    double Start = 0, Sweep = 0;
+    bool Known = false;
+    double MinCos = 0, MaxCos = 0, MinSin = 0, MaxSin = 0;
+  };
+
+  const TSteps& Steps(double start, double sweep) {
+    std::uint64_t a, b;
+    std::memcpy(&a, &start, 8);
+    std::memcpy(&b, &sweep, 8);
+    TSteps& s = cache_[((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >> 56];
+    if (s.Known && std::memcmp(&s.Start, &start, 8) == 0 && std::memcmp(&s.Sweep, &sweep, 8) == 0) return s;
+    s.Known = true;
+    s.Start = start;
+    s.Sweep = sweep;
+    sweep = std::clamp(sweep, -2 * kPi, 2 * kPi);  // as FlattenArc steps
+    const int segments =
+        std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi / kMaxArcSegments))), 2, kMaxArcSegments);
+    s.MinCos = s.MinSin = HUGE_VAL;
+    s.MaxCos = s.MaxSin = -HUGE_VAL;
+    for (int i = 0; i <= segments; ++i) {
+      const double t = start + sweep * i / segments, c = std::cos(t), n = std::sin(t);
+      s.MinCos = std::min(s.MinCos, c);
+      s.MaxCos = std::max(s.MaxCos, c);
+      s.MinSin = std::min(s.MinSin, n);
+      s.MaxSin = std::max(s.MaxSin, n);
+    }
+    return s;
+  }
+
+  std::array<TSteps, 256> cache_{};
 };
+
+// The box a text takes: the base line from `at` to `end`, `height` up from it.
+void AddTextBox(TPictureExtent& ext, const TPicturePoint& at, const TPicturePoint& end, const TPictureText& text) {
+  ext.Add(at);
+  const double rad = text.AngleDeg * std::numbers::pi / 180;
+  const TPicturePoint up{-std::sin(rad) * text.Height, std::cos(rad) * text.Height};
+  if (Finite(end) && std::isfinite(up.x) && std::isfinite(up.y)) {
+    ext.Add(end);
+    ext.Add({at.x + up.x, at.y + up.y});
+    ext.Add({end.x + up.x, end.y + up.y});
+  }
+}
+
+bool TextShown(const TPicturePoint& at, const TPictureText& text) {
+  return Finite(at) && std::isfinite(text.Height) && std::isfinite(text.AngleDeg);
+}
+
+// The corners of `box` through `xf`.
+void AddBox(TPictureExtent& ext, const TPictureExtent& box, const TXform& xf) {
+  if (box.Empty) return;
+  const TPicturePoint c[4] = {xf.Apply(box.MinX, box.MinY), xf.Apply(box.MaxX, box.MinY), xf.Apply(box.MinX, box.MaxY),
+                              xf.Apply(box.MaxX, box.MaxY)};
+  for (const TPicturePoint& p : c)
+    if (!Finite(p)) return;
+  for (const TPicturePoint& p : c) ext.Add(p);
+}
 
 // ---- JWW
 
@@ -132,7 +169,22 @@ struct TJwwLists {
   const std::vector<TEntJwwSolid>* Solid;
   const std::vector<TEntJwwBlock>* Block;
   std::int32_t N[8];  // the counters by kind
+
+  std::size_t Count() const { return std::min<std::size_t>(static_cast<std::size_t>(std::max(NoN, 0)), No->size()); }
 };
+
+TJwwLists TopLists(const TJwwData& d) {
+  return {&d.EntNo,    static_cast<std::int32_t>(d.EntNo.size()),
+          &d.EntLine,  &d.EntEnko,
+          &d.EntTen,   &d.EntMoji,
+          &d.EntSunpo, &d.EntSolid,
+          &d.EntBlock, {0, d.EntLineN, d.EntEnkoN, d.EntTenN, d.EntMojiN, d.EntSunpoN, d.EntSolidN, d.EntBlockN}};
+}
+
+TJwwLists DefLists(const TEntJwwBlockDef& d) {
+  return {&d.mNo,   d.N,       &d.mLine,  &d.mEnko,  &d.mTen,   &d.mMoji,   &d.mSunpo,
+          &d.mSolid, &d.mBlock, {0, d.mLineN, d.mEnkoN, d.mTenN, d.mMojiN, d.mSunpoN, d.mSolidN, d.mBlockN}};
+}
 
 template <class T>
 const T* Pick(const std::vector<T>* list, std::int32_t counter, std::int32_t index) {
@@ -140,149 +192,378 @@ const T* Pick(const std::vector<T>* list, std::int32_t counter, std::int32_t ind
   return &(*list)[static_cast<std::size_t>(index)];
 }
 
-class TJwwPictureBuilder {
+// Drawing units per unit of the text's size. The stored base line is what the drawing
+// really shows, so it decides: its length over the length the size gives (a full-width
+// character is one width wide, a half-width one half, with the spacing between).
+double SizeFactor(const TEntJwwMoji& e) {
+  double units = 0;
+  for (char16_t ch : e.str) units += ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 0.5 : 1;
+  const double nominal = units * std::fabs(e.dSizeX) + (e.str.size() > 1 ? (e.str.size() - 1) * e.dKankaku : 0);
+  const double length = std::hypot(e.end_x - e.start_x, e.end_y - e.start_y);
+  if (!(nominal > 0) || !(length > 0) || !std::isfinite(length)) return 1;
+  return std::clamp(length / nominal, 1e-3, 1e4);
+}
+
+// A text as drawn through `xf`; false for one whose base line has no length, which is never
+// shown: drawings carry settings that way.
+bool MojiText(const TEntJwwMoji& e, const TXform& xf, TPictureText& text, TPicturePoint& at, TPicturePoint& end) {
+  if (e.start_x == e.end_x && e.start_y == e.end_y) return false;
+  const double rad = e.degKakudo * kPi / 180;
+  const TPicturePoint along = xf.Direction(std::cos(rad), std::sin(rad));
+  const TPicturePoint up = xf.Direction(-std::sin(rad), std::cos(rad));
+  text.String = e.str;
+  text.AngleDeg = xf.Identity() ? e.degKakudo : std::atan2(along.y, along.x) * 180 / kPi;
+  const double k = SizeFactor(e);
+  text.Height = std::fabs(e.dSizeY) * k * std::hypot(up.x, up.y);
+  text.Width = std::fabs(e.dSizeX) * k * std::hypot(along.x, along.y);
+  at = xf.Apply(e.start_x, e.start_y);
+  end = xf.Apply(e.end_x, e.end_y);
+  return true;
+}
+
+bool HasAux(const TEntJwwLine& l) { return l.start_x != 0 || l.start_y != 0 || l.end_x != 0 || l.end_y != 0; }
+bool HasAux(const TEntJwwTen& t) { return t.start_x != 0 || t.start_y != 0; }
+
+TXform InsertTransform(const TEntJwwBlock& e) {
+  const double c = std::cos(e.radKaitenKaku), s = std::sin(e.radKaitenKaku);
+  return {c * e.dBairitsuX, s * e.dBairitsuX, -s * e.dBairitsuY, c * e.dBairitsuY, e.DPKijunTen_x, e.DPKijunTen_y};
+}
+
+// What is known of one block definition before drawing, worked out once however often it is
+// inserted: the box of what it draws, in its own coordinates, and how much it expands to.
+struct TDefFacts {
+  TPictureExtent Box;
+  std::uint64_t Primitives = 0;  // at most, saturating
+  std::uint64_t Nodes = 0;       // entities and inserts walked, saturating
+  int Height = 1;                // levels of inserts, its own included
+  std::uint8_t State = 0;        // 0 not yet seen, 1 being worked out, 2 known
+  std::vector<bool> Skip;        // by index into its inserts: the ones that would close a cycle
+};
+
+// What one kind of primitive needs of the entity records, by kind.
+struct TTotals {
+  TPictureExtent Box;
+  std::uint64_t Primitives = 0, Nodes = 0;
+  int Height = 0;  // of the deepest insert in the list
+};
+
+}  // namespace
+
+struct TPictureSource {
+  std::shared_ptr<const TJwwData> Jww;
+  std::shared_ptr<const TJwcData> Jwc;
+  TPictureLimits Limits;
+  std::array<std::uint32_t, 357> Screen{}, Print{};
+  std::unordered_map<std::uint32_t, int> DefByNumber;
+  std::vector<TDefFacts> Defs;
+};
+
+namespace {
+
+std::uint32_t Screen(const TPictureSource& src, std::uint16_t code) {
+  return code < src.Screen.size() ? src.Screen[code] : src.Screen[1];
+}
+std::uint32_t Print(const TPictureSource& src, std::uint16_t code) {
+  return code < src.Print.size() ? src.Print[code] : src.Print[1];
+}
+
+const TEntJwwBlockDef* DefOf(const TPictureSource& src, const TEntJwwBlock& e, int& index) {
+  const auto number = e.nNumber;  // a packed field, copied out
+  const auto found = src.DefByNumber.find(number);
+  if (found == src.DefByNumber.end()) return nullptr;
+  index = found->second;
+  return &src.Jww->EntBlockDef[static_cast<std::size_t>(index)];
+}
+
+// The facts of one list of entities (the drawing's or a definition's), given the facts of
+// every definition it inserts. `counts`, for the drawing's own list, gets the entities per layer.
+class TJwwGatherer {
  public:
-  TJwwPictureBuilder(const TJwwData& doc, TPictureSink& sink) : doc_(doc), sink_(sink) {
-    screen_.fill(0xFFFFFF);
-    print_.fill(0x000000);
-    for (std::size_t i = 0; i < doc.EntCol.size() && i < 10; ++i) {
-      screen_[i] = FromColorRef(static_cast<std::uint32_t>(doc.EntCol[i].aPenColor));
-      print_[i] = FromColorRef(static_cast<std::uint32_t>(doc.EntCol[i].aPrtPenColor));
-    }
-    for (std::size_t n = 1; n < doc.EntColS.size() && n <= 256; ++n) {
-      screen_[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPenColor));
-      print_[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPrtPenColor));
-    }
-    // The records are packed: their fields are copied out, never bound to a reference.
-    for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i) {
-      const auto number = doc.EntBlockDef[i].nNumber;
-      defByNumber_.emplace(number, static_cast<int>(i));  // the first of a number wins
-    }
-  }
+  TJwwGatherer(TPictureSource& src) : src_(src) {}
 
-  void Build() {
-    // Growing the arrays would copy them and touch their memory twice over.
-    TDrawingPicture& pic = sink_.Picture();
-    const std::size_t n = doc_.EntNo.size();
-    pic.Primitives.reserve(n + n / 4);
-    pic.Points.reserve(2 * (n + n / 4) + 16 * static_cast<std::size_t>(std::max(doc_.EntEnkoN, 0)));
-    const TJwwLists top{&doc_.EntNo, static_cast<std::int32_t>(doc_.EntNo.size()), &doc_.EntLine, &doc_.EntEnko,
-                        &doc_.EntTen, &doc_.EntMoji, &doc_.EntSunpo, &doc_.EntSolid, &doc_.EntBlock,
-                        {0, doc_.EntLineN, doc_.EntEnkoN, doc_.EntTenN, doc_.EntMojiN, doc_.EntSunpoN, doc_.EntSolidN,
-                         doc_.EntBlockN}};
-    Walk(top, TXform{}, -1);
-  }
-
- private:
-  std::uint32_t Screen(std::uint16_t code) const { return code < screen_.size() ? screen_[code] : screen_[1]; }
-  std::uint32_t Print(std::uint16_t code) const { return code < print_.size() ? print_[code] : print_[1]; }
-
-  // `owner` is the layer of the outermost insert, or -1 at the drawing's own level.
-  void Walk(const TJwwLists& lists, const TXform& xf, int owner) {
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(lists.NoN, 0)), lists.No->size());
+  // False when `stop` was raised.
+  bool Gather(const TJwwLists& lists, const std::vector<bool>* skip, TTotals& out, std::int64_t* counts,
+              const std::atomic<bool>* stop) {
+    const std::size_t n = lists.Count();
     for (std::size_t i = 0; i < n; ++i) {
-      if (!sink_.Going()) return;
+      if (stop && (i & 4095) == 4095 && stop->load(std::memory_order_relaxed)) return false;
       const TEntJwwNo& no = (*lists.No)[i];
       if (no.EntType < 1 || no.EntType > 7) continue;
       const std::int32_t counter = lists.N[no.EntType];
       const TEntJwwAttr* att = nullptr;
+      out.Nodes = AddSat(out.Nodes, 1);
       switch (no.EntType) {
         case kJwwKindLine:
           if (const auto* e = Pick(lists.Line, counter, no.EntNo)) {
             att = &e->att;
-            AddLine(*e, xf, owner);
+            Line(*e, out);
           }
           break;
         case kJwwKindEnko:
           if (const auto* e = Pick(lists.Enko, counter, no.EntNo)) {
             att = &e->att;
-            AddEnko(*e, xf, owner);
+            const double sweep = e->bZenEnFlg ? 2 * kPi : e->radEnkoKaku;
+            arcs_.Add(e->start_x, e->start_y, e->dHankei, e->radKaishiKaku, sweep, e->radKatamukiKaku, e->dHenpeiRitsu,
+                      out.Box);
+            ++out.Primitives;
           }
           break;
         case kJwwKindTen:
           if (const auto* e = Pick(lists.Ten, counter, no.EntNo)) {
             att = &e->att;
-            AddTen(*e, xf, owner);
+            Ten(*e, out);
           }
           break;
         case kJwwKindMoji:
           if (const auto* e = Pick(lists.Moji, counter, no.EntNo)) {
             att = &e->att;
-            AddMoji(*e, xf, owner);
+            Moji(*e, out);
           }
           break;
         case kJwwKindSunpo:
           if (const auto* e = Pick(lists.Sunpo, counter, no.EntNo)) {
             att = &e->att;
-            AddSunpo(*e, xf, owner);
+            Line(e->Sen, out);
+            Moji(e->Moji, out);
+            for (const TEntJwwLine* l : {&e->Ho1, &e->Ho2})
+              if (HasAux(*l)) Line(*l, out);
+            for (const TEntJwwTen* t : {&e->Te1, &e->Te2, &e->Kt1, &e->Kt2})
+              if (HasAux(*t)) Ten(*t, out);
           }
           break;
         case kJwwKindSolid:
           if (const auto* e = Pick(lists.Solid, counter, no.EntNo)) {
             att = &e->att;
-            AddSolid(*e, xf, owner);
+            const TPicturePoint p[4] = {{e->start_x, e->start_y},
+                                        {e->end_x, e->end_y},
+                                        {e->DPoint2_x, e->DPoint2_y},
+                                        {e->DPoint3_x, e->DPoint3_y}};
+            if (Finite(p[0]) && Finite(p[1]) && Finite(p[2]) && Finite(p[3]))
+              for (const TPicturePoint& q : p) out.Box.Add(q);
+            ++out.Primitives;
           }
           break;
         case kJwwKindBlock:
           if (const auto* e = Pick(lists.Block, counter, no.EntNo)) {
             att = &e->att;
-            AddBlock(*e, xf, owner);
+            int def = 0;
+            if (skip && static_cast<std::size_t>(no.EntNo) < skip->size() && (*skip)[static_cast<std::size_t>(no.EntNo)])
+              break;
+            if (DefOf(src_, *e, def) == nullptr) break;
+            const TDefFacts& f = src_.Defs[static_cast<std::size_t>(def)];
+            AddBox(out.Box, f.Box, InsertTransform(*e));
+            out.Primitives = AddSat(out.Primitives, f.Primitives);
+            out.Nodes = AddSat(out.Nodes, f.Nodes);
+            out.Height = std::max(out.Height, f.Height);
           }
           break;
       }
-      if (att && owner < 0) ++sink_.Picture().LayerCounts[static_cast<std::size_t>(LayerIndexOf(*att))];
+      if (att && counts) ++counts[LayerIndexOf(*att)];
+    }
+    return true;
+  }
+
+ private:
+  void Line(const TEntJwwLine& e, TTotals& out) {
+    const TPicturePoint a{e.start_x, e.start_y}, b{e.end_x, e.end_y};
+    if (Finite(a) && Finite(b)) {
+      out.Box.Add(a);
+      out.Box.Add(b);
+    }
+    ++out.Primitives;
+  }
+  void Ten(const TEntJwwTen& e, TTotals& out) {
+    const TPicturePoint a{e.start_x, e.start_y};
+    if (Finite(a)) out.Box.Add(a);
+    ++out.Primitives;
+  }
+  void Moji(const TEntJwwMoji& e, TTotals& out) {
+    TPictureText text;
+    TPicturePoint at, end;
+    if (!MojiText(e, TXform{}, text, at, end)) return;
+    if (TextShown(at, text)) AddTextBox(out.Box, at, end, text);
+    ++out.Primitives;
+  }
+
+  TPictureSource& src_;
+  TArcExtents arcs_;
+};
+
+// Works out the facts of every definition the drawing inserts, children before parents,
+// without recursion (a chain of definitions may be as long as the file allows). An insert
+// that leads back to a definition still being worked out closes a cycle: it is marked, and
+// both the facts and the walk leave it out. False when `stop` was raised.
+bool GatherDefinitions(TPictureSource& src, TJwwGatherer& gatherer, bool& cycle, const std::atomic<bool>* stop) {
+  const TJwwData& doc = *src.Jww;
+  src.Defs.resize(std::min<std::size_t>(doc.EntBlockDef.size(), static_cast<std::size_t>(std::max(doc.EntBlockDefN, 0))));
+  struct TFrame {
+    int Def;
+    std::size_t Next;  // into the definition's order list
+  };
+  std::vector<TFrame> stack;
+  const auto visit = [&](int root) -> bool {
+    if (src.Defs[static_cast<std::size_t>(root)].State != 0) return true;
+    src.Defs[static_cast<std::size_t>(root)].State = 1;
+    stack.push_back({root, 0});
+    while (!stack.empty()) {
+      TFrame& frame = stack.back();
+      const TEntJwwBlockDef& d = doc.EntBlockDef[static_cast<std::size_t>(frame.Def)];
+      TDefFacts& facts = src.Defs[static_cast<std::size_t>(frame.Def)];
+      const TJwwLists lists = DefLists(d);
+      const std::size_t n = lists.Count();
+      bool descended = false;
+      while (!descended && frame.Next < n) {
+        const TEntJwwNo& no = (*lists.No)[frame.Next++];
+        if (no.EntType != kJwwKindBlock) continue;
+        const TEntJwwBlock* e = Pick(lists.Block, lists.N[kJwwKindBlock], no.EntNo);
+        int child = 0;
+        if (e == nullptr || DefOf(src, *e, child) == nullptr) continue;
+        TDefFacts& c = src.Defs[static_cast<std::size_t>(child)];
+        if (c.State == 1) {
+          if (facts.Skip.empty()) facts.Skip.resize(d.mBlock.size());
+          facts.Skip[static_cast<std::size_t>(no.EntNo)] = true;
+          cycle = true;
+        } else if (c.State == 0) {
+          c.State = 1;
+          stack.push_back({child, 0});  // `frame` and `facts` are not used past this
+          descended = true;
+        }
+      }
+      if (descended) continue;
+      TTotals totals;
+      if (!gatherer.Gather(lists, facts.Skip.empty() ? nullptr : &facts.Skip, totals, nullptr, stop)) return false;
+      facts.Box = totals.Box;
+      facts.Primitives = totals.Primitives;
+      facts.Nodes = totals.Nodes;
+      facts.Height = totals.Height + 1;
+      facts.State = 2;
+      stack.pop_back();
+    }
+    return true;
+  };
+  // Only what the drawing inserts: definitions nobody uses are never drawn.
+  const TJwwLists top = TopLists(doc);
+  const std::size_t n = top.Count();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TEntJwwNo& no = (*top.No)[i];
+    if (no.EntType != kJwwKindBlock) continue;
+    const TEntJwwBlock* e = Pick(top.Block, top.N[kJwwKindBlock], no.EntNo);
+    int def = 0;
+    if (e != nullptr && DefOf(src, *e, def) != nullptr && !visit(def)) return false;
+  }
+  return true;
+}
+
+// Hands out the primitives of a JWW drawing.
+class TJwwWalker {
+ public:
+  TJwwWalker(const TPictureSource& src, TPrimitiveVisitor visit, const std::atomic<bool>* stop)
+      : src_(src), visit_(visit), stop_(stop) {}
+
+  bool Run() {
+    Walk(TopLists(*src_.Jww), nullptr, TXform{}, -1, 0);
+    return !stopped_;
+  }
+
+ private:
+  // False once the walk is to end: stopped, or a limit reached.
+  bool Going() {
+    if (ended_) return false;
+    if (++nodes_ > src_.Limits.MaxPrimitives * 4) {
+      ended_ = true;
+    } else if (stop_ && (nodes_ & 1023) == 0 && stop_->load(std::memory_order_relaxed)) {
+      ended_ = stopped_ = true;
+    }
+    return !ended_;
+  }
+
+  void Emit(TPrimitiveKind kind, int layerIndex, std::uint32_t screen, std::uint32_t print, const TPicturePoint* pts,
+            std::size_t n, const TPictureText* text = nullptr) {
+    if (n == 0 || ended_) return;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!Finite(pts[i])) return;
+    if (primitives_ >= src_.Limits.MaxPrimitives) {
+      ended_ = true;
+      return;
+    }
+    ++primitives_;
+    TPrimitive p;
+    p.Kind = kind;
+    p.Group = static_cast<std::uint8_t>(layerIndex >> 4);
+    p.Layer = static_cast<std::uint8_t>(layerIndex & 15);
+    p.ScreenColor = screen;
+    p.PrintColor = print;
+    p.Points = pts;
+    p.PointCount = static_cast<std::uint32_t>(n);
+    p.Text = text;
+    visit_(p);
+  }
+
+  // `owner` is the layer of the outermost insert, or -1 at the drawing's own level.
+  void Walk(const TJwwLists& lists, const std::vector<bool>* skip, const TXform& xf, int owner, int level) {
+    const std::size_t n = lists.Count();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!Going()) return;
+      const TEntJwwNo& no = (*lists.No)[i];
+      if (no.EntType < 1 || no.EntType > 7) continue;
+      const std::int32_t counter = lists.N[no.EntType];
+      switch (no.EntType) {
+        case kJwwKindLine:
+          if (const auto* e = Pick(lists.Line, counter, no.EntNo)) AddLine(*e, xf, owner);
+          break;
+        case kJwwKindEnko:
+          if (const auto* e = Pick(lists.Enko, counter, no.EntNo)) AddEnko(*e, xf, owner);
+          break;
+        case kJwwKindTen:
+          if (const auto* e = Pick(lists.Ten, counter, no.EntNo)) AddTen(*e, xf, owner);
+          break;
+        case kJwwKindMoji:
+          if (const auto* e = Pick(lists.Moji, counter, no.EntNo)) AddMoji(*e, xf, owner);
+          break;
+        case kJwwKindSunpo:
+          if (const auto* e = Pick(lists.Sunpo, counter, no.EntNo)) AddSunpo(*e, xf, owner);
+          break;
+        case kJwwKindSolid:
+          if (const auto* e = Pick(lists.Solid, counter, no.EntNo)) AddSolid(*e, xf, owner);
+          break;
+        case kJwwKindBlock:
+          if (skip && static_cast<std::size_t>(no.EntNo) < skip->size() && (*skip)[static_cast<std::size_t>(no.EntNo)])
+            break;
+          if (const auto* e = Pick(lists.Block, counter, no.EntNo)) AddBlock(*e, xf, owner, level);
+          break;
+      }
     }
   }
 
   int LayerFor(const TEntJwwAttr& att, int owner) const { return owner >= 0 ? owner : LayerIndexOf(att); }
+  std::uint32_t ScreenOf(const TEntJwwAttr& att) const { return Screen(src_, att.nPenColor); }
+  std::uint32_t PrintOf(const TEntJwwAttr& att) const { return Print(src_, att.nPenColor); }
 
   void AddLine(const TEntJwwLine& e, const TXform& xf, int owner) {
     const TPicturePoint p[2] = {xf.Apply(e.start_x, e.start_y), xf.Apply(e.end_x, e.end_y)};
-    sink_.Add(TPrimitiveKind::Line, LayerFor(e.att, owner), Screen(e.att.nPenColor), Print(e.att.nPenColor), p, 2);
+    Emit(TPrimitiveKind::Line, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), p, 2);
   }
 
   void AddEnko(const TEntJwwEnko& e, const TXform& xf, int owner) {
     const double sweep = e.bZenEnFlg ? 2 * kPi : e.radEnkoKaku;
-    std::vector<TPicturePoint> pts =
-        ArcPoints(e.start_x, e.start_y, e.dHankei, e.radKaishiKaku, sweep, e.radKatamukiKaku, e.dHenpeiRitsu);
+    TPicturePoint pts[kMaxArcSegments + 1];
+    const std::size_t n =
+        FlattenArc(e.start_x, e.start_y, e.dHankei, e.radKaishiKaku, sweep, e.radKatamukiKaku, e.dHenpeiRitsu, pts);
     if (!xf.Identity())
-      for (TPicturePoint& p : pts) p = xf.Apply(p.x, p.y);
-    sink_.Add(TPrimitiveKind::Polyline, LayerFor(e.att, owner), Screen(e.att.nPenColor), Print(e.att.nPenColor),
-              pts.data(), pts.size());
+      for (std::size_t i = 0; i < n; ++i) pts[i] = xf.Apply(pts[i].x, pts[i].y);
+    Emit(TPrimitiveKind::Polyline, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), pts, n);
   }
 
   void AddTen(const TEntJwwTen& e, const TXform& xf, int owner) {
     const TPicturePoint p = xf.Apply(e.start_x, e.start_y);
-    sink_.Add(TPrimitiveKind::Point, LayerFor(e.att, owner), Screen(e.att.nPenColor), Print(e.att.nPenColor), &p, 1);
+    Emit(TPrimitiveKind::Point, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), &p, 1);
   }
 
   void AddMoji(const TEntJwwMoji& e, const TXform& xf, int owner) {
-    // A text whose base line has no length is never shown: drawings carry settings that way.
-    if (e.start_x == e.end_x && e.start_y == e.end_y) return;
-    const int layer = LayerFor(e.att, owner);
-    const double rad = e.degKakudo * kPi / 180;
-    const TPicturePoint along = xf.Direction(std::cos(rad), std::sin(rad));
-    const TPicturePoint up = xf.Direction(-std::sin(rad), std::cos(rad));
     TPictureText text;
-    text.String = e.str;
-    text.AngleDeg = xf.Identity() ? e.degKakudo : std::atan2(along.y, along.x) * 180 / kPi;
-    const double k = SizeFactor(e);
-    text.Height = std::fabs(e.dSizeY) * k * std::hypot(up.x, up.y);
-    text.Width = std::fabs(e.dSizeX) * k * std::hypot(along.x, along.y);
-    sink_.AddText(layer, Screen(e.att.nPenColor), Print(e.att.nPenColor), xf.Apply(e.start_x, e.start_y),
-                  xf.Apply(e.end_x, e.end_y), std::move(text));
-  }
-
-  // Drawing units per unit of the text's size. The stored base line is what the drawing
-  // really shows, so it decides: its length over the length the size gives (a full-width
-  // character is one width wide, a half-width one half, with the spacing between).
-  static double SizeFactor(const TEntJwwMoji& e) {
-    double units = 0;
-    for (char16_t ch : e.str) units += ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 0.5 : 1;
-    const double nominal = units * std::fabs(e.dSizeX) + (e.str.size() > 1 ? (e.str.size() - 1) * e.dKankaku : 0);
-    const double length = std::hypot(e.end_x - e.start_x, e.end_y - e.start_y);
-    if (!(nominal > 0) || !(length > 0) || !std::isfinite(length)) return 1;
-    return std::clamp(length / nominal, 1e-3, 1e4);
+    TPicturePoint at, end;
+    if (!MojiText(e, xf, text, at, end) || !TextShown(at, text)) return;
+    Emit(TPrimitiveKind::Text, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), &at, 1, &text);
   }
 
   void AddSunpo(const TEntJwwSunpo& e, const TXform& xf, int owner) {
@@ -291,49 +572,124 @@ class TJwwPictureBuilder {
     AddMoji(e.Moji, xf, layer);
     // Older files hold no auxiliary parts; their zeros would pull the extent to the origin.
     for (const TEntJwwLine* l : {&e.Ho1, &e.Ho2})
-      if (l->start_x != 0 || l->start_y != 0 || l->end_x != 0 || l->end_y != 0) AddLine(*l, xf, layer);
+      if (HasAux(*l)) AddLine(*l, xf, layer);
     for (const TEntJwwTen* t : {&e.Te1, &e.Te2, &e.Kt1, &e.Kt2})
-      if (t->start_x != 0 || t->start_y != 0) AddTen(*t, xf, layer);
+      if (HasAux(*t)) AddTen(*t, xf, layer);
   }
 
   void AddSolid(const TEntJwwSolid& e, const TXform& xf, int owner) {
     const TPicturePoint p[4] = {xf.Apply(e.start_x, e.start_y), xf.Apply(e.end_x, e.end_y),
                                 xf.Apply(e.DPoint2_x, e.DPoint2_y), xf.Apply(e.DPoint3_x, e.DPoint3_y)};
-    std::uint32_t screen = Screen(e.att.nPenColor), print = Print(e.att.nPenColor);
+    std::uint32_t screen = ScreenOf(e.att), print = PrintOf(e.att);
     if (e.att.nPenColor == 10) screen = print = FromColorRef(e.Color & 0xFFFFFF);
-    sink_.Add(TPrimitiveKind::Solid, LayerFor(e.att, owner), screen, print, p, 4);
+    Emit(TPrimitiveKind::Solid, LayerFor(e.att, owner), screen, print, p, 4);
   }
 
-  void AddBlock(const TEntJwwBlock& e, const TXform& xf, int owner) {
-    const auto number = e.nNumber;  // a packed field, copied out
-    const auto found = defByNumber_.find(number);
-    if (found == defByNumber_.end()) return;
-    const int def = found->second;
-    if (std::find(ancestry_.begin(), ancestry_.end(), def) != ancestry_.end()) {
-      sink_.Warn("a block inserts itself: that insert is left out");
-      return;
-    }
-    if (static_cast<int>(ancestry_.size()) >= sink_.Limits().MaxBlockDepth) {
-      sink_.Warn("blocks nested too deep: the deepest are left out");
-      return;
-    }
-    const double c = std::cos(e.radKaitenKaku), s = std::sin(e.radKaitenKaku);
-    const TXform local{c * e.dBairitsuX, s * e.dBairitsuX, -s * e.dBairitsuY, c * e.dBairitsuY, e.DPKijunTen_x,
-                       e.DPKijunTen_y};
-    const TEntJwwBlockDef& d = doc_.EntBlockDef[static_cast<std::size_t>(def)];
-    const TJwwLists lists{&d.mNo,   d.N,       &d.mLine,  &d.mEnko,  &d.mTen,   &d.mMoji,   &d.mSunpo,
-                          &d.mSolid, &d.mBlock, {0, d.mLineN, d.mEnkoN, d.mTenN, d.mMojiN, d.mSunpoN, d.mSolidN, d.mBlockN}};
-    ancestry_.push_back(def);
-    Walk(lists, xf.Then(local), owner >= 0 ? owner : LayerIndexOf(e.att));
-    ancestry_.pop_back();
+  void AddBlock(const TEntJwwBlock& e, const TXform& xf, int owner, int level) {
+    int def = 0;
+    const TEntJwwBlockDef* d = DefOf(src_, e, def);
+    if (d == nullptr || level >= src_.Limits.MaxBlockDepth) return;
+    const TDefFacts& facts = src_.Defs[static_cast<std::size_t>(def)];
+    if (facts.State != 2) return;  // never worked out: the build was stopped
+    Walk(DefLists(*d), facts.Skip.empty() ? nullptr : &facts.Skip, xf.Then(InsertTransform(e)),
+         owner >= 0 ? owner : LayerIndexOf(e.att), level + 1);
   }
 
-  const TJwwData& doc_;
-  TPictureSink& sink_;
-  std::array<std::uint32_t, 357> screen_{}, print_{};
-  std::unordered_map<std::uint32_t, int> defByNumber_;
-  std::vector<int> ancestry_;
+  const TPictureSource& src_;
+  TPrimitiveVisitor visit_;
+  const std::atomic<bool>* stop_;
+  std::size_t nodes_ = 0, primitives_ = 0;
+  bool ended_ = false, stopped_ = false;
 };
+
+// ---- JWC
+
+struct TJwcText {
+  TPictureText Text;
+  int Pen = 1;
+};
+
+TJwcText JwcText(const TJwcData& jwc, const TEntJwcMoji2& e) {
+  TJwcText out;
+  TPictureText& text = out.Text;
+  text.String = e.s;
+  text.AngleDeg = std::atan2(static_cast<double>(e.y2) - e.y1, static_cast<double>(e.x2) - e.x1) * 180 / kPi;
+  // The record holds the base line, not a size: a full-width character spans two units.
+  int units = 0;
+  for (char16_t ch : e.s) units += ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 1 : 2;
+  const double length = std::hypot(static_cast<double>(e.x2) - e.x1, static_cast<double>(e.y2) - e.y1);
+  text.Width = units > 0 ? 2 * length / units : 0;
+  text.Height = text.Width;
+  out.Pen = e.no < jwc.EntMjtp.size() ? jwc.EntMjtp[e.no].penNo : 1;
+  return out;
+}
+
+template <class T>
+std::size_t JwcCount(std::int32_t counter, const std::vector<T>& list) {
+  return std::min<std::size_t>(static_cast<std::size_t>(std::max(counter, 0)), list.size());
+}
+
+// Angles are held in degrees; equal start and end angles make a full circle.
+double JwcSweep(const TEntJwcArc2& e) {
+  double sweep = static_cast<double>(e.et) - e.st;
+  if (sweep <= 0) sweep += 360;
+  return sweep;
+}
+
+// Hands out the primitives of a JWC drawing: lines, arcs, points, then texts.
+bool WalkJwc(const TPictureSource& src, TPrimitiveVisitor visit, const std::atomic<bool>* stop) {
+  const TJwcData& jwc = *src.Jwc;
+  std::size_t done = 0, left = src.Limits.MaxPrimitives;
+  bool stopped = false;
+  const auto going = [&] {
+    if (left == 0) return false;
+    if (stop && (++done & 1023) == 0 && stop->load(std::memory_order_relaxed)) stopped = true;
+    return !stopped;
+  };
+  const auto emit = [&](TPrimitiveKind kind, int layer, int pen, const TPicturePoint* pts, std::size_t n,
+                        const TPictureText* text = nullptr) {
+    if (n == 0) return;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!Finite(pts[i])) return;
+    --left;
+    TPrimitive p;
+    p.Kind = kind;
+    p.Group = static_cast<std::uint8_t>(layer >> 4);
+    p.Layer = static_cast<std::uint8_t>(layer & 15);
+    p.ScreenColor = JwcScreenColor(pen);
+    p.PrintColor = JwcPrintColor(pen);
+    p.Points = pts;
+    p.PointCount = static_cast<std::uint32_t>(n);
+    p.Text = text;
+    visit(p);
+  };
+  for (std::size_t i = 0, n = JwcCount(jwc.lineN, jwc.EntLine); i < n && going(); ++i) {
+    const TEntJwcLine& e = jwc.EntLine[i];
+    const TPicturePoint p[2] = {{e.x1, e.y1}, {e.x2, e.y2}};
+    emit(TPrimitiveKind::Line, e.lay, e.col, p, 2);
+  }
+  for (std::size_t i = 0, n = JwcCount(jwc.arcN, jwc.EntArc); i < n && going(); ++i) {
+    const TEntJwcArc2& e = jwc.EntArc[i];
+    const double rad = kPi / 180;
+    TPicturePoint pts[kMaxArcSegments + 1];
+    const std::size_t k = FlattenArc(e.x, e.y, e.r, e.st * rad, JwcSweep(e) * rad, e.tt * rad, e.h, pts);
+    emit(TPrimitiveKind::Polyline, e.lay, e.col, pts, k);
+  }
+  for (std::size_t i = 0, n = JwcCount(jwc.tenN, jwc.EntTen); i < n && going(); ++i) {
+    const TEntJwcTen& e = jwc.EntTen[i];
+    const TPicturePoint p{e.x, e.y};
+    emit(TPrimitiveKind::Point, e.lay, e.col, &p, 1);
+  }
+  for (std::size_t i = 0, n = JwcCount(jwc.mojiN, jwc.EntMoji); i < n && going(); ++i) {
+    const TEntJwcMoji2& e = jwc.EntMoji[i];
+    const TJwcText t = JwcText(jwc, e);
+    const TPicturePoint at{e.x1, e.y1};
+    if (TextShown(at, t.Text)) emit(TPrimitiveKind::Text, e.lay, t.Pen, &at, 1, &t.Text);
+  }
+  return !stopped;
+}
+
+void Warn(TDrawingPicture& pic, const std::string& text) { pic.Warnings.push_back(text); }
 
 }  // namespace
 
@@ -358,22 +714,9 @@ std::int64_t TDrawingPicture::GroupCount(int group) const {
 
 std::vector<TPicturePoint> ArcPoints(double cx, double cy, double r, double start, double sweep, double tilt,
                                      double flat) {
-  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || !std::isfinite(start) ||
-      !std::isfinite(sweep) || !std::isfinite(tilt))
-    return {};
-  if (!std::isfinite(flat) || flat == 0) flat = 1;  // no flattening stored: a circle
-  sweep = std::clamp(sweep, -2 * kPi, 2 * kPi);
-  // About one segment per 11 degrees: a full circle is round at preview sizes.
-  const int segments = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi / 32))), 2, 32);
-  const double ct = std::cos(tilt), st = std::sin(tilt);
-  std::vector<TPicturePoint> pts;
-  pts.reserve(static_cast<std::size_t>(segments) + 1);
-  for (int i = 0; i <= segments; ++i) {
-    const double t = start + sweep * i / segments;
-    const double x = r * std::cos(t), y = r * flat * std::sin(t);
-    pts.push_back({cx + x * ct - y * st, cy + x * st + y * ct});
-  }
-  return pts;
+  TPicturePoint pts[kMaxArcSegments + 1];
+  const std::size_t n = FlattenArc(cx, cy, r, start, sweep, tilt, flat, pts);
+  return {pts, pts + n};
 }
 
 std::uint32_t JwcScreenColor(int pen) {
@@ -387,59 +730,124 @@ std::uint32_t JwcPrintColor(int pen) {
   return pen >= 1 && pen <= 6 ? kPrint[pen] : kPrint[1];
 }
 
-TDrawingPicture BuildPicture(const TJwwData& jww, const std::atomic<bool>* stop, const TPictureLimits& limits) {
+bool TDrawingPicture::ForEachPrimitive(TPrimitiveVisitor visit, const std::atomic<bool>* stop) const {
+  if (!source_ || Abandoned) return !Abandoned;
+  if (source_->Jww) return TJwwWalker(*source_, visit, stop).Run();
+  return WalkJwc(*source_, visit, stop);
+}
+
+TDrawingPicture BuildPicture(std::shared_ptr<const TJwwData> jww, const std::atomic<bool>* stop,
+                             const TPictureLimits& limits) {
   TDrawingPicture pic;
-  TPictureSink sink(pic, stop, limits);
-  TJwwPictureBuilder(jww, sink).Build();
+  auto src = std::make_shared<TPictureSource>();
+  src->Jww = std::move(jww);
+  src->Limits = limits;
+  const TJwwData& doc = *src->Jww;
+  src->Screen.fill(0xFFFFFF);
+  src->Print.fill(0x000000);
+  for (std::size_t i = 0; i < doc.EntCol.size() && i < 10; ++i) {
+    src->Screen[i] = FromColorRef(static_cast<std::uint32_t>(doc.EntCol[i].aPenColor));
+    src->Print[i] = FromColorRef(static_cast<std::uint32_t>(doc.EntCol[i].aPrtPenColor));
+  }
+  for (std::size_t n = 1; n < doc.EntColS.size() && n <= 256; ++n) {
+    src->Screen[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPenColor));
+    src->Print[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPrtPenColor));
+  }
+  // The records are packed: their fields are copied out, never bound to a reference.
+  for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i) {
+    const auto number = doc.EntBlockDef[i].nNumber;
+    src->DefByNumber.emplace(number, static_cast<int>(i));  // the first of a number wins
+  }
+  TJwwGatherer gatherer(*src);
+  bool cycle = false;
+  TTotals top;
+  if (!GatherDefinitions(*src, gatherer, cycle, stop) ||
+      !gatherer.Gather(TopLists(doc), nullptr, top, pic.LayerCounts.data(), stop)) {
+    pic.LayerCounts = {};
+    pic.Abandoned = true;
+    return pic;
+  }
+  pic.Extent = top.Box;
+  if (cycle) Warn(pic, "a block inserts itself: that insert is left out");
+  if (top.Height > limits.MaxBlockDepth) Warn(pic, "blocks nested too deep: the deepest are left out");
+  if (top.Primitives > limits.MaxPrimitives) Warn(pic, "too many entities: the picture is incomplete");
+  if (top.Nodes > limits.MaxPrimitives * 4) Warn(pic, "too many block inserts: the picture is incomplete");
+  pic.source_ = std::move(src);
   return pic;
 }
 
-TDrawingPicture BuildPicture(const TJwcData& jwc, const std::atomic<bool>* stop, const TPictureLimits& limits) {
+TDrawingPicture BuildPicture(std::shared_ptr<const TJwcData> jwc, const std::atomic<bool>* stop,
+                             const TPictureLimits& limits) {
   TDrawingPicture pic;
-  TPictureSink sink(pic, stop, limits);
-  const auto count = [&](std::uint8_t lay) { ++pic.LayerCounts[lay]; };
-  const std::size_t lines = std::min<std::size_t>(static_cast<std::size_t>(std::max(jwc.lineN, 0)), jwc.EntLine.size());
-  for (std::size_t i = 0; i < lines && sink.Going(); ++i) {
-    const TEntJwcLine& e = jwc.EntLine[i];
-    const TPicturePoint p[2] = {{e.x1, e.y1}, {e.x2, e.y2}};
-    sink.Add(TPrimitiveKind::Line, e.lay, JwcScreenColor(e.col), JwcPrintColor(e.col), p, 2);
-    count(e.lay);
+  auto src = std::make_shared<TPictureSource>();
+  src->Jwc = std::move(jwc);
+  src->Limits = limits;
+  const TJwcData& d = *src->Jwc;
+  TPictureExtent& ext = pic.Extent;
+  std::uint64_t primitives = 0;
+  std::size_t done = 0;
+  const auto stopped = [&] { return stop && (++done & 4095) == 0 && stop->load(std::memory_order_relaxed); };
+  for (std::size_t i = 0, n = JwcCount(d.lineN, d.EntLine); i < n; ++i) {
+    if (stopped()) break;
+    const TEntJwcLine& e = d.EntLine[i];
+    const TPicturePoint a{e.x1, e.y1}, b{e.x2, e.y2};
+    if (Finite(a) && Finite(b)) {
+      ext.Add(a);
+      ext.Add(b);
+    }
+    ++pic.LayerCounts[e.lay];
+    ++primitives;
   }
-  const std::size_t arcs = std::min<std::size_t>(static_cast<std::size_t>(std::max(jwc.arcN, 0)), jwc.EntArc.size());
-  for (std::size_t i = 0; i < arcs && sink.Going(); ++i) {
-    const TEntJwcArc2& e = jwc.EntArc[i];
-    // Angles are held in degrees; equal start and end angles make a full circle.
-    double sweep = static_cast<double>(e.et) - e.st;
-    if (sweep <= 0) sweep += 360;
+  TArcExtents arcs;
+  for (std::size_t i = 0, n = JwcCount(d.arcN, d.EntArc); i < n; ++i) {
+    if (stopped()) break;
+    const TEntJwcArc2& e = d.EntArc[i];
     const double rad = kPi / 180;
-    const std::vector<TPicturePoint> pts = ArcPoints(e.x, e.y, e.r, e.st * rad, sweep * rad, e.tt * rad, e.h);
-    sink.Add(TPrimitiveKind::Polyline, e.lay, JwcScreenColor(e.col), JwcPrintColor(e.col), pts.data(), pts.size());
-    count(e.lay);
+    arcs.Add(e.x, e.y, e.r, e.st * rad, JwcSweep(e) * rad, e.tt * rad, e.h, ext);
+    ++pic.LayerCounts[e.lay];
+    ++primitives;
   }
-  const std::size_t points = std::min<std::size_t>(static_cast<std::size_t>(std::max(jwc.tenN, 0)), jwc.EntTen.size());
-  for (std::size_t i = 0; i < points && sink.Going(); ++i) {
-    const TEntJwcTen& e = jwc.EntTen[i];
-    const TPicturePoint p{e.x, e.y};
-    sink.Add(TPrimitiveKind::Point, e.lay, JwcScreenColor(e.col), JwcPrintColor(e.col), &p, 1);
-    count(e.lay);
+  for (std::size_t i = 0, n = JwcCount(d.tenN, d.EntTen); i < n; ++i) {
+    if (stopped()) break;
+    const TEntJwcTen& e = d.EntTen[i];
+    const TPicturePoint a{e.x, e.y};
+    if (Finite(a)) ext.Add(a);
+    ++pic.LayerCounts[e.lay];
+    ++primitives;
   }
-  const std::size_t texts = std::min<std::size_t>(static_cast<std::size_t>(std::max(jwc.mojiN, 0)), jwc.EntMoji.size());
-  for (std::size_t i = 0; i < texts && sink.Going(); ++i) {
-    const TEntJwcMoji2& e = jwc.EntMoji[i];
-    TPictureText text;
-    text.String = e.s;
-    text.AngleDeg = std::atan2(static_cast<double>(e.y2) - e.y1, static_cast<double>(e.x2) - e.x1) * 180 / kPi;
-    // The record holds the base line, not a size: a full-width character spans two units.
-    int units = 0;
-    for (char16_t ch : e.s) units += ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 1 : 2;
-    const double length = std::hypot(static_cast<double>(e.x2) - e.x1, static_cast<double>(e.y2) - e.y1);
-    text.Width = units > 0 ? 2 * length / units : 0;
-    text.Height = text.Width;
-    const int pen = e.no < jwc.EntMjtp.size() ? jwc.EntMjtp[e.no].penNo : 1;
-    sink.AddText(e.lay, JwcScreenColor(pen), JwcPrintColor(pen), {e.x1, e.y1}, {e.x2, e.y2}, std::move(text));
-    count(e.lay);
+  for (std::size_t i = 0, n = JwcCount(d.mojiN, d.EntMoji); i < n; ++i) {
+    if (stopped()) break;
+    const TEntJwcMoji2& e = d.EntMoji[i];
+    const TJwcText t = JwcText(d, e);
+    const TPicturePoint at{e.x1, e.y1};
+    if (TextShown(at, t.Text)) AddTextBox(ext, at, {e.x2, e.y2}, t.Text);
+    ++pic.LayerCounts[e.lay];
+    ++primitives;
   }
+  if (stop && stop->load(std::memory_order_relaxed)) {
+    pic = TDrawingPicture{};
+    pic.Abandoned = true;
+    return pic;
+  }
+  if (primitives > limits.MaxPrimitives) Warn(pic, "too many entities: the picture is incomplete");
+  pic.source_ = std::move(src);
   return pic;
+}
+
+namespace {
+// A drawing the caller keeps alive: shared without ownership.
+template <class T>
+std::shared_ptr<const T> Unowned(const T& data) {
+  return std::shared_ptr<const T>(std::shared_ptr<const T>(), &data);
+}
+}  // namespace
+
+TDrawingPicture BuildPicture(const TJwwData& jww, const std::atomic<bool>* stop, const TPictureLimits& limits) {
+  return BuildPicture(Unowned(jww), stop, limits);
+}
+
+TDrawingPicture BuildPicture(const TJwcData& jwc, const std::atomic<bool>* stop, const TPictureLimits& limits) {
+  return BuildPicture(Unowned(jwc), stop, limits);
 }
 
 }  // namespace veltrano

@@ -307,24 +307,23 @@ void TPreviewPane::Render() {
   for (int pass = 0; pass < 2; ++pass) {
     const bool highlightPass = pass == 1;
     std::map<std::uint32_t, TPolyBatch> batches;
-    for (const TPrimitive& p : picture->Primitives) {
-      if (model_->IsHighlighted(p) != highlightPass) continue;
+    picture->ForEachPrimitive([&](const TPrimitive& p) {
+      if (model_->IsHighlighted(p) != highlightPass) return;
       const std::uint32_t rgb = colourOf(p, highlightPass);
-      const std::size_t first = p.FirstPoint, count = p.PointCount;
-      if (first + count > picture->Points.size()) continue;
+      const std::size_t count = p.PointCount;
       switch (p.Kind) {
         case TPrimitiveKind::Line:
         case TPrimitiveKind::Polyline: {
           if (count < 2) break;
           TPolyBatch& batch = batches[rgb];
-          for (std::size_t i = 0; i < count; ++i) batch.Points.push_back(map(picture->Points[first + i]));
+          for (std::size_t i = 0; i < count; ++i) batch.Points.push_back(map(p.Points[i]));
           batch.Counts.push_back(static_cast<DWORD>(count));
           if (batch.Points.size() >= kBatchPoints) Flush(dc, rgb, batch);
           break;
         }
         case TPrimitiveKind::Point: {
           if (count < 1) break;
-          const POINT q = map(picture->Points[first]);
+          const POINT q = map(p.Points[0]);
           const COLORREF c = ToColorRef(rgb);
           for (int yy = 0; yy < 2; ++yy)
             for (int xx = 0; xx < 2; ++xx) SetPixelV(dc, q.x + xx, q.y + yy, c);
@@ -333,7 +332,7 @@ void TPreviewPane::Render() {
         case TPrimitiveKind::Solid: {
           if (count < 3) break;
           std::vector<POINT> corners;
-          for (std::size_t i = 0; i < count; ++i) corners.push_back(map(picture->Points[first + i]));
+          for (std::size_t i = 0; i < count; ++i) corners.push_back(map(p.Points[i]));
           HBRUSH brush = CreateSolidBrush(ToColorRef(rgb));
           HPEN pen = CreatePen(PS_SOLID, 1, ToColorRef(rgb));
           HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
@@ -345,8 +344,8 @@ void TPreviewPane::Render() {
           break;
         }
         case TPrimitiveKind::Text: {
-          if (count < 1 || p.TextIndex < 0 || static_cast<std::size_t>(p.TextIndex) >= picture->Texts.size()) break;
-          const TPictureText& t = picture->Texts[static_cast<std::size_t>(p.TextIndex)];
+          if (count < 1 || p.Text == nullptr) break;
+          const TPictureText& t = *p.Text;
           const double pixels = t.Height * scale;
           // Too small to read: left out, as a drawing program does at this zoom.
           if (!(pixels >= 4 && pixels <= 2000) || t.String.empty()) break;
@@ -357,14 +356,14 @@ void TPreviewPane::Render() {
           HGDIOBJ old = SelectObject(dc, font);
           SetTextColor(dc, ToColorRef(rgb));
           SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-          const POINT q = map(picture->Points[first]);
-          TextOutW(dc, q.x, q.y, W(t.String), static_cast<int>(t.String.size()));
+          const POINT q = map(p.Points[0]);
+          TextOutW(dc, q.x, q.y, W(Text(t.String)), static_cast<int>(t.String.size()));
           SelectObject(dc, old);
           DeleteObject(font);
           break;
         }
       }
-    }
+    });
     for (auto& [rgb, batch] : batches) Flush(dc, rgb, batch);
   }
   GdiFlush();
