@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
@@ -27,6 +32,12 @@ struct TXform {
   }
   bool Identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0; }
 };
+
+// Most angles in a drawing are 0: no need to ask the library then (sin keeps the zero's sign),
+// nor for the length of a vector along an axis (exact either way).
+double Length(double x, double y) { return x == 0 ? std::fabs(y) : y == 0 ? std::fabs(x) : std::hypot(x, y); }
+double Sin(double rad) { return rad == 0 ? rad : std::sin(rad); }
+double Cos(double rad) { return rad == 0 ? 1.0 : std::cos(rad); }
 
 std::uint32_t FromColorRef(std::uint32_t c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -126,7 +137,7 @@ class TArcExtents {
 void AddTextBox(TPictureExtent& ext, const TPicturePoint& at, const TPicturePoint& end, const TPictureText& text) {
   ext.Add(at);
   const double rad = text.AngleDeg * std::numbers::pi / 180;
-  const TPicturePoint up{-std::sin(rad) * text.Height, std::cos(rad) * text.Height};
+  const TPicturePoint up{-Sin(rad) * text.Height, Cos(rad) * text.Height};
   if (Finite(end) && std::isfinite(up.x) && std::isfinite(up.y)) {
     ext.Add(end);
     ext.Add({at.x + up.x, at.y + up.y});
@@ -199,7 +210,7 @@ double SizeFactor(const TEntJwwMoji& e) {
   double units = 0;
   for (char16_t ch : e.str) units += ch < 0x80 || (ch >= 0xFF61 && ch <= 0xFF9F) ? 0.5 : 1;
   const double nominal = units * std::fabs(e.dSizeX) + (e.str.size() > 1 ? (e.str.size() - 1) * e.dKankaku : 0);
-  const double length = std::hypot(e.end_x - e.start_x, e.end_y - e.start_y);
+  const double length = Length(e.end_x - e.start_x, e.end_y - e.start_y);
   if (!(nominal > 0) || !(length > 0) || !std::isfinite(length)) return 1;
   return std::clamp(length / nominal, 1e-3, 1e4);
 }
@@ -208,14 +219,14 @@ double SizeFactor(const TEntJwwMoji& e) {
 // shown: drawings carry settings that way.
 bool MojiText(const TEntJwwMoji& e, const TXform& xf, TPictureText& text, TPicturePoint& at, TPicturePoint& end) {
   if (e.start_x == e.end_x && e.start_y == e.end_y) return false;
-  const double rad = e.degKakudo * kPi / 180;
-  const TPicturePoint along = xf.Direction(std::cos(rad), std::sin(rad));
-  const TPicturePoint up = xf.Direction(-std::sin(rad), std::cos(rad));
+  const double rad = e.degKakudo * kPi / 180, c = Cos(rad), sn = Sin(rad);
+  const TPicturePoint along = xf.Direction(c, sn);
+  const TPicturePoint up = xf.Direction(-sn, c);
   text.String = e.str;
   text.AngleDeg = xf.Identity() ? e.degKakudo : std::atan2(along.y, along.x) * 180 / kPi;
   const double k = SizeFactor(e);
-  text.Height = std::fabs(e.dSizeY) * k * std::hypot(up.x, up.y);
-  text.Width = std::fabs(e.dSizeX) * k * std::hypot(along.x, along.y);
+  text.Height = std::fabs(e.dSizeY) * k * Length(up.x, up.y);
+  text.Width = std::fabs(e.dSizeX) * k * Length(along.x, along.y);
   at = xf.Apply(e.start_x, e.start_y);
   end = xf.Apply(e.end_x, e.end_y);
   return true;
@@ -225,7 +236,7 @@ bool HasAux(const TEntJwwLine& l) { return l.start_x != 0 || l.start_y != 0 || l
 bool HasAux(const TEntJwwTen& t) { return t.start_x != 0 || t.start_y != 0; }
 
 TXform InsertTransform(const TEntJwwBlock& e) {
-  const double c = std::cos(e.radKaitenKaku), s = std::sin(e.radKaitenKaku);
+  const double c = Cos(e.radKaitenKaku), s = Sin(e.radKaitenKaku);
   return {c * e.dBairitsuX, s * e.dBairitsuX, -s * e.dBairitsuY, c * e.dBairitsuY, e.DPKijunTen_x, e.DPKijunTen_y};
 }
 
@@ -254,6 +265,8 @@ struct TPictureSource {
   std::shared_ptr<const TJwcData> Jwc;
   TPictureLimits Limits;
   std::array<std::uint32_t, 357> Screen{}, Print{};
+  // Definition numbers are mostly small: looked up in DefByIndex where they fit, else in the map.
+  std::vector<int> DefByIndex;
   std::unordered_map<std::uint32_t, int> DefByNumber;
   std::vector<TDefFacts> Defs;
 };
@@ -269,10 +282,92 @@ std::uint32_t Print(const TPictureSource& src, std::uint16_t code) {
 
 const TEntJwwBlockDef* DefOf(const TPictureSource& src, const TEntJwwBlock& e, int& index) {
   const auto number = e.nNumber;  // a packed field, copied out
-  const auto found = src.DefByNumber.find(number);
-  if (found == src.DefByNumber.end()) return nullptr;
-  index = found->second;
+  if (number < src.DefByIndex.size()) {
+    index = src.DefByIndex[number];
+    if (index < 0) return nullptr;
+  } else {
+    const auto found = src.DefByNumber.find(number);
+    if (found == src.DefByNumber.end()) return nullptr;
+    index = found->second;
+  }
   return &src.Jww->EntBlockDef[static_cast<std::size_t>(index)];
+}
+
+// What the lines of a list add: the extent, and their layers counted by runs, as lines of
+// one layer mostly come together.
+struct TLineTotals {
+  double MinX = HUGE_VAL, MinY = HUGE_VAL, MaxX = -HUGE_VAL, MaxY = -HUGE_VAL;
+  std::uint64_t Count = 0;
+  int RunLayer = 0;
+  std::int64_t Run = 0;
+};
+
+// Lines are most of a drawing: they take this short path from entry `i` of `order` up to the
+// next entry of another kind, in a function of its own so that the extent stays in registers.
+// Finite checks as x - x == 0, false for infinities and NaN. Gives the entry it stopped at.
+[[gnu::noinline]] std::size_t LineRun(const TEntJwwNo* order, std::size_t i, std::size_t n, const TEntJwwLine* lines,
+                                      std::size_t limit, TLineTotals& out, std::int64_t* counts) {
+  std::uint64_t seen = 0;
+  int runLayer = out.RunLayer;
+  std::int64_t run = out.Run;
+#if defined(__SSE2__)
+  // (x, y) pairs at once: the lows and highs of both coordinates in two registers.
+  __m128d low = _mm_set_pd(out.MinY, out.MinX), high = _mm_set_pd(out.MaxY, out.MaxX);
+#else
+  double minX = out.MinX, minY = out.MinY, maxX = out.MaxX, maxY = out.MaxY;
+#endif
+  for (; i < n && order[i].EntType == kJwwKindLine; ++i) {
+    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(order[i].EntNo));
+    if (index >= limit) continue;
+    const TEntJwwLine& e = lines[index];
+    ++seen;
+#if defined(__SSE2__)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&e);
+    double pair[4];  // start_x, start_y, end_x, end_y as they lie in the (packed) record
+    std::memcpy(pair, bytes + offsetof(TEntJwwLine, start_x), sizeof pair);
+    const __m128d a = _mm_loadu_pd(pair), b = _mm_loadu_pd(pair + 2);
+    const __m128d zero = _mm_add_pd(_mm_sub_pd(a, a), _mm_sub_pd(b, b));
+    if (_mm_movemask_pd(_mm_cmpeq_pd(zero, _mm_setzero_pd())) == 3) {
+      low = _mm_min_pd(low, _mm_min_pd(a, b));
+      high = _mm_max_pd(high, _mm_max_pd(a, b));
+    }
+#else
+    const double sx = e.start_x, sy = e.start_y, ex = e.end_x, ey = e.end_y;
+    if ((sx - sx) + (sy - sy) + (ex - ex) + (ey - ey) == 0) {
+      minX = std::min(minX, std::min(sx, ex));
+      maxX = std::max(maxX, std::max(sx, ex));
+      minY = std::min(minY, std::min(sy, ey));
+      maxY = std::max(maxY, std::max(sy, ey));
+    }
+#endif
+    if (counts) {
+      const int layer = LayerIndexOf(e.att);
+      if (layer != runLayer) {
+        counts[runLayer] += run;
+        runLayer = layer;
+        run = 0;
+      }
+      ++run;
+    }
+  }
+#if defined(__SSE2__)
+  double lows[2], highs[2];
+  _mm_storeu_pd(lows, low);
+  _mm_storeu_pd(highs, high);
+  out.MinX = lows[0];
+  out.MinY = lows[1];
+  out.MaxX = highs[0];
+  out.MaxY = highs[1];
+#else
+  out.MinX = minX;
+  out.MinY = minY;
+  out.MaxX = maxX;
+  out.MaxY = maxY;
+#endif
+  out.Count += seen;
+  out.RunLayer = runLayer;
+  out.Run = run;
+  return i;
 }
 
 // The facts of one list of entities (the drawing's or a definition's), given the facts of
@@ -285,13 +380,27 @@ class TJwwGatherer {
   bool Gather(const TJwwLists& lists, const std::vector<bool>* skip, TTotals& out, std::int64_t* counts,
               const std::atomic<bool>* stop) {
     const std::size_t n = lists.Count();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (stop && (i & 4095) == 4095 && stop->load(std::memory_order_relaxed)) return false;
-      const TEntJwwNo& no = (*lists.No)[i];
+    const TEntJwwNo* order = lists.No->data();
+    const TEntJwwLine* lines = lists.Line->data();
+    const std::size_t lineLimit = std::min<std::size_t>(static_cast<std::size_t>(std::max(lists.N[kJwwKindLine], 0)),
+                                                        lists.Line->size());
+    TLineTotals lineTotals;
+    std::size_t nextPoll = 4096;
+    for (std::size_t i = 0; i < n;) {
+      if (i >= nextPoll) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        nextPoll = i + 4096;
+      }
+      const TEntJwwNo& no = order[i];
+      if (no.EntType == kJwwKindLine) {
+        i = LineRun(order, i, std::min(n, nextPoll), lines, lineLimit, lineTotals, counts);
+        continue;
+      }
+      ++i;
       if (no.EntType < 1 || no.EntType > 7) continue;
       const std::int32_t counter = lists.N[no.EntType];
       const TEntJwwAttr* att = nullptr;
-      out.Nodes = AddSat(out.Nodes, 1);
+      ++out.Nodes;
       switch (no.EntType) {
         case kJwwKindLine:
           if (const auto* e = Pick(lists.Line, counter, no.EntNo)) {
@@ -360,6 +469,13 @@ class TJwwGatherer {
       }
       if (att && counts) ++counts[LayerIndexOf(*att)];
     }
+    if (counts) counts[lineTotals.RunLayer] += lineTotals.Run;
+    if (lineTotals.MinX <= lineTotals.MaxX) {
+      out.Box.Add({lineTotals.MinX, lineTotals.MinY});
+      out.Box.Add({lineTotals.MaxX, lineTotals.MaxY});
+    }
+    out.Primitives = AddSat(out.Primitives, lineTotals.Count);
+    out.Nodes = AddSat(out.Nodes, lineTotals.Count);
     return true;
   }
 
@@ -441,15 +557,11 @@ bool GatherDefinitions(TPictureSource& src, TJwwGatherer& gatherer, bool& cycle,
     }
     return true;
   };
-  // Only what the drawing inserts: definitions nobody uses are never drawn.
-  const TJwwLists top = TopLists(doc);
-  const std::size_t n = top.Count();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TEntJwwNo& no = (*top.No)[i];
-    if (no.EntType != kJwwKindBlock) continue;
-    const TEntJwwBlock* e = Pick(top.Block, top.N[kJwwKindBlock], no.EntNo);
+  // Only what the drawing's own inserts use: definitions nobody inserts are never drawn.
+  const std::size_t inserts = std::min<std::size_t>(static_cast<std::size_t>(std::max(doc.EntBlockN, 0)), doc.EntBlock.size());
+  for (std::size_t i = 0; i < inserts; ++i) {
     int def = 0;
-    if (e != nullptr && DefOf(src, *e, def) != nullptr && !visit(def)) return false;
+    if (DefOf(src, doc.EntBlock[i], def) != nullptr && !visit(def)) return false;
   }
   return true;
 }
@@ -756,7 +868,13 @@ TDrawingPicture BuildPicture(std::shared_ptr<const TJwwData> jww, const std::ato
   // The records are packed: their fields are copied out, never bound to a reference.
   for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i) {
     const auto number = doc.EntBlockDef[i].nNumber;
-    src->DefByNumber.emplace(number, static_cast<int>(i));  // the first of a number wins
+    const auto at = static_cast<std::size_t>(number);
+    if (at < 4 * static_cast<std::size_t>(doc.EntBlockDefN) + 1024) {
+      if (at >= src->DefByIndex.size()) src->DefByIndex.resize(at + 1, -1);
+      if (src->DefByIndex[at] < 0) src->DefByIndex[at] = static_cast<int>(i);  // the first of a number wins
+    } else {
+      src->DefByNumber.emplace(number, static_cast<int>(i));
+    }
   }
   TJwwGatherer gatherer(*src);
   bool cycle = false;
