@@ -197,6 +197,12 @@ TJwwLists DefLists(const TEntJwwBlockDef& d) {
           &d.mSolid, &d.mBlock, {0, d.mLineN, d.mEnkoN, d.mTenN, d.mMojiN, d.mSunpoN, d.mSolidN, d.mBlockN}};
 }
 
+// How many records of a list count: as many as its counter says and it holds.
+template <class T>
+std::size_t Limit(const std::vector<T>* list, std::int32_t counter) {
+  return std::min<std::size_t>(static_cast<std::size_t>(std::max(counter, 0)), list->size());
+}
+
 template <class T>
 const T* Pick(const std::vector<T>* list, std::int32_t counter, std::int32_t index) {
   if (index < 0 || index >= counter || static_cast<std::size_t>(index) >= list->size()) return nullptr;
@@ -217,7 +223,8 @@ double SizeFactor(const TEntJwwMoji& e) {
 
 // A text as drawn through `xf`; false for one whose base line has no length, which is never
 // shown: drawings carry settings that way.
-bool MojiText(const TEntJwwMoji& e, const TXform& xf, TPictureText& text, TPicturePoint& at, TPicturePoint& end) {
+template <class X>
+bool MojiText(const TEntJwwMoji& e, const X& xf, TPictureText& text, TPicturePoint& at, TPicturePoint& end) {
   if (e.start_x == e.end_x && e.start_y == e.end_y) return false;
   const double rad = e.degKakudo * kPi / 180, c = Cos(rad), sn = Sin(rad);
   const TPicturePoint along = xf.Direction(c, sn);
@@ -302,11 +309,11 @@ struct TLineTotals {
   std::int64_t Run = 0;
 };
 
-// Lines are most of a drawing: they take this short path from entry `i` of `order` up to the
-// next entry of another kind, in a function of its own so that the extent stays in registers.
-// Finite checks as x - x == 0, false for infinities and NaN. Gives the entry it stopped at.
-[[gnu::noinline]] std::size_t LineRun(const TEntJwwNo* order, std::size_t i, std::size_t n, const TEntJwwLine* lines,
-                                      std::size_t limit, TLineTotals& out, std::int64_t* counts) {
+// Lines are most of a drawing: they take this short path over lines[from, to), in a function
+// of its own so that the extent stays in registers. Finite checks as x - x == 0, false for
+// infinities and NaN.
+[[gnu::noinline]] void LineSpan(const TEntJwwLine* lines, std::size_t from, std::size_t to, TLineTotals& out,
+                                std::int64_t* counts) {
   std::uint64_t seen = 0;
   int runLayer = out.RunLayer;
   std::int64_t run = out.Run;
@@ -316,10 +323,8 @@ struct TLineTotals {
 #else
   double minX = out.MinX, minY = out.MinY, maxX = out.MaxX, maxY = out.MaxY;
 #endif
-  for (; i < n && order[i].EntType == kJwwKindLine; ++i) {
-    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(order[i].EntNo));
-    if (index >= limit) continue;
-    const TEntJwwLine& e = lines[index];
+  for (std::size_t i = from; i < to; ++i) {
+    const TEntJwwLine& e = lines[i];
     ++seen;
 #if defined(__SSE2__)
     const auto* bytes = reinterpret_cast<const unsigned char*>(&e);
@@ -367,7 +372,6 @@ struct TLineTotals {
   out.Count += seen;
   out.RunLayer = runLayer;
   out.Run = run;
-  return i;
 }
 
 // The facts of one list of entities (the drawing's or a definition's), given the facts of
@@ -376,106 +380,90 @@ class TJwwGatherer {
  public:
   TJwwGatherer(TPictureSource& src) : src_(src) {}
 
-  // False when `stop` was raised.
+  // False when `stop` was raised. Nothing here depends on the order in which the list names
+  // its entities, so each kind's records are taken straight from their array: the reader
+  // lists every record once (the walk follows the list).
   bool Gather(const TJwwLists& lists, const std::vector<bool>* skip, TTotals& out, std::int64_t* counts,
               const std::atomic<bool>* stop) {
-    const std::size_t n = lists.Count();
-    const TEntJwwNo* order = lists.No->data();
-    const TEntJwwLine* lines = lists.Line->data();
-    const std::size_t lineLimit = std::min<std::size_t>(static_cast<std::size_t>(std::max(lists.N[kJwwKindLine], 0)),
-                                                        lists.Line->size());
+    std::size_t work = 0;
+    const auto stopped = [&](std::size_t step) {
+      work += step;
+      if (work < 4096) return false;
+      work = 0;
+      return stop != nullptr && stop->load(std::memory_order_relaxed);
+    };
+    const auto count = [&](const TEntJwwAttr& att) {
+      if (counts) ++counts[LayerIndexOf(att)];
+    };
+    std::uint64_t records = 0;
+
     TLineTotals lineTotals;
-    std::size_t nextPoll = 4096;
-    for (std::size_t i = 0; i < n;) {
-      if (i >= nextPoll) {
-        if (stop && stop->load(std::memory_order_relaxed)) return false;
-        nextPoll = i + 4096;
-      }
-      const TEntJwwNo& no = order[i];
-      if (no.EntType == kJwwKindLine) {
-        i = LineRun(order, i, std::min(n, nextPoll), lines, lineLimit, lineTotals, counts);
-        continue;
-      }
-      ++i;
-      if (no.EntType < 1 || no.EntType > 7) continue;
-      const std::int32_t counter = lists.N[no.EntType];
-      const TEntJwwAttr* att = nullptr;
-      ++out.Nodes;
-      switch (no.EntType) {
-        case kJwwKindLine:
-          if (const auto* e = Pick(lists.Line, counter, no.EntNo)) {
-            att = &e->att;
-            Line(*e, out);
-          }
-          break;
-        case kJwwKindEnko:
-          if (const auto* e = Pick(lists.Enko, counter, no.EntNo)) {
-            att = &e->att;
-            const double sweep = e->bZenEnFlg ? 2 * kPi : e->radEnkoKaku;
-            arcs_.Add(e->start_x, e->start_y, e->dHankei, e->radKaishiKaku, sweep, e->radKatamukiKaku, e->dHenpeiRitsu,
-                      out.Box);
-            ++out.Primitives;
-          }
-          break;
-        case kJwwKindTen:
-          if (const auto* e = Pick(lists.Ten, counter, no.EntNo)) {
-            att = &e->att;
-            Ten(*e, out);
-          }
-          break;
-        case kJwwKindMoji:
-          if (const auto* e = Pick(lists.Moji, counter, no.EntNo)) {
-            att = &e->att;
-            Moji(*e, out);
-          }
-          break;
-        case kJwwKindSunpo:
-          if (const auto* e = Pick(lists.Sunpo, counter, no.EntNo)) {
-            att = &e->att;
-            Line(e->Sen, out);
-            Moji(e->Moji, out);
-            for (const TEntJwwLine* l : {&e->Ho1, &e->Ho2})
-              if (HasAux(*l)) Line(*l, out);
-            for (const TEntJwwTen* t : {&e->Te1, &e->Te2, &e->Kt1, &e->Kt2})
-              if (HasAux(*t)) Ten(*t, out);
-          }
-          break;
-        case kJwwKindSolid:
-          if (const auto* e = Pick(lists.Solid, counter, no.EntNo)) {
-            att = &e->att;
-            const TPicturePoint p[4] = {{e->start_x, e->start_y},
-                                        {e->end_x, e->end_y},
-                                        {e->DPoint2_x, e->DPoint2_y},
-                                        {e->DPoint3_x, e->DPoint3_y}};
-            if (Finite(p[0]) && Finite(p[1]) && Finite(p[2]) && Finite(p[3]))
-              for (const TPicturePoint& q : p) out.Box.Add(q);
-            ++out.Primitives;
-          }
-          break;
-        case kJwwKindBlock:
-          if (const auto* e = Pick(lists.Block, counter, no.EntNo)) {
-            att = &e->att;
-            int def = 0;
-            if (skip && static_cast<std::size_t>(no.EntNo) < skip->size() && (*skip)[static_cast<std::size_t>(no.EntNo)])
-              break;
-            if (DefOf(src_, *e, def) == nullptr) break;
-            const TDefFacts& f = src_.Defs[static_cast<std::size_t>(def)];
-            AddBox(out.Box, f.Box, InsertTransform(*e));
-            out.Primitives = AddSat(out.Primitives, f.Primitives);
-            out.Nodes = AddSat(out.Nodes, f.Nodes);
-            out.Height = std::max(out.Height, f.Height);
-          }
-          break;
-      }
-      if (att && counts) ++counts[LayerIndexOf(*att)];
+    const std::size_t lines = Limit(lists.Line, lists.N[kJwwKindLine]);
+    for (std::size_t from = 0; from < lines; from += 4096) {
+      if (stopped(4096)) return false;
+      LineSpan(lists.Line->data(), from, std::min(lines, from + 4096), lineTotals, counts);
     }
     if (counts) counts[lineTotals.RunLayer] += lineTotals.Run;
     if (lineTotals.MinX <= lineTotals.MaxX) {
       out.Box.Add({lineTotals.MinX, lineTotals.MinY});
       out.Box.Add({lineTotals.MaxX, lineTotals.MaxY});
     }
-    out.Primitives = AddSat(out.Primitives, lineTotals.Count);
-    out.Nodes = AddSat(out.Nodes, lineTotals.Count);
+    out.Primitives += lineTotals.Count;
+    records += lines;
+
+    for (std::size_t i = 0, n = Limit(lists.Enko, lists.N[kJwwKindEnko]); i < n; ++i, ++records) {
+      if (stopped(1)) return false;
+      const TEntJwwEnko& e = (*lists.Enko)[i];
+      const double sweep = e.bZenEnFlg ? 2 * kPi : e.radEnkoKaku;
+      arcs_.Add(e.start_x, e.start_y, e.dHankei, e.radKaishiKaku, sweep, e.radKatamukiKaku, e.dHenpeiRitsu, out.Box);
+      ++out.Primitives;
+      count(e.att);
+    }
+    for (std::size_t i = 0, n = Limit(lists.Ten, lists.N[kJwwKindTen]); i < n; ++i, ++records) {
+      if (stopped(1)) return false;
+      Ten((*lists.Ten)[i], out);
+      count((*lists.Ten)[i].att);
+    }
+    for (std::size_t i = 0, n = Limit(lists.Moji, lists.N[kJwwKindMoji]); i < n; ++i, ++records) {
+      if (stopped(1)) return false;
+      Moji((*lists.Moji)[i], out);
+      count((*lists.Moji)[i].att);
+    }
+    for (std::size_t i = 0, n = Limit(lists.Sunpo, lists.N[kJwwKindSunpo]); i < n; ++i, ++records) {
+      if (stopped(1)) return false;
+      const TEntJwwSunpo& e = (*lists.Sunpo)[i];
+      Line(e.Sen, out);
+      Moji(e.Moji, out);
+      for (const TEntJwwLine* l : {&e.Ho1, &e.Ho2})
+        if (HasAux(*l)) Line(*l, out);
+      for (const TEntJwwTen* t : {&e.Te1, &e.Te2, &e.Kt1, &e.Kt2})
+        if (HasAux(*t)) Ten(*t, out);
+      count(e.att);
+    }
+    for (std::size_t i = 0, n = Limit(lists.Solid, lists.N[kJwwKindSolid]); i < n; ++i, ++records) {
+      if (stopped(1)) return false;
+      const TEntJwwSolid& e = (*lists.Solid)[i];
+      const TPicturePoint p[4] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y},
+                                  {e.DPoint3_x, e.DPoint3_y}};
+      if (Finite(p[0]) && Finite(p[1]) && Finite(p[2]) && Finite(p[3]))
+        for (const TPicturePoint& q : p) out.Box.Add(q);
+      ++out.Primitives;
+      count(e.att);
+    }
+    for (std::size_t i = 0, n = Limit(lists.Block, lists.N[kJwwKindBlock]); i < n; ++i, ++records) {
+      if (stopped(1)) return false;
+      const TEntJwwBlock& e = (*lists.Block)[i];
+      count(e.att);
+      int def = 0;
+      if ((skip && i < skip->size() && (*skip)[i]) || DefOf(src_, e, def) == nullptr) continue;
+      const TDefFacts& f = src_.Defs[static_cast<std::size_t>(def)];
+      AddBox(out.Box, f.Box, InsertTransform(e));
+      out.Primitives = AddSat(out.Primitives, f.Primitives);
+      out.Nodes = AddSat(out.Nodes, f.Nodes);
+      out.Height = std::max(out.Height, f.Height);
+    }
+    out.Nodes = AddSat(out.Nodes, records);
+    out.Primitives = std::min(out.Primitives, kSaturated);
     return true;
   }
 
@@ -514,7 +502,7 @@ bool GatherDefinitions(TPictureSource& src, TJwwGatherer& gatherer, bool& cycle,
   src.Defs.resize(std::min<std::size_t>(doc.EntBlockDef.size(), static_cast<std::size_t>(std::max(doc.EntBlockDefN, 0))));
   struct TFrame {
     int Def;
-    std::size_t Next;  // into the definition's order list
+    std::size_t Next;  // into the definition's inserts
   };
   std::vector<TFrame> stack;
   const auto visit = [&](int root) -> bool {
@@ -526,18 +514,16 @@ bool GatherDefinitions(TPictureSource& src, TJwwGatherer& gatherer, bool& cycle,
       const TEntJwwBlockDef& d = doc.EntBlockDef[static_cast<std::size_t>(frame.Def)];
       TDefFacts& facts = src.Defs[static_cast<std::size_t>(frame.Def)];
       const TJwwLists lists = DefLists(d);
-      const std::size_t n = lists.Count();
+      const std::size_t n = Limit(lists.Block, lists.N[kJwwKindBlock]);  // its inserts, in their array
       bool descended = false;
       while (!descended && frame.Next < n) {
-        const TEntJwwNo& no = (*lists.No)[frame.Next++];
-        if (no.EntType != kJwwKindBlock) continue;
-        const TEntJwwBlock* e = Pick(lists.Block, lists.N[kJwwKindBlock], no.EntNo);
+        const std::size_t j = frame.Next++;
         int child = 0;
-        if (e == nullptr || DefOf(src, *e, child) == nullptr) continue;
+        if (DefOf(src, d.mBlock[j], child) == nullptr) continue;
         TDefFacts& c = src.Defs[static_cast<std::size_t>(child)];
         if (c.State == 1) {
           if (facts.Skip.empty()) facts.Skip.resize(d.mBlock.size());
-          facts.Skip[static_cast<std::size_t>(no.EntNo)] = true;
+          facts.Skip[j] = true;
           cycle = true;
         } else if (c.State == 0) {
           c.State = 1;
@@ -566,6 +552,25 @@ bool GatherDefinitions(TPictureSource& src, TJwwGatherer& gatherer, bool& cycle,
   return true;
 }
 
+// Where the walk is: the inserts it is inside, each with its transform into the one around
+// it. Points are placed insert by insert, outwards, as the extent placed the blocks' boxes, so
+// that every point lies inside the extent to the last bit; directions (a text's angle and
+// size) go through the whole transform at once.
+struct TPlace {
+  const TPlace* Parent = nullptr;  // null at the drawing's own level
+  TXform Local;                    // into the parent's coordinates
+  TXform Whole;                    // into the drawing's
+  TPicturePoint Apply(double x, double y) const {
+    if (Parent == nullptr) return {x, y};
+    TPicturePoint p = Local.Apply(x, y);
+    for (const TPlace* q = Parent; q->Parent != nullptr; q = q->Parent) p = q->Local.Apply(p.x, p.y);
+    return p;
+  }
+  TPicturePoint Direction(double x, double y) const { return Whole.Direction(x, y); }
+  bool Identity() const { return Whole.Identity(); }
+  bool Inside() const { return Parent != nullptr; }
+};
+
 // Hands out the primitives of a JWW drawing.
 class TJwwWalker {
  public:
@@ -573,7 +578,7 @@ class TJwwWalker {
       : src_(src), visit_(visit), stop_(stop) {}
 
   bool Run() {
-    Walk(TopLists(*src_.Jww), nullptr, TXform{}, -1, 0);
+    Walk(TopLists(*src_.Jww), nullptr, TPlace{}, -1, 0);
     return !stopped_;
   }
 
@@ -612,7 +617,7 @@ class TJwwWalker {
   }
 
   // `owner` is the layer of the outermost insert, or -1 at the drawing's own level.
-  void Walk(const TJwwLists& lists, const std::vector<bool>* skip, const TXform& xf, int owner, int level) {
+  void Walk(const TJwwLists& lists, const std::vector<bool>* skip, const TPlace& xf, int owner, int level) {
     const std::size_t n = lists.Count();
     for (std::size_t i = 0; i < n; ++i) {
       if (!Going()) return;
@@ -651,34 +656,34 @@ class TJwwWalker {
   std::uint32_t ScreenOf(const TEntJwwAttr& att) const { return Screen(src_, att.nPenColor); }
   std::uint32_t PrintOf(const TEntJwwAttr& att) const { return Print(src_, att.nPenColor); }
 
-  void AddLine(const TEntJwwLine& e, const TXform& xf, int owner) {
+  void AddLine(const TEntJwwLine& e, const TPlace& xf, int owner) {
     const TPicturePoint p[2] = {xf.Apply(e.start_x, e.start_y), xf.Apply(e.end_x, e.end_y)};
     Emit(TPrimitiveKind::Line, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), p, 2);
   }
 
-  void AddEnko(const TEntJwwEnko& e, const TXform& xf, int owner) {
+  void AddEnko(const TEntJwwEnko& e, const TPlace& xf, int owner) {
     const double sweep = e.bZenEnFlg ? 2 * kPi : e.radEnkoKaku;
     TPicturePoint pts[kMaxArcSegments + 1];
     const std::size_t n =
         FlattenArc(e.start_x, e.start_y, e.dHankei, e.radKaishiKaku, sweep, e.radKatamukiKaku, e.dHenpeiRitsu, pts);
-    if (!xf.Identity())
+    if (xf.Inside())
       for (std::size_t i = 0; i < n; ++i) pts[i] = xf.Apply(pts[i].x, pts[i].y);
     Emit(TPrimitiveKind::Polyline, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), pts, n);
   }
 
-  void AddTen(const TEntJwwTen& e, const TXform& xf, int owner) {
+  void AddTen(const TEntJwwTen& e, const TPlace& xf, int owner) {
     const TPicturePoint p = xf.Apply(e.start_x, e.start_y);
     Emit(TPrimitiveKind::Point, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), &p, 1);
   }
 
-  void AddMoji(const TEntJwwMoji& e, const TXform& xf, int owner) {
+  void AddMoji(const TEntJwwMoji& e, const TPlace& xf, int owner) {
     TPictureText text;
     TPicturePoint at, end;
     if (!MojiText(e, xf, text, at, end) || !TextShown(at, text)) return;
     Emit(TPrimitiveKind::Text, LayerFor(e.att, owner), ScreenOf(e.att), PrintOf(e.att), &at, 1, &text);
   }
 
-  void AddSunpo(const TEntJwwSunpo& e, const TXform& xf, int owner) {
+  void AddSunpo(const TEntJwwSunpo& e, const TPlace& xf, int owner) {
     const int layer = LayerFor(e.att, owner);
     AddLine(e.Sen, xf, layer);
     AddMoji(e.Moji, xf, layer);
@@ -689,7 +694,7 @@ class TJwwWalker {
       if (HasAux(*t)) AddTen(*t, xf, layer);
   }
 
-  void AddSolid(const TEntJwwSolid& e, const TXform& xf, int owner) {
+  void AddSolid(const TEntJwwSolid& e, const TPlace& xf, int owner) {
     const TPicturePoint p[4] = {xf.Apply(e.start_x, e.start_y), xf.Apply(e.end_x, e.end_y),
                                 xf.Apply(e.DPoint2_x, e.DPoint2_y), xf.Apply(e.DPoint3_x, e.DPoint3_y)};
     std::uint32_t screen = ScreenOf(e.att), print = PrintOf(e.att);
@@ -697,14 +702,18 @@ class TJwwWalker {
     Emit(TPrimitiveKind::Solid, LayerFor(e.att, owner), screen, print, p, 4);
   }
 
-  void AddBlock(const TEntJwwBlock& e, const TXform& xf, int owner, int level) {
+  void AddBlock(const TEntJwwBlock& e, const TPlace& xf, int owner, int level) {
     int def = 0;
     const TEntJwwBlockDef* d = DefOf(src_, e, def);
     if (d == nullptr || level >= src_.Limits.MaxBlockDepth) return;
     const TDefFacts& facts = src_.Defs[static_cast<std::size_t>(def)];
     if (facts.State != 2) return;  // never worked out: the build was stopped
-    Walk(DefLists(*d), facts.Skip.empty() ? nullptr : &facts.Skip, xf.Then(InsertTransform(e)),
-         owner >= 0 ? owner : LayerIndexOf(e.att), level + 1);
+    TPlace inner;
+    inner.Parent = &xf;
+    inner.Local = InsertTransform(e);
+    inner.Whole = xf.Whole.Then(inner.Local);
+    Walk(DefLists(*d), facts.Skip.empty() ? nullptr : &facts.Skip, inner, owner >= 0 ? owner : LayerIndexOf(e.att),
+         level + 1);
   }
 
   const TPictureSource& src_;
@@ -804,19 +813,6 @@ bool WalkJwc(const TPictureSource& src, TPrimitiveVisitor visit, const std::atom
 void Warn(TDrawingPicture& pic, const std::string& text) { pic.Warnings.push_back(text); }
 
 }  // namespace
-
-void TPictureExtent::Add(const TPicturePoint& p) {
-  if (Empty) {
-    MinX = MaxX = p.x;
-    MinY = MaxY = p.y;
-    Empty = false;
-    return;
-  }
-  MinX = std::min(MinX, p.x);
-  MaxX = std::max(MaxX, p.x);
-  MinY = std::min(MinY, p.y);
-  MaxY = std::max(MaxY, p.y);
-}
 
 std::int64_t TDrawingPicture::GroupCount(int group) const {
   std::int64_t n = 0;

@@ -71,7 +71,18 @@ class TPrimitiveVisitor {
 struct TPictureExtent {
   bool Empty = true;
   double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
-  void Add(const TPicturePoint& p);
+  void Add(const TPicturePoint& p) {
+    if (Empty) {
+      MinX = MaxX = p.x;
+      MinY = MaxY = p.y;
+      Empty = false;
+      return;
+    }
+    MinX = p.x < MinX ? p.x : MinX;
+    MaxX = MaxX < p.x ? p.x : MaxX;
+    MinY = p.y < MinY ? p.y : MinY;
+    MaxY = MaxY < p.y ? p.y : MaxY;
+  }
 };
 
 // Limits that keep a hostile drawing's picture finite.

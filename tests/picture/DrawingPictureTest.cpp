@@ -50,6 +50,14 @@ TAttrVals On(int group, int layer, std::uint16_t color = 2) {
   return a;
 }
 
+// Every drawn point inside the extent, to the last bit.
+void ExpectInsideExtent(const TCollectedPicture& pic) {
+  for (const TPicturePoint& p : pic.Points) {
+    EXPECT_TRUE(p.x >= pic.Extent.MinX && p.x <= pic.Extent.MaxX && p.y >= pic.Extent.MinY && p.y <= pic.Extent.MaxY)
+        << p.x << " " << p.y;
+  }
+}
+
 void ExpectNear(const TPicturePoint& actual, double x, double y) {
   EXPECT_NEAR(actual.x, x, 1e-9);
   EXPECT_NEAR(actual.y, y, 1e-9);
@@ -281,6 +289,7 @@ TEST(DrawingPicture, BlockInsertsAreExpanded) {
     EXPECT_NEAR(pic.Extent.MinY, c.minY, 1e-9);
     EXPECT_NEAR(pic.Extent.MaxX, c.maxX, 1e-9);
     EXPECT_NEAR(pic.Extent.MaxY, c.maxY, 1e-9);
+    ExpectInsideExtent(pic);
   }
 }
 
@@ -306,6 +315,7 @@ TEST(DrawingPicture, NestedInsertsComposeAndHostileNestingEnds) {
   EXPECT_EQ(nested.Primitives[0].LayerIndex(), 3);
   EXPECT_EQ(nested.LayerCounts[3], 1);
   EXPECT_TRUE(nested.Warnings.empty());
+  ExpectInsideExtent(nested);
 
   // Two definitions that insert each other, and one that inserts itself.
   const TCollectedPicture cycle = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
