@@ -6,6 +6,7 @@
 //
 //   veltrano-bench-picture --data DIR [--megabytes N] [--runs N] [--results FILE]
 #include <malloc.h>
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -89,18 +90,24 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     TJwwData doc;
     doc.BindImageExp = doc.BindImageExr = false;
+    // Each step starts on a fresh time slice: on a busy machine the end of one otherwise
+    // falls in the short second step again and again.
+    sched_yield();
     const double c0 = CpuMs();
     const auto t0 = Clock::now();
     if (!doc.FileIn(FromUtf8(file))) {
       std::fprintf(stderr, "load failed: %s\n", doc.LastError().c_str());
       return 1;
     }
+    const auto loaded = Clock::now();
+    const double cpuLoaded = CpuMs();
+    sched_yield();
     const auto t1 = Clock::now();
     const double c1 = CpuMs();
     const TDrawingPicture pic = BuildPicture(doc);
     const auto t2 = Clock::now();
     const double c2 = CpuMs();
-    cpuLoad.push_back(c1 - c0);
+    cpuLoad.push_back(cpuLoaded - c0);
     cpuPicture.push_back(c2 - c1);
     std::size_t visited = 0;
     double sum = 0;  // so that the walk's points are read
@@ -112,7 +119,7 @@ int main(int argc, char** argv) {
     const std::string text = PictureToSvg(pic, TSvgOptions{});
     const auto t4 = Clock::now();
     walkSink = sum;
-    load.push_back(Ms(t1 - t0));
+    load.push_back(Ms(loaded - t0));
     picture.push_back(Ms(t2 - t1));
     walk.push_back(Ms(t3 - t2));
     svg.push_back(Ms(t4 - t3));
@@ -152,7 +159,8 @@ int main(int argc, char** argv) {
         << "entities per layer, each inserted block definition's box and size once, the warnings); the\n"
         << "primitives are made while a consumer walks them, so the walk belongs to drawing (the preview's\n"
         << "painting, the SVG), not to the picture. The load is the reader's alone: it gathers nothing\n"
-        << "for the picture. Wall times; load average before the run: " << loadBefore << ".\n\n"
+        << "for the picture. Wall times, each step started on a fresh time slice (`sched_yield`); load\n"
+        << "average before the run: " << loadBefore << ".\n\n"
         << report << kept;
   }
   std::filesystem::remove(file);
