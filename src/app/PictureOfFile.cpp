@@ -21,7 +21,7 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
   TPictureOfFile out;
   out.Kind = IdentifyJwFile(path, TIdentifyBy::Content);
   if (out.Kind == TJwFileKind::Jww) {
-    auto jww = std::make_unique<TJwwData>();
+    auto jww = std::make_shared<TJwwData>();
     jww->BindImageExp = false;
     jww->BindImageExr = false;
     if (!jww->FileIn(path)) {
@@ -29,21 +29,22 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
       out.ErrorDetail = jww->LastErrorDetail();
       return out;
     }
-    out.Picture = BuildPicture(*jww, stop);
     out.Names = NamesOfDrawing(*jww);
     if (settings)
       out.Applied = ApplyNames(*jww, PlannedFor(*settings, plan, out.Names), jww->MojiEncode || settings->UseUnicode);
+    // Last: the picture keeps the drawing, which must not change from then on.
+    out.Picture = BuildPicture(std::shared_ptr<const TJwwData>(std::move(jww)), stop);
     out.Ok = true;
   } else if (out.Kind == TJwFileKind::Jwc) {
-    auto jwc = std::make_unique<TJwcData>();
+    auto jwc = std::make_shared<TJwcData>();
     if (!jwc->FileIn(path)) {
       out.Error = jwc->LastError();
       out.ErrorDetail = jwc->LastErrorDetail();
       return out;
     }
-    out.Picture = BuildPicture(*jwc, stop);
     out.Names = NamesOfDrawing(*jwc);
     if (settings) out.Applied = ApplyNames(*jwc, PlannedFor(*settings, plan, out.Names));
+    out.Picture = BuildPicture(std::shared_ptr<const TJwcData>(std::move(jwc)), stop);
     out.Ok = true;
   } else {
     out.Kind = TJwFileKind::None;

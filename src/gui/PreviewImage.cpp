@@ -75,7 +75,6 @@ QImage DrawPreviewImage(const TDrawingPicture& picture, QSize size, const TPrevi
   if (!std::isfinite(scale) || scale <= 0) scale = 1;  // a single point, or an extent of no width
   const double left = (size.width() - w * scale) / 2, bottom = (size.height() + h * scale) / 2;
   auto at = [&](const TPicturePoint& p) { return QPointF(left + (p.x - e.MinX) * scale, bottom - (p.y - e.MinY) * scale); };
-  auto finite = [](const TPicturePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
 
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -85,61 +84,56 @@ QImage DrawPreviewImage(const TDrawingPicture& picture, QSize size, const TPrevi
     if (look.HighlightGroup >= 0) return p.Group == look.HighlightGroup;
     return true;
   };
-  const std::size_t pointCount = picture.Points.size();
   // Dimmed entities first, the highlighted ones over them.
   for (int pass = highlighting ? 0 : 1; pass < 2; ++pass) {
     TPainterBatches batches(painter);
-    std::size_t n = 0;
-    for (const TPrimitive& p : picture.Primitives) {
-      if ((++n & 4095) == 0 && stop && stop->load()) return {};
-      if (highlighted(p) != (pass == 1)) continue;
-      if (std::size_t(p.FirstPoint) + p.PointCount > pointCount) continue;
-      const TPicturePoint* pts = picture.Points.data() + p.FirstPoint;
-      std::uint32_t colour = look.Dark ? p.ScreenColor : p.PrintColor;
-      if (pass == 0) colour = Dim(colour, look.Dark);
-      switch (p.Kind) {
-        case TPrimitiveKind::Line:
-        case TPrimitiveKind::Polyline:
-          for (std::uint32_t i = 1; i < p.PointCount; ++i)
-            if (finite(pts[i - 1]) && finite(pts[i])) batches.Line(colour, at(pts[i - 1]), at(pts[i]));
-          break;
-        case TPrimitiveKind::Point:
-          if (p.PointCount > 0 && finite(pts[0])) batches.Point(colour, at(pts[0]));
-          break;
-        case TPrimitiveKind::Solid: {
-          QPolygonF polygon;
-          for (std::uint32_t i = 0; i < p.PointCount; ++i)
-            if (finite(pts[i])) polygon << at(pts[i]);
-          if (polygon.size() < 3) break;
-          batches.Flush();  // keep the order of what is drawn over what
-          painter.setPen(Qt::NoPen);
-          painter.setBrush(Rgb(colour));
-          painter.drawPolygon(polygon);
-          painter.setBrush(Qt::NoBrush);
-          break;
-        }
-        case TPrimitiveKind::Text: {
-          if (p.PointCount < 1 || !finite(pts[0]) || p.TextIndex < 0 ||
-              static_cast<std::size_t>(p.TextIndex) >= picture.Texts.size())
-            break;
-          const TPictureText& t = picture.Texts[static_cast<std::size_t>(p.TextIndex)];
-          const double px = t.Height * scale;
-          // Too small to read, or larger than the pane: left out.
-          if (!(px >= 4) || px > 2.0 * size.height() || !std::isfinite(t.AngleDeg)) break;
-          batches.Flush();
-          painter.save();
-          QFont font = painter.font();
-          font.setPixelSize(std::max(1, static_cast<int>(px)));
-          painter.setFont(font);
-          painter.setPen(Rgb(colour));
-          painter.translate(at(pts[0]));
-          painter.rotate(-t.AngleDeg);
-          painter.drawText(QPointF(0, 0), Shown(t.String));
-          painter.restore();
-          break;
-        }
-      }
-    }
+    const bool finished = picture.ForEachPrimitive(
+        [&](const TPrimitive& p) {
+          if (highlighted(p) != (pass == 1)) return;
+          const TPicturePoint* pts = p.Points;
+          std::uint32_t colour = look.Dark ? p.ScreenColor : p.PrintColor;
+          if (pass == 0) colour = Dim(colour, look.Dark);
+          switch (p.Kind) {
+            case TPrimitiveKind::Line:
+            case TPrimitiveKind::Polyline:
+              for (std::uint32_t i = 1; i < p.PointCount; ++i) batches.Line(colour, at(pts[i - 1]), at(pts[i]));
+              break;
+            case TPrimitiveKind::Point:
+              batches.Point(colour, at(pts[0]));
+              break;
+            case TPrimitiveKind::Solid: {
+              QPolygonF polygon;
+              for (std::uint32_t i = 0; i < p.PointCount; ++i) polygon << at(pts[i]);
+              if (polygon.size() < 3) break;
+              batches.Flush();  // keep the order of what is drawn over what
+              painter.setPen(Qt::NoPen);
+              painter.setBrush(Rgb(colour));
+              painter.drawPolygon(polygon);
+              painter.setBrush(Qt::NoBrush);
+              break;
+            }
+            case TPrimitiveKind::Text: {
+              if (p.Text == nullptr) break;
+              const TPictureText& t = *p.Text;
+              const double px = t.Height * scale;
+              // Too small to read, or larger than the pane: left out.
+              if (!(px >= 4) || px > 2.0 * size.height() || !std::isfinite(t.AngleDeg)) break;
+              batches.Flush();
+              painter.save();
+              QFont font = painter.font();
+              font.setPixelSize(std::max(1, static_cast<int>(px)));
+              painter.setFont(font);
+              painter.setPen(Rgb(colour));
+              painter.translate(at(pts[0]));
+              painter.rotate(-t.AngleDeg);
+              painter.drawText(QPointF(0, 0), Shown(Text(t.String)));
+              painter.restore();
+              break;
+            }
+          }
+        },
+        stop);
+    if (!finished) return {};
     batches.Flush();
   }
   return image;

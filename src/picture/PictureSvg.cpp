@@ -108,16 +108,50 @@ std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& opti
   out += std::string("<rect width=\"100%\" height=\"100%\" fill=\"") + (options.DarkBackground ? "#000000" : "#FFFFFF") +
          "\"/>\n";
 
-  // Layer by layer, in the drawing's order within each.
-  std::vector<std::vector<std::uint32_t>> byLayer(256);
-  for (std::uint32_t i = 0; i < picture.Primitives.size(); ++i) {
-    const TPrimitive& p = picture.Primitives[i];
-    if (options.Highlight || IsChosen(p, options)) byLayer[static_cast<std::size_t>(p.LayerIndex())].push_back(i);
-  }
+  // Layer by layer, in the drawing's order within each: one walk writes each layer's part.
+  std::vector<std::string> byLayer(256);
+  picture.ForEachPrimitive([&](const TPrimitive& p) {
+    if (!options.Highlight && !IsChosen(p, options)) return;
+    std::string& part = byLayer[static_cast<std::size_t>(p.LayerIndex())];
+    const std::string color = Rgb(options.DarkBackground ? p.ScreenColor : p.PrintColor);
+    const TPicturePoint* pts = p.Points;
+    switch (p.Kind) {
+      case TPrimitiveKind::Line:
+        part += "<line x1=\"" + Num(view.X(pts[0].x)) + "\" y1=\"" + Num(view.Y(pts[0].y)) + "\" x2=\"" +
+                Num(view.X(pts[1].x)) + "\" y2=\"" + Num(view.Y(pts[1].y)) + "\" stroke=\"" + color + "\"/>\n";
+        break;
+      case TPrimitiveKind::Polyline:
+      case TPrimitiveKind::Solid: {
+        const bool solid = p.Kind == TPrimitiveKind::Solid;
+        part += solid ? "<polygon points=\"" : "<polyline points=\"";
+        for (std::uint32_t k = 0; k < p.PointCount; ++k) {
+          if (k) part += ' ';
+          part += Num(view.X(pts[k].x)) + "," + Num(view.Y(pts[k].y));
+        }
+        part += solid ? "\" fill=\"" + color + "\" stroke=\"none\"/>\n" : "\" stroke=\"" + color + "\"/>\n";
+        break;
+      }
+      case TPrimitiveKind::Point:
+        part += "<circle cx=\"" + Num(view.X(pts[0].x)) + "\" cy=\"" + Num(view.Y(pts[0].y)) + "\" r=\"1\" fill=\"" +
+                color + "\" stroke=\"none\"/>\n";
+        break;
+      case TPrimitiveKind::Text: {
+        if (p.Text == nullptr) break;
+        const TPictureText& t = *p.Text;
+        const std::string x = Num(view.X(pts[0].x)), y = Num(view.Y(pts[0].y));
+        const double size = std::min(t.Height * view.scale, 1e5);
+        part += "<text x=\"" + x + "\" y=\"" + y + "\" font-size=\"" + Num(std::max(size, 0.01)) + "\"";
+        if (std::fabs(t.AngleDeg) > 1e-9) part += " transform=\"rotate(" + Num(-t.AngleDeg) + " " + x + " " + y + ")\"";
+        part += " fill=\"" + color + "\" stroke=\"none\" font-family=\"Noto Sans CJK JP, sans-serif\">" +
+                XmlEscaped(t.String) + "</text>\n";
+        break;
+      }
+    }
+  });
   const bool anyChoice = options.Layer >= 0 || options.Group >= 0;
   for (int layer = 0; layer < 256; ++layer) {
-    const auto& members = byLayer[static_cast<std::size_t>(layer)];
-    if (members.empty()) continue;
+    const std::string& part = byLayer[static_cast<std::size_t>(layer)];
+    if (part.empty()) continue;
     const int g = layer >> 4, l = layer & 15;
     const Text groupName = static_cast<std::size_t>(g) < options.GroupNames.size() ? options.GroupNames[g] : Text();
     const Text layerName =
@@ -127,49 +161,16 @@ std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& opti
     out += '-';
     out += kHex[l];
     out += '"';
-    const bool dimmed = anyChoice && options.Highlight && !IsChosen(picture.Primitives[members.front()], options);
+    TPrimitive member;
+    member.Group = static_cast<std::uint8_t>(g);
+    member.Layer = static_cast<std::uint8_t>(l);
+    const bool dimmed = anyChoice && options.Highlight && !IsChosen(member, options);
     if (dimmed) out += " opacity=\"0.2\"";
     out += " fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\">\n<title>";
     out += XmlEscaped(layerName);
     if (!groupName.empty()) out += " (" + XmlEscaped(groupName) + ")";
     out += "</title>\n";
-    for (std::uint32_t index : members) {
-      const TPrimitive& p = picture.Primitives[index];
-      const std::string color = Rgb(options.DarkBackground ? p.ScreenColor : p.PrintColor);
-      const TPicturePoint* pts = picture.Points.data() + p.FirstPoint;
-      switch (p.Kind) {
-        case TPrimitiveKind::Line:
-          out += "<line x1=\"" + Num(view.X(pts[0].x)) + "\" y1=\"" + Num(view.Y(pts[0].y)) + "\" x2=\"" +
-                 Num(view.X(pts[1].x)) + "\" y2=\"" + Num(view.Y(pts[1].y)) + "\" stroke=\"" + color + "\"/>\n";
-          break;
-        case TPrimitiveKind::Polyline:
-        case TPrimitiveKind::Solid: {
-          const bool solid = p.Kind == TPrimitiveKind::Solid;
-          out += solid ? "<polygon points=\"" : "<polyline points=\"";
-          for (std::uint32_t k = 0; k < p.PointCount; ++k) {
-            if (k) out += ' ';
-            out += Num(view.X(pts[k].x)) + "," + Num(view.Y(pts[k].y));
-          }
-          out += solid ? "\" fill=\"" + color + "\" stroke=\"none\"/>\n" : "\" stroke=\"" + color + "\"/>\n";
-          break;
-        }
-        case TPrimitiveKind::Point:
-          out += "<circle cx=\"" + Num(view.X(pts[0].x)) + "\" cy=\"" + Num(view.Y(pts[0].y)) + "\" r=\"1\" fill=\"" +
-                 color + "\" stroke=\"none\"/>\n";
-          break;
-        case TPrimitiveKind::Text: {
-          if (p.TextIndex < 0 || static_cast<std::size_t>(p.TextIndex) >= picture.Texts.size()) break;
-          const TPictureText& t = picture.Texts[static_cast<std::size_t>(p.TextIndex)];
-          const std::string x = Num(view.X(pts[0].x)), y = Num(view.Y(pts[0].y));
-          const double size = std::min(t.Height * view.scale, 1e5);
-          out += "<text x=\"" + x + "\" y=\"" + y + "\" font-size=\"" + Num(std::max(size, 0.01)) + "\"";
-          if (std::fabs(t.AngleDeg) > 1e-9) out += " transform=\"rotate(" + Num(-t.AngleDeg) + " " + x + " " + y + ")\"";
-          out += " fill=\"" + color + "\" stroke=\"none\" font-family=\"Noto Sans CJK JP, sans-serif\">" +
-                 XmlEscaped(t.String) + "</text>\n";
-          break;
-        }
-      }
-    }
+    out += part;
     out += "</g>\n";
   }
   out += "</svg>\n";

@@ -84,14 +84,12 @@ bool DrawPicture(HDC dc, const TDrawingPicture& picture, const TPaneTransform& a
   for (int pass = highlighting ? 0 : 1; pass < 2; ++pass) {
     const bool highlightPass = pass == 1;
     std::map<std::uint32_t, TPolyBatch> batches;
-    std::size_t n = 0;
-    for (const TPrimitive& p : picture.Primitives) {
-      if ((++n & 4095) == 0 && stopped()) return false;
-      if (highlighted(p) != highlightPass) continue;
+    bool aborted = false;
+    const bool walked = picture.ForEachPrimitive([&](const TPrimitive& p) {
+      if (aborted || highlighted(p) != highlightPass) return;
       const std::uint32_t rgb = colourOf(p, highlightPass);
-      const std::size_t first = p.FirstPoint, count = p.PointCount;
-      if (first + count > picture.Points.size()) continue;
-      const TPicturePoint* points = picture.Points.data() + first;
+      const std::size_t count = p.PointCount;
+      const TPicturePoint* points = p.Points;
       switch (p.Kind) {
         case TPrimitiveKind::Line:
         case TPrimitiveKind::Polyline: {
@@ -109,7 +107,7 @@ bool DrawPicture(HDC dc, const TDrawingPicture& picture, const TPaneTransform& a
           }
           if (batch.Points.size() >= kBatchPoints) {
             Flush(dc, rgb, batch);
-            if (stopped()) return false;
+            aborted = stopped();
           }
           break;
         }
@@ -137,10 +135,8 @@ bool DrawPicture(HDC dc, const TDrawingPicture& picture, const TPaneTransform& a
           break;
         }
         case TPrimitiveKind::Text: {
-          if (count < 1 || !at.Maps(points[0]) || p.TextIndex < 0 ||
-              static_cast<std::size_t>(p.TextIndex) >= picture.Texts.size())
-            break;
-          const TPictureText& t = picture.Texts[static_cast<std::size_t>(p.TextIndex)];
+          if (count < 1 || !at.Maps(points[0]) || p.Text == nullptr) break;
+          const TPictureText& t = *p.Text;
           const double pixels = t.Height * at.Scale;
           // Too small to read: left out, as a drawing program does at this zoom.
           if (!(pixels >= 4 && pixels <= 2000) || t.String.empty() || !std::isfinite(t.AngleDeg)) break;
@@ -152,13 +148,14 @@ bool DrawPicture(HDC dc, const TDrawingPicture& picture, const TPaneTransform& a
           SetTextColor(dc, ToColorRef(rgb));
           SetTextAlign(dc, TA_BASELINE | TA_LEFT);
           const POINT q = at(points[0]);
-          TextOutW(dc, q.x, q.y, reinterpret_cast<const wchar_t*>(t.String.c_str()), static_cast<int>(t.String.size()));
+          TextOutW(dc, q.x, q.y, reinterpret_cast<const wchar_t*>(t.String.data()), static_cast<int>(t.String.size()));
           SelectObject(dc, old);
           DeleteObject(font);
           break;
         }
       }
-    }
+    }, stop);
+    if (!walked || aborted) return false;
     for (auto& [rgb, batch] : batches) Flush(dc, rgb, batch);
   }
   return true;

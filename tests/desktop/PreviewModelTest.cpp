@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "JwwDrawingBytes.h"
+#include "PictureKit.h"
 #include "TestKit.h"
 #include "desktop/PreviewModel.h"
 #include "jww/JwwUnit.h"
@@ -84,7 +85,7 @@ TEST_F(PreviewFixture, DrawingShowsItsPictureAndOverview) {
   ASSERT_TRUE(Settled());
   ASSERT_EQ(model.State(), TPreviewState::Shown);
   ASSERT_NE(model.Picture(), nullptr);
-  EXPECT_EQ(model.Picture()->Primitives.size(), 3u);  // line, arc, the block's line; the text has no base line
+  EXPECT_EQ(Collect(*model.Picture()).Primitives.size(), 3u);  // line, arc, the block's line; the text has no base line
   EXPECT_TRUE(model.StateText().empty());
 
   const auto groups = model.GroupRows();
@@ -129,7 +130,10 @@ TEST_F(PreviewFixture, NewNamesFollowKeepEmptyAndTheRules) {
 TEST_F(PreviewFixture, HighlightFollowsClicks) {
   model.Focus(drawing, settings);
   ASSERT_TRUE(Settled());
-  const TPrimitive& onLayer = model.Picture()->Primitives.front();
+  const TCollectedPrimitive first = Collect(*model.Picture()).Primitives.at(0);
+  TPrimitive onLayer;  // only its layer matters here
+  onLayer.Group = first.Group;
+  onLayer.Layer = first.Layer;
   TPrimitive elsewhere = onLayer;
   elsewhere.Group = 2;
   EXPECT_FALSE(model.Highlighting());

@@ -13,6 +13,9 @@
 
 #include "GuiFixture.h"
 #include "JwwDrawingBytes.h"
+#include "JwwEntityBytes.h"
+#include "JwwHeaderLayout.h"
+#include "PictureKit.h"
 #include "gui/TPreviewPane.h"
 #include "gui/TplExplorerFolderTree.h"
 #include "jww/JwwUnit.h"
@@ -270,44 +273,50 @@ TEST_F(PreviewTest, TheConfirmWindowListsTheChangesAndOnlyItsConvertWrites) {
 
 namespace {
 
-// A picture as a damaged drawing could give it: points that are no numbers, indices past the
-// ends, a text higher than the pane; and an extent of no width.
+// A picture as a damaged drawing could give it: coordinates that are no numbers (left out
+// by the walk), an extent of no width and one no pane can hold.
 TEST(PreviewImage, ABrokenPictureIsDrawnWithoutItsBrokenPartsAndAStopEndsIt) {
-  TDrawingPicture picture;
   const double nan = std::nan("");
-  picture.Points = {{0, 0}, {100, 50}, {nan, 3}, {5, 5}};
-  picture.Texts.push_back({u"巨大", 1e12, 1e12, 0});
-  auto add = [&](TPrimitiveKind kind, std::uint32_t first, std::uint32_t count, std::int32_t text = -1) {
-    TPrimitive p;
-    p.Kind = kind;
-    p.ScreenColor = 0xFFFFFF;
-    p.FirstPoint = first;
-    p.PointCount = count;
-    p.TextIndex = text;
-    picture.Primitives.push_back(p);
+  const auto drawing = [&](int extraLines, bool flat) {
+    THeaderSample sample = MakeHeaderSample(600);
+    sample.pens[2].aPenColor = 0xFFFFFF;  // white on the dark background
+    TByteBuilder b;
+    b.Bytes(BuildHeader(sample).bytes);
+    TArchiveBytes arc(600);
+    TAttrVals att;
+    att.color = 2;
+    if (flat) {
+      PutCount(b, 1);
+      arc.Tag(b, "CDataSen");
+      PutLine(b, 600, {att, 3, 3, 3, 3});
+    } else {
+      PutCount(b, 3 + extraLines);
+      arc.Tag(b, "CDataSen");
+      PutLine(b, 600, {att, 0, 0, 100, 50});
+      arc.Tag(b, "CDataSen");
+      PutLine(b, 600, {att, 100, 50, nan, 3});
+      arc.Tag(b, "CDataSolid");
+      PutSolid(b, 600, {att, {0, 0, 4, 0, nan, 3, 0, 3}, 0});
+      for (int i = 0; i < extraLines; ++i) {
+        arc.Tag(b, "CDataSen");
+        PutLine(b, 600, {att, 0, 0, 100, 50});
+      }
+    }
+    PutCount(b, 0);
+    return JwwPictureOf(b.Get());
   };
-  add(TPrimitiveKind::Line, 0, 2);
-  add(TPrimitiveKind::Polyline, 1, 2);        // into the point that is no number
-  add(TPrimitiveKind::Line, 3, 9);            // past the end of the points
-  add(TPrimitiveKind::Solid, 2, 2);           // too few corners
-  add(TPrimitiveKind::Text, 3, 1, 0);         // far higher than the pane
-  add(TPrimitiveKind::Text, 3, 1, 7);         // no such text
-  for (const TPicturePoint& p : picture.Points) picture.Extent.Add(p);
+  const TDrawingPicture picture = drawing(0, false);
   const QImage image = DrawPreviewImage(picture, QSize(200, 120), {});
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(Drawn(image, true), 50) << "the whole line is drawn";
 
-  TDrawingPicture flat;
-  flat.Points = {{3, 3}, {3, 3}};
-  flat.Extent.Add(flat.Points[0]);
-  flat.Primitives.push_back(picture.Primitives[0]);
+  TDrawingPicture flat = drawing(0, true);
   EXPECT_FALSE(DrawPreviewImage(flat, QSize(50, 50), {}).isNull());
   flat.Extent.MaxX = std::numeric_limits<double>::infinity();  // an extent no pane can hold
   EXPECT_EQ(Drawn(DrawPreviewImage(flat, QSize(50, 50), {}), true), 0);
 
-  for (int i = 0; i < 10000; ++i) picture.Primitives.push_back(picture.Primitives[0]);
   const std::atomic<bool> stop{true};
-  EXPECT_TRUE(DrawPreviewImage(picture, QSize(200, 120), {}, &stop).isNull());
+  EXPECT_TRUE(DrawPreviewImage(drawing(10000, false), QSize(200, 120), {}, &stop).isNull());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "JwcFileBuilder.h"
 #include "JwwEntityBytes.h"
 #include "JwwHeaderLayout.h"
+#include "PictureKit.h"
 #include "TestKit.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
@@ -21,8 +22,8 @@ constexpr double kPi = std::numbers::pi;
 
 // A JWW drawing whose entity list and block definitions `body` writes; every group at
 // scale 1 and pen 2 screen-red, print-blue, so sizes and colours are easy to read.
-TDrawingPicture JwwPicture(const std::function<void(TByteBuilder&, TArchiveBytes&)>& body, std::int32_t v = 600,
-                           TPictureLimits limits = {}) {
+TDrawingPicture JwwDrawingPicture(const std::function<void(TByteBuilder&, TArchiveBytes&)>& body,
+                                  std::int32_t v = 600, TPictureLimits limits = {}) {
   THeaderSample sample = MakeHeaderSample(v);
   for (auto& g : sample.groups) g.adScale = 1;
   sample.pens[2].aPenColor = 0x0000FF;     // COLORREF: red
@@ -32,11 +33,13 @@ TDrawingPicture JwwPicture(const std::function<void(TByteBuilder&, TArchiveBytes
   TArchiveBytes arc(static_cast<std::uint16_t>(v));
   body(b, arc);
   if (v >= 700) b.I32(0);
-  const TBytes bytes = b.Get();
-  TMemorySource source(bytes);
-  TJwwData doc;
-  EXPECT_TRUE(doc.FileIn(source)) << doc.LastError() << " " << doc.LastErrorDetail();
-  return BuildPicture(doc, nullptr, limits);
+  return JwwPictureOf(b.Get(), limits);
+}
+
+// The same, its primitives collected.
+TCollectedPicture JwwPicture(const std::function<void(TByteBuilder&, TArchiveBytes&)>& body, std::int32_t v = 600,
+                             TPictureLimits limits = {}) {
+  return Collect(JwwDrawingPicture(body, v, limits));
 }
 
 TAttrVals On(int group, int layer, std::uint16_t color = 2) {
@@ -47,8 +50,12 @@ TAttrVals On(int group, int layer, std::uint16_t color = 2) {
   return a;
 }
 
-std::vector<TPicturePoint> PointsOf(const TDrawingPicture& pic, const TPrimitive& p) {
-  return {pic.Points.begin() + p.FirstPoint, pic.Points.begin() + p.FirstPoint + p.PointCount};
+// Every drawn point inside the extent, to the last bit.
+void ExpectInsideExtent(const TCollectedPicture& pic) {
+  for (const TPicturePoint& p : pic.Points) {
+    EXPECT_TRUE(p.x >= pic.Extent.MinX && p.x <= pic.Extent.MaxX && p.y >= pic.Extent.MinY && p.y <= pic.Extent.MaxY)
+        << p.x << " " << p.y;
+  }
 }
 
 void ExpectNear(const TPicturePoint& actual, double x, double y) {
@@ -86,8 +93,46 @@ TEST(DrawingPicture, ArcGeometry) {
   EXPECT_TRUE(ArcPoints(0, 0, 1, 0, INFINITY, 0, 1).empty());
 }
 
+// The extent takes an arc's drawn points in without flattening every arc: it must be the
+// same to the last bit as the extent of the points the walk hands out.
+TEST(DrawingPicture, ArcExtentIsExactlyThatOfItsPoints) {
+  struct Case {
+    const char* what;
+    TEnkoVals arc;
+  };
+  const Case cases[] = {
+      {"quarter", {On(0, 0), 1, 2, 10, 0, kPi / 2, 0, 1, 0}},
+      {"odd start and sweep", {On(0, 0), 1e6 + 0.3, -7e5, 123.456, 0.3, 5.1, 0, 1, 0}},
+      {"clockwise", {On(0, 0), 0, 0, 5, 2.5, -4, 0, 1, 0}},
+      {"flattened", {On(0, 0), 3, 3, 8, 1, 3, 0, 0.25, 0}},
+      {"no flattening stored", {On(0, 0), 3, 3, 8, 1, 3, 0, 0, 0}},
+      {"negative radius", {On(0, 0), 0, 0, -4, 0.2, 2, 0, 1, 0}},
+      {"negative flattening", {On(0, 0), 0, 0, 4, 0.2, 2, 0, -0.5, 0}},
+      {"whole circle by its flag", {On(0, 0), 9, 9, 2, 1, 0.5, 0, 1, 1}},
+      {"tilted", {On(0, 0), 9, 9, 2, 1, 2, 0.4, 0.5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TCollectedPicture pic = JwwPicture([&](TByteBuilder& b, TArchiveBytes& arc) {
+      PutCount(b, 2);  // the same arc twice: the second is measured from what the first left
+      for (int i = 0; i < 2; ++i) {
+        arc.Tag(b, "CDataEnko");
+        PutEnko(b, 600, c.arc);
+      }
+      PutCount(b, 0);
+    });
+    ASSERT_EQ(pic.Primitives.size(), 2u);
+    TPictureExtent drawn;
+    for (const TPicturePoint& p : pic.Points) drawn.Add(p);
+    EXPECT_EQ(pic.Extent.MinX, drawn.MinX);
+    EXPECT_EQ(pic.Extent.MinY, drawn.MinY);
+    EXPECT_EQ(pic.Extent.MaxX, drawn.MaxX);
+    EXPECT_EQ(pic.Extent.MaxY, drawn.MaxY);
+  }
+}
+
 TEST(DrawingPicture, EachJwwEntityKind) {
-  const TDrawingPicture pic = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
+  const TCollectedPicture pic = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
     PutCount(b, 6);
     arc.Tag(b, "CDataSen");
     PutLine(b, 600, {On(1, 2), 0, 0, 10, 5});
@@ -119,7 +164,7 @@ TEST(DrawingPicture, EachJwwEntityKind) {
   ASSERT_EQ(pic.Primitives.size(), 9u);  // the dimension: line, text, one auxiliary line, one point
   EXPECT_TRUE(pic.Warnings.empty());
 
-  const TPrimitive& line = pic.Primitives[0];
+  const TCollectedPrimitive& line = pic.Primitives[0];
   EXPECT_EQ(line.Kind, TPrimitiveKind::Line);
   EXPECT_EQ(line.LayerIndex(), 1 * 16 + 2);
   EXPECT_EQ(line.ScreenColor, 0xFF0000u);
@@ -130,7 +175,7 @@ TEST(DrawingPicture, EachJwwEntityKind) {
   ExpectNear(arc.front(), 10, 0);
   ExpectNear(arc.back(), 0, 10);
 
-  const TPrimitive& solid = pic.Primitives[2];
+  const TCollectedPrimitive& solid = pic.Primitives[2];
   EXPECT_EQ(solid.Kind, TPrimitiveKind::Solid);
   EXPECT_EQ(solid.ScreenColor, 0x00FF00u);  // its own colour, on both backgrounds
   EXPECT_EQ(solid.PrintColor, 0x00FF00u);
@@ -139,10 +184,10 @@ TEST(DrawingPicture, EachJwwEntityKind) {
   ExpectNear(corners[2], 4, 3);
   ExpectNear(corners[3], 0, 3);
 
-  const TPrimitive& text = pic.Primitives[3];
+  const TCollectedPrimitive& text = pic.Primitives[3];
   EXPECT_EQ(text.LayerIndex(), 255);
   ASSERT_GE(text.TextIndex, 0);
-  const TPictureText& t = pic.Texts[static_cast<std::size_t>(text.TextIndex)];
+  const TCollectedText& t = pic.Texts[static_cast<std::size_t>(text.TextIndex)];
   EXPECT_EQ(t.String, u"A<&>");
   EXPECT_DOUBLE_EQ(t.AngleDeg, 30);
   EXPECT_DOUBLE_EQ(t.Height, 3);
@@ -167,7 +212,7 @@ TEST(DrawingPicture, EachJwwEntityKind) {
 }
 
 TEST(DrawingPicture, OldDimensionsHaveNoAuxiliaryParts) {
-  const TDrawingPicture pic = JwwPicture(
+  const TCollectedPicture pic = JwwPicture(
       [](TByteBuilder& b, TArchiveBytes& arc) {
         PutCount(b, 1);
         arc.Tag(b, "CDataSunpou");
@@ -205,17 +250,23 @@ TEST(DrawingPicture, BlockInsertsAreExpanded) {
     double x, y, sx, sy, rot;
     double x1, y1, x2, y2;  // the line's ends as drawn
     double textAngle, textHeight;
+    // The extent: the block's box (the line and the text's box, (1,0) to (2,1)) with its
+    // corners placed, larger than what is drawn where the insert is turned other than by
+    // quarter turns.
+    double minX, minY, maxX, maxY;
   };
+  const double h = std::sqrt(0.5);
   const Case cases[] = {
-      {"placed as it is", 0, 0, 1, 1, 0, 1, 0, 2, 0, 0, 1},
-      {"moved", 10, 20, 1, 1, 0, 11, 20, 12, 20, 0, 1},
-      {"scaled by 2, rotated by 90 degrees", 10, 20, 2, 2, kPi / 2, 10, 22, 10, 24, 90, 2},
-      {"mirrored in x", 0, 0, -1, 1, 0, -1, 0, -2, 0, 180, 1},
-      {"stretched in y only", 0, 0, 1, 3, 0, 1, 0, 2, 0, 0, 3},
+      {"placed as it is", 0, 0, 1, 1, 0, 1, 0, 2, 0, 0, 1, 1, 0, 2, 1},
+      {"moved", 10, 20, 1, 1, 0, 11, 20, 12, 20, 0, 1, 11, 20, 12, 21},
+      {"scaled by 2, rotated by 90 degrees", 10, 20, 2, 2, kPi / 2, 10, 22, 10, 24, 90, 2, 8, 22, 10, 24},
+      {"mirrored in x", 0, 0, -1, 1, 0, -1, 0, -2, 0, 180, 1, -2, 0, -1, 1},
+      {"stretched in y only", 0, 0, 1, 3, 0, 1, 0, 2, 0, 0, 3, 1, 0, 2, 3},
+      {"rotated by 45 degrees", 0, 0, 1, 1, kPi / 4, h, h, 2 * h, 2 * h, 45, 1, 0, h, 2 * h, 3 * h},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TDrawingPicture pic = JwwPicture([&](TByteBuilder& b, TArchiveBytes& arc) {
+    const TCollectedPicture pic = JwwPicture([&](TByteBuilder& b, TArchiveBytes& arc) {
       PutCount(b, 1);
       arc.Tag(b, "CDataBlock");
       PutBlock(b, 600, {On(4, 6), c.x, c.y, c.sx, c.sy, c.rot, 7});
@@ -231,16 +282,21 @@ TEST(DrawingPicture, BlockInsertsAreExpanded) {
     EXPECT_EQ(pic.Primitives[0].ScreenColor, 0x0C0804u);  // pen 3 of the sample, 0x04080C as stored
     EXPECT_EQ(pic.LayerCounts[4 * 16 + 6], 1);
     EXPECT_EQ(pic.LayerCounts[5 * 16 + 5], 0);
-    const TPictureText& t = pic.Texts.at(0);
+    const TCollectedText& t = pic.Texts.at(0);
     EXPECT_NEAR(t.AngleDeg, c.textAngle, 1e-9);
     EXPECT_NEAR(t.Height, c.textHeight, 1e-9);
+    EXPECT_NEAR(pic.Extent.MinX, c.minX, 1e-9);
+    EXPECT_NEAR(pic.Extent.MinY, c.minY, 1e-9);
+    EXPECT_NEAR(pic.Extent.MaxX, c.maxX, 1e-9);
+    EXPECT_NEAR(pic.Extent.MaxY, c.maxY, 1e-9);
+    ExpectInsideExtent(pic);
   }
 }
 
 TEST(DrawingPicture, NestedInsertsComposeAndHostileNestingEnds) {
   // Definition 1 inserts definition 7 moved by (100, 0); the drawing inserts 1 rotated by 90
   // degrees at (0, 50).
-  const TDrawingPicture nested = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
+  const TCollectedPicture nested = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
     PutCount(b, 1);
     arc.Tag(b, "CDataBlock");
     PutBlock(b, 600, {On(0, 3), 0, 50, 1, 1, kPi / 2, 1});
@@ -259,9 +315,10 @@ TEST(DrawingPicture, NestedInsertsComposeAndHostileNestingEnds) {
   EXPECT_EQ(nested.Primitives[0].LayerIndex(), 3);
   EXPECT_EQ(nested.LayerCounts[3], 1);
   EXPECT_TRUE(nested.Warnings.empty());
+  ExpectInsideExtent(nested);
 
   // Two definitions that insert each other, and one that inserts itself.
-  const TDrawingPicture cycle = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
+  const TCollectedPicture cycle = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
     PutCount(b, 2);
     arc.Tag(b, "CDataBlock");
     PutBlock(b, 600, {On(0, 0), 0, 0, 1, 1, 0, 1});
@@ -295,27 +352,39 @@ TEST(DrawingPicture, NestedInsertsComposeAndHostileNestingEnds) {
       for (std::uint32_t n = 0; n < defs; ++n) {
         arc.Tag(b, "CDataList");
         PutBlockDefHead(b, 600, On(0, 0), n, 1, 1, "D");
-        PutCount(b, insertsEach + 1);
+        const std::uint32_t inserts = n + 1 < defs ? insertsEach : 0;  // the last inserts nothing
+        PutCount(b, inserts + 1);
         arc.Tag(b, "CDataSen");
         PutLine(b, 600, {On(0, 0), 0, 0, 1, static_cast<double>(n)});
-        for (std::uint32_t k = 0; k < insertsEach; ++k) {
+        for (std::uint32_t k = 0; k < inserts; ++k) {
           arc.Tag(b, "CDataBlock");
           PutBlock(b, 600, {On(0, 0), 0, 0, 1, 1, 0, n + 1});
         }
       }
     };
   };
-  const TDrawingPicture deep = JwwPicture(chain(40, 1), 600, limits);
+  const TCollectedPicture deep = JwwPicture(chain(40, 1), 600, limits);
   EXPECT_EQ(deep.Primitives.size(), 5u);
   ASSERT_EQ(deep.Warnings.size(), 1u);
   EXPECT_NE(deep.Warnings[0].find("too deep"), std::string::npos);
 
   limits.MaxBlockDepth = 32;
-  const TDrawingPicture wide = JwwPicture(chain(20, 10), 600, limits);
+  const TCollectedPicture wide = JwwPicture(chain(20, 10), 600, limits);
   EXPECT_LE(wide.Primitives.size(), 1000u);
   EXPECT_GT(wide.Primitives.size(), 100u);
   ASSERT_FALSE(wide.Warnings.empty());
   EXPECT_NE(wide.Warnings[0].find("incomplete"), std::string::npos);
+
+  // Definitions inserting the next one 1000 times, 32 deep: 1000^32 entities as written. The
+  // build works out each definition once; the walk ends at the limit.
+  limits.MaxPrimitives = 20000;
+  const TDrawingPicture hostile = JwwDrawingPicture(chain(32, 1000), 600, limits);
+  ASSERT_FALSE(hostile.Warnings.empty());
+  EXPECT_NE(hostile.Warnings[0].find("incomplete"), std::string::npos);
+  EXPECT_DOUBLE_EQ(hostile.Extent.MaxY, 31);  // the deepest definition's line is in the box
+  std::size_t visited = 0;
+  EXPECT_TRUE(hostile.ForEachPrimitive([&](const TPrimitive&) { ++visited; }));
+  EXPECT_EQ(visited, 20000u);
 }
 
 TEST(DrawingPicture, StopFlagAbandonsTheBuild) {
@@ -334,16 +403,22 @@ TEST(DrawingPicture, StopFlagAbandonsTheBuild) {
   TJwwData doc;
   ASSERT_TRUE(doc.FileIn(source));
   const std::atomic<bool> stop{true};
-  const TDrawingPicture pic = BuildPicture(doc, &stop);
+  const TCollectedPicture pic = Collect(BuildPicture(doc, &stop));
   EXPECT_TRUE(pic.Abandoned);
-  EXPECT_LT(pic.Primitives.size(), 5000u);
-  EXPECT_EQ(BuildPicture(doc).Primitives.size(), 5000u);
+  EXPECT_EQ(pic.Primitives.size(), 0u);
+  // A built picture's walk is stopped the same way, and walks whole again without the flag.
+  const TDrawingPicture built = BuildPicture(doc);
+  const TCollectedPicture walkStopped = Collect(built, &stop);
+  EXPECT_TRUE(walkStopped.Abandoned);
+  EXPECT_LT(walkStopped.Primitives.size(), 5000u);
+  EXPECT_EQ(Collect(built).Primitives.size(), 5000u);
+  EXPECT_EQ(Collect(built).Primitives.size(), 5000u);
 }
 
 TEST(DrawingPicture, TextSizeFollowsTheStoredBaseLine) {
   // The same text of size 2 whose base line is stored twice as long as the size gives: the
   // drawing's units are twice the size's. A base line of no length is a hidden settings text.
-  const TDrawingPicture pic = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
+  const TCollectedPicture pic = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
     PutCount(b, 2);
     for (double end : {8.0, 0.0}) {
       arc.Tag(b, "CDataMoji");
@@ -361,7 +436,7 @@ TEST(DrawingPicture, TextSizeFollowsTheStoredBaseLine) {
 }
 
 TEST(DrawingPicture, NonFiniteCoordinatesAreLeftOut) {
-  const TDrawingPicture pic = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
+  const TCollectedPicture pic = JwwPicture([](TByteBuilder& b, TArchiveBytes& arc) {
     PutCount(b, 3);
     arc.Tag(b, "CDataSen");
     PutLine(b, 600, {On(0, 0), NAN, 0, 1, 1});
@@ -387,7 +462,7 @@ TEST(DrawingPicture, JwcEntities) {
   TMemorySource source(bytes);
   TJwcData doc;
   ASSERT_TRUE(doc.FileIn(source)) << doc.LastError() << " " << doc.LastErrorDetail();
-  const TDrawingPicture pic = BuildPicture(doc);
+  const TCollectedPicture pic = Collect(BuildPicture(doc));
   ASSERT_EQ(pic.Primitives.size(), 5u);
   const float unit = doc.Enthd.dataUnit;
   EXPECT_EQ(pic.Primitives[0].LayerIndex(), 0x25);
@@ -400,7 +475,7 @@ TEST(DrawingPicture, JwcEntities) {
   ExpectNear(circle.front(), circle.back().x, circle.back().y);
   EXPECT_GT(circle.size(), 16u);
   EXPECT_EQ(pic.Primitives[3].LayerIndex(), 255);
-  const TPictureText& t = pic.Texts.at(0);
+  const TCollectedText& t = pic.Texts.at(0);
   EXPECT_EQ(t.String, u"\u3042\u3044");
   EXPECT_NEAR(t.Height, 4 * unit, 1e-6);  // two full-width characters over 8 units
   EXPECT_EQ(pic.LayerCounts[0x10], 2);
