@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
   state.Top = 0;
   state.Width = 1000;
   state.Height = 540;
-  state.PanelWidth = 210;
+  state.PanelWidth = 180;
   state.preFolder = T(drawings);
-  state.ColumnWidths = {110, 50, 300, 140, 70, 45};
+  // Every column within the 800 pixels of the offscreen screen, the settings column too.
+  state.ColumnWidths = {100, 40, 180, 136, 55, 36};
   TConvertSettings settings;
   TNamesCsv csv;
   TNamesCsvError error;
