@@ -23,14 +23,19 @@
 #include <vector>
 
 #include "SyntheticDrawings.h"
+#include "WindowThreadTimes.h"
 #include "gui/TPreviewPane.h"
 
 using namespace veltrano;
 using Clock = std::chrono::steady_clock;
+using veltrano::bench::Median;
+using veltrano::bench::Ms;
+using veltrano::bench::ReplaceSection;
+using veltrano::bench::TLongest;
+using veltrano::bench::UtcNow;
 
 namespace {
 
-double Ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::chrono::nanoseconds ThreadCpu() {
   timespec t{};
@@ -38,37 +43,7 @@ std::chrono::nanoseconds ThreadCpu() {
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The longest stretch the window's thread spends on one thing.
-struct TLongest {
-  std::chrono::nanoseconds Wall{}, Cpu{};
-  std::string What;
-  std::size_t Count = 0;
-  template <class F>
-  void Time(const std::string& what, F&& f) {
-    const auto start = Clock::now();
-    const auto cpuStart = ThreadCpu();
-    f();
-    const auto cpu = ThreadCpu() - cpuStart;
-    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-    ++Count;
-    if (wall > Wall) {
-      Wall = wall;
-      What = what;
-    }
-    Cpu = std::max(Cpu, cpu);
-    auto& [w, c] = ByKind[what];
-    w = std::max(w, wall);
-    c = std::max(c, cpu);
-  }
-  std::map<std::string, std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> ByKind;
-};
-
-TLongest longest;
+TLongest<ThreadCpu> longest;
 
 std::string EventName(QEvent::Type type) {
   switch (type) {
@@ -175,47 +150,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a picture did not come\n");
     return 1;
   }
-  std::string kinds = "\n| step or event | longest (wall) | longest (CPU) |\n|---|---|---|\n";
-  for (const auto& [what, times] : longest.ByKind) {
-    if (times.first < std::chrono::milliseconds(1)) continue;
-    char row[128];
-    std::snprintf(row, sizeof row, "| %s | %.1f ms | %.1f ms |\n", what.c_str(), Ms(times.first), Ms(times.second));
-    kinds += row;
-  }
-  char report[1024];
-  std::snprintf(report, sizeof report,
-                "| drawing | rounds | calls and events timed | longest on the window's thread (wall) | its CPU time (longest) | the longest was | focus to finished picture (median) |\n"
-                "|---|---|---|---|---|---|---|\n"
-                "| synthetic plan, %.1f MB | %d | %zu | %.1f ms | %.1f ms | %s | %.0f ms |\n",
-                static_cast<double>(bytes) / (1 << 20), rounds, longest.Count, Ms(longest.Wall), Ms(longest.Cpu),
-                longest.What.c_str(), Median(toPicture));
-  std::printf("%s%s", report, kinds.c_str());
+  const std::string report = longest.Report("calls and events", "step or event", bytes, rounds, Median(toPicture));
+  std::printf("%s", report.c_str());
   if (!results.empty()) {
     // A section of its own at the end of the file, replaced on each run.
-    const std::string heading = "## The preview pane of the Qt program";
-    std::string text;
-    {
-      std::ifstream in(results);
-      std::stringstream all;
-      all << in.rdbuf();
-      text = all.str();
-    }
-    const std::size_t at = text.find("\n" + heading);
-    if (at != std::string::npos) text.erase(at);
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    const std::time_t now = std::time(nullptr);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-    std::ofstream out(results);
-    out << text << "\n" << heading << "\n\n"
-        << "`make bench-preview` (bench/PreviewBench.cpp), " << when << "; Release build, offscreen, a pane of\n"
+    std::ostringstream section;
+    section << "## The preview pane of the Qt program\n\n"
+        << "`make bench-preview` (bench/PreviewBench.cpp), " << UtcNow() << "; Release build, offscreen, a pane of\n"
         << "360 x 640 and 480 x 640 pixels. Each round: the plan focused, a layer and a group highlighted, the pane\n"
         << "resized, the focus moved on twice before the plan's picture was finished, a figure file and a small\n"
         << "drawing. Timed: each call into the pane and each event the window's thread delivers, painting\n"
         << "included. The window's thread must never be busy for more than 50 ms. The wall times include what\n"
         << "other processes took from this one (the machine's load average is given); the CPU times do not.\n"
         << "Load average before the run: " << loadBefore << ".\n\n"
-        << report << kinds;
+        << report;
+    ReplaceSection(results, section.str());
   }
   for (const std::string& f : {plan, small, figure}) std::filesystem::remove(f);
   if (longest.Wall > std::chrono::milliseconds(50))

@@ -23,18 +23,23 @@
 #include <vector>
 
 #include "SyntheticDrawings.h"
+#include "WindowThreadTimes.h"
 #include "win32/TForm1.h"
 #include "win32/TPreviewPane.h"
 
 using namespace veltrano;
 using namespace veltrano::win32;
 using Clock = std::chrono::steady_clock;
+using veltrano::bench::Median;
+using veltrano::bench::Ms;
+using veltrano::bench::ReplaceSection;
+using veltrano::bench::TLongest;
+using veltrano::bench::UtcNow;
 
 namespace {
 
 constexpr UINT kRunCall = WM_APP + 1;
 
-double Ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // The thread's processor time. Under Wine a thread is a Linux thread and the first number of
 // its schedstat is that time in nanoseconds; Wine's own thread times count in steps of 10 ms.
@@ -59,37 +64,7 @@ std::chrono::nanoseconds ThreadCpu() {
   return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The longest stretch the window's thread spends on one thing.
-struct TLongest {
-  std::chrono::nanoseconds Wall{}, Cpu{};
-  std::string What;
-  std::size_t Count = 0;
-  std::map<std::string, std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> ByKind;
-  template <class F>
-  void Time(const std::string& what, F&& f) {
-    const auto start = Clock::now();
-    const auto cpuStart = ThreadCpu();
-    f();
-    const auto cpu = ThreadCpu() - cpuStart;
-    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-    ++Count;
-    if (wall > Wall) {
-      Wall = wall;
-      What = what;
-    }
-    Cpu = std::max(Cpu, cpu);
-    auto& [w, c] = ByKind[what];
-    w = std::max(w, wall);
-    c = std::max(c, cpu);
-  }
-};
-
-TLongest longest;
+TLongest<ThreadCpu> longest;
 
 // The message and the kind of window it went to: the picture, the overview, the host.
 std::string MessageName(const MSG& msg) {
@@ -238,42 +213,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a picture did not come\n");
     return 1;
   }
-  std::string kinds = "\n| call or message | longest (wall) | longest (CPU) |\n|---|---|---|\n";
-  for (const auto& [what, times] : longest.ByKind) {
-    if (times.first < std::chrono::milliseconds(1)) continue;
-    char row[160];
-    std::snprintf(row, sizeof row, "| %s | %.1f ms | %.1f ms |\n", what.c_str(), Ms(times.first), Ms(times.second));
-    kinds += row;
-  }
-  char report[1024];
-  std::snprintf(report, sizeof report,
-                "| drawing | rounds | calls and messages timed | longest on the window's thread (wall) | its CPU time (longest) | the longest was | focus to finished picture (median) |\n"
-                "|---|---|---|---|---|---|---|\n"
-                "| synthetic plan, %.1f MB | %d | %zu | %.1f ms | %.1f ms | %s | %.0f ms |\n",
-                static_cast<double>(bytes) / (1 << 20), rounds, longest.Count, Ms(longest.Wall), Ms(longest.Cpu),
-                longest.What.c_str(), Median(toPicture));
-  std::printf("%s%s", report, kinds.c_str());
+  const std::string report = longest.Report("calls and messages", "call or message", bytes, rounds, Median(toPicture));
+  std::printf("%s", report.c_str());
   if (!results.empty()) {
-    // A section of its own, before the Qt program's (whose run cuts the file at its heading).
-    const std::string heading = "## The preview pane of the Win32 program", qt = "## The preview pane of the Qt program";
-    std::string text;
-    {
-      std::ifstream in(results, std::ios::binary);
-      std::stringstream all;
-      all << in.rdbuf();
-      text = all.str();
-    }
-    std::size_t at = text.find("\n" + heading);
-    if (at != std::string::npos) {
-      std::size_t end = text.find("\n## ", at + 1);
-      text.erase(at, end == std::string::npos ? std::string::npos : end - at);
-    }
-    const std::time_t now = std::time(nullptr);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     std::ostringstream section;
-    section << "\n" << heading << "\n\n"
-            << "`make bench-preview-windows` (bench/Win32PreviewBench.cpp), " << when << "; the Windows build\n"
+    section << "## The preview pane of the Win32 program\n\n"
+            << "`make bench-preview-windows` (bench/Win32PreviewBench.cpp), " << UtcNow() << "; the Windows build\n"
             << "(MinGW, -O2) under Wine on a virtual X server, a pane of 360 x 640 and 480 x 640 pixels. Each round:\n"
             << "the plan focused, a layer and a group highlighted, the colours switched, the pane resized, the focus\n"
             << "moved on twice before the plan's picture was finished, a figure file and a small drawing. Timed: each\n"
@@ -282,16 +227,9 @@ int main(int argc, char** argv) {
             << "from this one (the load average before the run is given); the CPU times (the window thread's\n"
             << "processor time as Linux counts it) do not.\n"
             << "Load average before the run: " << load << ".\n\n"
-            << report << kinds;
-    at = text.find("\n" + qt);
-    if (at == std::string::npos) {
-      while (!text.empty() && text.back() == '\n') text.pop_back();
-      text += "\n" + section.str();
-    } else {
-      text.insert(at, "\n" + section.str().substr(1));
-    }
-    std::ofstream out(results, std::ios::binary);
-    out << text;
+            << report;
+    // Before the Qt program's section, whose run replaces the file from its heading on.
+    ReplaceSection(results, section.str(), "## The preview pane of the Qt program");
   }
   if (longest.Wall > std::chrono::milliseconds(50))
     std::fprintf(stderr, "the window's thread was busy for more than 50 ms (%.1f ms)\n", Ms(longest.Wall));

@@ -1,0 +1,113 @@
+// What the preview benchmarks of both desktop programs share: the longest stretch the window's
+// thread spends on one thing, its report, and the report's own section of a results file.
+// Header only: the Win32 benchmark is built by the Windows build without the benchmark kit.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veltrano::bench {
+
+inline double Ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The longest wall and processor time of each thing the window's thread does; `ThreadCpu`
+// gives the calling thread's processor time (each platform measures it its own way).
+template <std::chrono::nanoseconds (*ThreadCpu)()>
+struct TLongest {
+  std::chrono::nanoseconds Wall{}, Cpu{};
+  std::string What;
+  std::size_t Count = 0;
+  std::map<std::string, std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> ByKind;
+
+  template <class F>
+  void Time(const std::string& what, F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto cpuStart = ThreadCpu();
+    f();
+    const auto cpu = ThreadCpu() - cpuStart;
+    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    ++Count;
+    if (wall > Wall) {
+      Wall = wall;
+      What = what;
+    }
+    Cpu = std::max(Cpu, cpu);
+    auto& [w, c] = ByKind[what];
+    w = std::max(w, wall);
+    c = std::max(c, cpu);
+  }
+
+  // The summary row of the plan's rounds, then each kind that took a millisecond or more.
+  // `timed` names what was timed ("calls and events"), `kind` one of them ("step or event").
+  std::string Report(const std::string& timed, const std::string& kind, std::uint64_t bytes, int rounds,
+                     double toPictureMs) const {
+    char summary[1024];
+    std::snprintf(summary, sizeof summary,
+                  "| drawing | rounds | %s timed | longest on the window's thread (wall) | its CPU time (longest) | "
+                  "the longest was | focus to finished picture (median) |\n"
+                  "|---|---|---|---|---|---|---|\n"
+                  "| synthetic plan, %.1f MB | %d | %zu | %.1f ms | %.1f ms | %s | %.0f ms |\n",
+                  timed.c_str(), static_cast<double>(bytes) / (1 << 20), rounds, Count, Ms(Wall), Ms(Cpu),
+                  What.c_str(), toPictureMs);
+    std::string out = summary;
+    out += "\n| " + kind + " | longest (wall) | longest (CPU) |\n|---|---|---|\n";
+    for (const auto& [what, times] : ByKind) {
+      if (times.first < std::chrono::milliseconds(1)) continue;
+      char row[160];
+      std::snprintf(row, sizeof row, "| %s | %.1f ms | %.1f ms |\n", what.c_str(), Ms(times.first), Ms(times.second));
+      out += row;
+    }
+    return out;
+  }
+};
+
+// "2026-12-16 11:49 UTC".
+inline std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return when;
+}
+
+// Puts `section` (its first line the heading "## ...") into the results file in place of the
+// section of that heading from an earlier run: before the section headed `before` where the
+// file has one, else at its end.
+inline void ReplaceSection(const std::string& results, const std::string& section, const std::string& before = {}) {
+  std::string text;
+  {
+    std::ifstream in(results, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  const std::string heading = section.substr(0, section.find('\n'));
+  std::size_t at = text.find("\n" + heading);
+  if (at != std::string::npos) {
+    const std::size_t end = text.find("\n## ", at + 1);
+    text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  }
+  at = before.empty() ? std::string::npos : text.find("\n" + before);
+  if (at == std::string::npos) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    text += "\n\n" + section;
+  } else {
+    text.insert(at + 1, section + "\n");
+  }
+  std::ofstream out(results, std::ios::binary);
+  out << text;
+}
+
+}  // namespace veltrano::bench
