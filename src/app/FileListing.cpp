@@ -1,6 +1,7 @@
 #include "app/FileListing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <optional>
 
@@ -169,7 +170,8 @@ TFileRow RowOf(TFileField& field, Text type, TProbeResult probed) {
   row.DateTime += field.time;
   // The listing keeps the low 32 bits of the size; read them unsigned so that no size shows negative.
   row.SizeBytes = static_cast<std::uint32_t>(field.size);
-  row.Size = FromUtf8(std::to_string(row.SizeBytes));
+  char digits[16];
+  row.Size.assign(digits, std::to_chars(digits, digits + sizeof digits, row.SizeBytes).ptr);
   return row;
 }
 

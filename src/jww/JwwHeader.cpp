@@ -5,6 +5,7 @@
 // reader and the writer; the rows that are decoded on reading or normalised on
 // writing are spelled out on each side.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -305,6 +306,16 @@ std::vector<T> Padded(const std::vector<T>& table, std::size_t count) {
 
 namespace {
 
+// How many of the eight bytes at `p` are zero before the first that is not (8 where all are).
+inline std::size_t LeadingZeroBytes(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::size_t>(std::countr_zero(word)) / 8;
+  else
+    return static_cast<std::size_t>(std::countl_zero(word)) / 8;
+}
+
 // Steps over the values of the section where TRowReader reads them: the data must hold
 // each of them in full all the same, but nothing is decoded or kept. It walks the bytes the
 // reader has in memory and tells the reader how far it went only where it runs past them.
@@ -331,24 +342,41 @@ class TRowSkimmer {
   void Names(std::size_t count, std::size_t gap) {
     std::uint64_t at = at_;
     std::size_t k = 0;
-    const std::uint64_t stride = 1u + gap;
-    bool lastEmpty = true;
+    std::uint8_t last = 0;  // the length of the name before
     while (k < count) {
-      // Names come in runs. Where the next four are empty, their places are known before any
-      // of them is read, so the four reads need not wait for one another; in a run of names
-      // (a table whose every row is named) that look-ahead is not tried.
-      if (lastEmpty && count - k >= 4 && at + 3 * stride < size_ &&
-          (data_[at] | data_[at + stride] | data_[at + 2 * stride] | data_[at + 3 * stride]) == 0) {
-        at += 4 * stride;
-        k += 4;
-        continue;
+      // Names come in runs of one length: empty ones, and numbered ones such as "name10" to
+      // "name99". Where the next eight are as long as the last, their places are known before
+      // any of them is read, so the eight reads need not wait for one another.
+      if (count - k >= 8) {
+        const std::uint64_t stride = 1u + last + gap;
+        if (at + 8 * stride <= size_) {
+          const std::uint8_t* p = data_ + at;
+          if (p[0] == last &&
+              ((p[stride] ^ last) | (p[2 * stride] ^ last) | (p[3 * stride] ^ last) | (p[4 * stride] ^ last) |
+               (p[5 * stride] ^ last) | (p[6 * stride] ^ last) | (p[7 * stride] ^ last)) == 0) {
+            at += 8 * stride;
+            k += 8;
+            continue;
+          }
+          // Names that follow one another directly (the layer and group tables) are mostly
+          // empty: a shorter run of empty names is a run of zero bytes, stepped over at once.
+          if (gap == 0) {
+            const std::size_t empty = LeadingZeroBytes(p);
+            if (empty != 0) {
+              at += empty;
+              k += empty;
+              last = 0;
+              continue;
+            }
+          }
+        }
       }
       if (at >= size_) break;
       const std::uint8_t length = data_[at];
       if (length == 0xFF) break;
-      lastEmpty = length == 0;
       at += 1u + length + gap;
       ++k;
+      last = length;
     }
     at_ = at;
     const Text unused;
@@ -417,12 +445,13 @@ struct TSkimmedTables {
 };
 
 // Signature, version and memo, which open the section; throws where the drawing fails.
-// `unicodeMemo` is set (never cleared) when the memo is in the Unicode form.
-void ReadOpening(TBinaryReader& in, TEntJwwHeader& h, bool& unicodeMemo) {
+// `unicodeMemo` is set (never cleared) when the memo is in the Unicode form. A skim has no
+// use for the signature's text once it is checked (`keepSignature` false).
+void ReadOpening(TBinaryReader& in, TEntJwwHeader& h, bool& unicodeMemo, bool keepSignature = true) {
   std::uint8_t signature[kSignatureBytes] = {};
   const std::size_t got = in.Read(signature, sizeof signature);
   if (got == kSignatureBytes && std::memcmp(signature, kSignature, kSignatureBytes) == 0 && AsciiMapsToItself()) {
-    h.jwID = kSignatureText;
+    if (keepSignature) h.jwID = kSignatureText;
   } else {
     h.jwID = AnsiBytesToText(signature, got);
     if (h.jwID != kSignatureText) throw EInOutError(TFailureKind::JwwHeader);
@@ -522,16 +551,20 @@ void RowsAfterMemo(Io& io, TEntJwwHeader& h, Tables& t) {
     io.Num(m.adMojiY);
     io.Num(m.adMojiD);
     io.Num(m.anMojiCol);
-    m.adMojiX = RepairedOr(m.adMojiX, 3.0);
-    m.adMojiY = RepairedOr(m.adMojiY, 3.0);
-    m.adMojiD = RepairedOr(m.adMojiD, 0.0);
+    if constexpr (!kSkims) {  // a skim reads no value: nothing to repair
+      m.adMojiX = RepairedOr(m.adMojiX, 3.0);
+      m.adMojiY = RepairedOr(m.adMojiY, 3.0);
+      m.adMojiD = RepairedOr(m.adMojiD, 0.0);
+    }
   }
   io.Num(h.dMojiSizeX);
   io.Num(h.dMojiSizeY);
   io.Num(h.dMojiKankaku);
-  h.dMojiSizeX = RepairedOr(h.dMojiSizeX, 3.0);
-  h.dMojiSizeY = RepairedOr(h.dMojiSizeY, 3.0);
-  h.dMojiKankaku = RepairedOr(h.dMojiKankaku, 0.0);
+  if constexpr (!kSkims) {
+    h.dMojiSizeX = RepairedOr(h.dMojiSizeX, 3.0);
+    h.dMojiSizeY = RepairedOr(h.dMojiSizeY, 3.0);
+    h.dMojiKankaku = RepairedOr(h.dMojiKankaku, 0.0);
+  }
   TextSettingsRow(io, h);
   io.Finish();
 }
@@ -610,7 +643,7 @@ bool SkimHeader(TByteSource& source, std::int32_t& version, Text* memo, Text* la
     TBinaryReader in(stepped, HeaderBuffer(), kHeaderBufferBytes);
     TEntJwwHeader h;
     bool unicode = false;
-    ReadOpening(in, h, unicode);
+    ReadOpening(in, h, unicode, false);
     TRowSkimmer io(in, unicode);
     TSkimmedTables tables;
     tables.LayerNames = layerNames;

@@ -1,5 +1,6 @@
 #include "util/FileUtils.h"
 
+#include <charconv>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -24,20 +25,41 @@ std::size_t LastSeparator(std::u16string_view path) {
   return std::u16string_view::npos;
 }
 
+// The last dot of the last component: no separator may follow it.
 std::size_t LastComponentDot(std::u16string_view path) {
-  const std::size_t sep = LastSeparator(path);
-  const std::size_t from = sep == std::u16string_view::npos ? 0 : sep + 1;
   const std::size_t dot = path.rfind(u'.');
-  return (dot == std::u16string_view::npos || dot < from) ? std::u16string_view::npos : dot;
+  if (dot == std::u16string_view::npos) return dot;
+  for (std::size_t i = dot + 1; i < path.size(); ++i)
+    if (IsSeparator(path[i])) return std::u16string_view::npos;
+  return dot;
 }
 
-// Appends the separator (none for 0) and two digits: the dates and times of a listing are
-// put together in place, a few thousand of them at a time.
-Text& AppendTwoDigits(Text& out, char16_t separator, int v) {
-  if (separator != 0) out.push_back(separator);
-  out.push_back(static_cast<char16_t>(u'0' + (v / 10) % 10));
-  out.push_back(static_cast<char16_t>(u'0' + v % 10));
-  return out;
+// Writes two digits at `at`: the dates and times of a listing are put together in place, a
+// few thousand of them at a time.
+void PutTwoDigits(char16_t* at, int v) {
+  at[0] = static_cast<char16_t>(u'0' + (v / 10) % 10);
+  at[1] = static_cast<char16_t>(u'0' + v % 10);
+}
+
+// "YYYY/MM/DD" into `date`, with room for the time after it, and "hh:mm:ss" into `time`.
+void FormatListTime(const platform::TLocalTime& local, Text& date, Text& time) {
+  char year[16];
+  const auto end = std::to_chars(year, year + sizeof year, local.Year).ptr;
+  char16_t text[sizeof year + 6];
+  std::size_t n = 0;
+  for (const char* c = year; c != end; ++c) text[n++] = static_cast<char16_t>(*c);
+  text[n] = u'/';
+  PutTwoDigits(text + n + 1, local.Month);
+  text[n + 3] = u'/';
+  PutTwoDigits(text + n + 4, local.Day);
+  // Room for the time too: a list row shows the two as one text.
+  date.reserve(n + 15);
+  date.assign(text, n + 6);
+  char16_t clock[8] = {0, 0, u':', 0, 0, u':', 0, 0};
+  PutTwoDigits(clock, local.Hour);
+  PutTwoDigits(clock + 3, local.Minute);
+  PutTwoDigits(clock + 6, local.Second);
+  time.assign(clock, 8);
 }
 
 // Simple wildcard matcher with backtracking on the last "*"; linear enough for file names.
@@ -73,7 +95,13 @@ Text LowerExtOf(std::u16string_view path) {
   if (HasForbiddenChar(path)) throw std::invalid_argument("path holds a character that paths may not contain");
   const std::size_t dot = LastComponentDot(path);
   if (dot == std::u16string_view::npos) return {};
-  return TextToLower(path.substr(dot));
+  // Nearly every extension is ASCII, lowered here; any other goes through the full case mapping.
+  Text lower(path.substr(dot));
+  for (char16_t& c : lower) {
+    if (c >= 0x80) return TextToLower(path.substr(dot));
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+  }
+  return lower;
 }
 
 Text ChangeExtOf(std::u16string_view path, std::u16string_view ext) {
@@ -159,13 +187,7 @@ bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
     TFileField field;
     field.name = std::move(entry.Name);
     field.size = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.Info.Size));
-    const platform::TLocalTime local = platform::ToLocalTime(entry.Info.Times.Write);
-    // Room for the time too: a list row shows the two as one text.
-    field.date.reserve(19);
-    field.date.append(IntToText(local.Year));
-    AppendTwoDigits(AppendTwoDigits(field.date, u'/', local.Month), u'/', local.Day);
-    field.time.reserve(8);
-    AppendTwoDigits(AppendTwoDigits(AppendTwoDigits(field.time, 0, local.Hour), u':', local.Minute), u':', local.Second);
+    FormatListTime(platform::ToLocalTime(entry.Info.Times.Write), field.date, field.time);
     field.dirf = false;
     if (!visit(field, file ? &*file : nullptr)) break;
   }

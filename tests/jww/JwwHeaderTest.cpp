@@ -253,6 +253,17 @@ TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
     sparse.unicodeColorName = -1;
     sections.push_back(BuildHeader(sparse).bytes);
   }
+  // Numbered names come in runs of one length, which the pass takes eight at a time: runs
+  // broken by a name of another length, by one in the long form and by one in the Unicode form.
+  THeaderSample numbered = MakeHeaderSample(700);
+  for (int i = 0; i < 256; ++i) numbered.layers[i].aStrLayName = u"L" + IntToText(i);
+  numbered.layers[77].aStrLayName = u"odd one";
+  numbered.layers[130].aStrLayName = Text(300, u'B');
+  for (std::size_t c = 0; c < numbered.colorsEx.size(); ++c)
+    numbered.colorsEx[c].astrUDColorName = u"Color_" + IntToText(static_cast<std::int32_t>(c));
+  numbered.colorsEx[40].astrUDColorName = u"x";
+  numbered.unicodeColorName = 150;
+  sections.push_back(BuildHeader(numbered).bytes);
   THeaderSample wide = MakeHeaderSample(700);
   for (int i = 0; i < 256; ++i) wide.layers[i].aStrLayName = Text(60 + i % 7, u'\u4E9C');  // 120+ bytes each
   for (auto& g : wide.groups) g.aStrGLayName = Text(300, u'A');  // the long length form
@@ -299,7 +310,7 @@ TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
       cut += dense ? 1 : 61;
     }
   }
-  EXPECT_EQ(accepted, 2 * (std::size(kVersions) + 4));  // each whole section, and with one byte more
+  EXPECT_EQ(accepted, 2 * (std::size(kVersions) + 5));  // each whole section, and with one byte more
 }
 
 // ------------------------------------------------------------ writing
