@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -657,6 +658,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "Alternating pairs: listing ...\n");
   const Text listFolder = T(o.Data / "list");
   std::size_t listedRows = 0;
+  std::optional<bench::TOneProcessor> oneProcessor(std::in_place);
   const TPairs listingPairs = AlternatingPairs(
       std::max(o.Pairs, 7), [] {},
       [&] {
@@ -683,6 +685,7 @@ int main(int argc, char** argv) {
         }
         benchmark::DoNotOptimize(total);
       });
+  oneProcessor.reset();
 
   // ---- peak memory of single conversions, each in a fresh process
   struct TMemory {
@@ -816,7 +819,8 @@ int main(int argc, char** argv) {
     md << "\nThe whole listing as `veltrano-cli list` makes it (`ListFileRows`: the folder read, each file's\n"
           "type, memo, date, size and version) against opening, reading the first 16 KB of and closing each\n"
           "file, in " << p.Ratios.size() << " alternating pairs; medians (" << listedRows << " rows listed; load average "
-       << p.LoadBefore << " before, " << p.LoadAfter << " after).\n\n";
+       << p.LoadBefore << " before, " << p.LoadAfter << " after). Both halves of every pair ran on one processor:\n"
+          "this machine's processors are not always equally fast, and a pair split over two measured that.\n\n";
     md << "| what | " << listFiles.size() << " drawings | per drawing | user | system |\n|---|---:|---:|---:|---:|\n";
     md << "| `ListFileRows` | " << FormatSeconds(p.MedianOf(p.A, wall)) << " | " << FormatSeconds(p.MedianOf(p.A, wall) / n)
        << " | " << FormatSeconds(p.MedianOf(p.A, user)) << " | " << FormatSeconds(p.MedianOf(p.A, system)) << " |\n";

@@ -1,6 +1,9 @@
 #include "BenchSupport.h"
 
+#include <sched.h>
+
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -39,6 +42,30 @@ Text MakeScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "veltrano-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
   return FromUtf8(pattern + "/");
+}
+
+TOneProcessor::TOneProcessor() : TOneProcessor(::sched_getcpu()) {}
+
+TOneProcessor::TOneProcessor(int processor) {
+  static_assert(sizeof(cpu_set_t) <= sizeof saved_);
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  if (::sched_getaffinity(0, sizeof before, &before) != 0) return;
+  std::memcpy(saved_, &before, sizeof before);
+  if (processor < 0 || processor >= CPU_SETSIZE) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(processor, &one);
+  if (::sched_setaffinity(0, sizeof one, &one) != 0) return;
+  processor_ = processor;
+  restore_ = true;
+}
+
+TOneProcessor::~TOneProcessor() {
+  if (!restore_) return;
+  cpu_set_t before;
+  std::memcpy(&before, saved_, sizeof before);
+  ::sched_setaffinity(0, sizeof before, &before);
 }
 
 }  // namespace veltrano::bench

@@ -15,4 +15,22 @@ std::string FormatBytes(std::uint64_t bytes);
 // A new empty folder under the system's temporary folder, ending with a separator.
 Text MakeScratchFolder();
 
+// Binds this thread, and the threads it starts, to the processor it runs on, for as long as
+// the object lives. The halves of an alternating pair are then timed on one processor: the
+// machine's processors need not be equally fast, and a thread may move between them.
+class TOneProcessor {
+ public:
+  TOneProcessor();
+  explicit TOneProcessor(int processor);  // bound to that one instead
+  ~TOneProcessor();
+  TOneProcessor(const TOneProcessor&) = delete;
+  TOneProcessor& operator=(const TOneProcessor&) = delete;
+  int Processor() const { return processor_; }  // -1 where the binding failed
+
+ private:
+  int processor_ = -1;
+  bool restore_ = false;
+  unsigned char saved_[128] = {};  // the affinity mask before (a cpu_set_t)
+};
+
 }  // namespace veltrano::bench

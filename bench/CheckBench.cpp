@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   std::size_t listed = 0, differ = 0, differByPath = 0;
   TFileProbe probe;
   TJwDocuments docs;
+  const bench::TOneProcessor oneProcessor;  // the check and the listing timed on one processor
   for (int r = 0; r < rounds; ++r) {
     double c = cpuMs();
     Clock::time_point t = Clock::now();
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
         << "cache; " << rounds << " rounds, each listing the folder as the file list does (`ListFileRows`), then\n"
         << "checking it with one set name, keep-empty and one rule: as the file list's column would\n"
         << "(each file opened once while the folder is read), and as `veltrano-cli check` does with the\n"
-        << "files it is given (each looked up by name). Medians; the check may take at most twice the listing.\n\n"
+        << "files it is given (each looked up by name), all on one processor. Medians; the check may take at\n"
+        << "most twice the listing.\n\n"
         << "| folder | listing | check | check / listing | check by name, ratio |\n|---|---|---|---|---|\n"
         << line << "\n\nProcessor time (user and system), medians: listing " << static_cast<int>(Median(listCpu))
         << " ms, check " << static_cast<int>(Median(checkCpu)) << " ms.\n";

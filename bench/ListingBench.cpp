@@ -20,9 +20,11 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "DrawingKit.h"
 #include "desktop/Form1Model.h"
 #include "jww/JwwUnit.h"
@@ -185,15 +187,24 @@ int main(int argc, char** argv) {
     paths.push_back(NativePath(JoinPath(folder, FromUtf8(name))));
   }
   const std::string loadBefore = LoadAverage();
+  // The listing's worker runs on the processor the reading runs on, as the processors need
+  // not be equally fast; the window's thread stays where the system puts it, as in the program.
+  const int processor = bench::TOneProcessor().Processor();
   double best[5] = {1e99, 1e99, 1e99, 1e99, 1e99};
   std::vector<double> ratios, listed, heads;
   std::size_t rows = 0, calls = 0;
-  constexpr int kRounds = 7;
+  constexpr int kRounds = 15;
   for (int round = 0; round < kRounds; ++round) {
-    if (round % 2 == 1) heads.push_back(ReadHeadsMs(paths));
+    auto readHeads = [&] {
+      const bench::TOneProcessor reading(processor);
+      heads.push_back(ReadHeadsMs(paths));
+    };
+    if (round % 2 == 1) readHeads();
     TTimedView view;
     TJwDocuments probe, convert;
+    std::optional<bench::TOneProcessor> workers(std::in_place, processor);  // taken on by the model's threads
     TForm1Model model(view, probe, convert, Text());
+    workers.reset();
     const auto start = Clock::now();
     const auto cpuStart = ThreadCpu();
     model.ListFolder(folder);
@@ -208,7 +219,7 @@ int main(int argc, char** argv) {
     listed.push_back(Ms(view.lastRow - start));
     rows = view.rows;
     calls = view.calls;
-    if (round % 2 == 0) heads.push_back(ReadHeadsMs(paths));
+    if (round % 2 == 0) readHeads();
     ratios.push_back(listed.back() / heads.back());
   }
   auto median = [](std::vector<double> v) {
@@ -216,7 +227,7 @@ int main(int argc, char** argv) {
     return v[v.size() / 2];
   };
   const std::string loadAfter = LoadAverage();
-  char text[2048];
+  char text[4096];
   std::snprintf(text, sizeof text,
                 "# Listing benchmark\n\n"
                 "Written by bench/ListingBench.cpp (`make bench` runs it; %s build, %s): %d JWW 7.00 drawings of %lld bytes listed through the\n"
@@ -231,7 +242,9 @@ int main(int argc, char** argv) {
                 "The window's thread ran %zu posted calls in the last round.\n\n"
                 "All rows listed against opening, reading the first 16 KB of and closing each file, in %d\n"
                 "alternating pairs (load average %s before, %s after): listing %.1f ms, reading %.1f ms\n"
-                "(medians), ratio %.2f (median of the pairs; %.2f to %.2f).\n",
+                "(medians), ratio %.2f (median of the pairs; %.2f to %.2f). The listing's worker and the reading\n"
+                "ran on one processor, as this machine's processors are not always equally fast; the window's\n"
+                "thread ran where the system put it, as in the program.\n",
 #ifdef NDEBUG
                 "an optimised",
 #else

@@ -159,9 +159,22 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
   const std::string nativeFolder = WithSlash(NativePath(folder));
   DIR* dir = ::opendir(nativeFolder.c_str());
   if (dir == nullptr) return false;
+  // The names first, packed one after another, then the entries in one piece: a folder of
+  // thousands of files takes one allocation for its entries, not an array that grows and is
+  // moved time and again.
+  std::string packed;  // each name followed by a NUL
+  std::vector<std::size_t> starts;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string native = entry->d_name;
-    if (native == "." || native == "..") continue;
+    const char* n = entry->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    starts.push_back(packed.size());
+    packed.append(n);
+    packed.push_back('\0');
+  }
+  ::closedir(dir);
+  entries.reserve(entries.size() + starts.size());
+  for (const std::size_t start : starts) {
+    const std::string native(packed.data() + start);
     Text name = PathFromNative(native);
     if (wanted && !wanted(name)) continue;
     if (statusLater && statusLater(name)) {
@@ -172,7 +185,6 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
     const TFileInfo info = ::stat((nativeFolder + native).c_str(), &st) == 0 ? InfoOf(st) : TFileInfo{};
     entries.push_back({std::move(name), info, true, native[0] == '.'});
   }
-  ::closedir(dir);
   return true;
 }
 
