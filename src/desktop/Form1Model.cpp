@@ -282,7 +282,7 @@ void TForm1Model::CheckJob(std::uint64_t generation, const Text& folder, const s
       view_.RowsChanged();
     });
     chunk.clear();
-    chunk.reserve(kChunkRows);  // the rows went with the post: room for the next chunk at once
+    chunk.reserve(kChunkRows);  // the texts went with the post: room for the next chunk at once
     lastPost = std::chrono::steady_clock::now();
   };
   for (const Text& name : names) {

@@ -24,10 +24,11 @@ namespace {
 using namespace jwwformat;
 
 constexpr std::size_t kHeaderBufferBytes = 24 << 10;  // one read takes most headers whole
-// A file list reads one header after another, where every call to the system counts: the
-// first read takes the whole header of nearly every drawing (Jw_cad's own take 14 to 18 KB,
-// those that the SXF names fill up to 20 KB), and no more of the file than that.
-constexpr std::size_t kProbeReadBytes = 20 << 10;
+// A file list reads one header after another, where every call to the system counts and so
+// does every byte copied: the first read takes the whole header of nearly every drawing
+// (Jw_cad's own take 14 to 18 KB, this program's own about 17 KB), and no more of the file;
+// the few whose SXF names fill up to 20 KB take a second.
+constexpr std::size_t kProbeReadBytes = 18 << 10;
 constexpr std::size_t kProbeStepBytes = 8 << 10;
 
 // ---------------------------------------------------------------- reading and writing values

@@ -237,7 +237,7 @@ TEST(JwwHeaderRead, HostileStringLengthsAreNotFollowedBeyondTheData) {
 // where FileCheck and FileHeaderIn both succeed, with their version and memo (and the names
 // check's probe with their layer and group names), however the
 // section is cut, whichever form its strings take, and wherever they cross the pieces in
-// which the probe reads (its first read is 20 KB, then 8 KB at a time).
+// which the probe reads (its first read is 18 KB, then 8 KB at a time).
 TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
   std::vector<TBytes> sections;
   for (std::int32_t v : kVersions) sections.push_back(BuildHeader(MakeHeaderSample(v)).bytes);
@@ -305,8 +305,9 @@ TEST(JwwHeaderProbe, AgreesWithCheckAndHeaderLoadWhereverTheSectionEnds) {
         for (int g = 0; g < 16; ++g) ASSERT_EQ(groups[g], doc.EntLgrp[g].aStrGLayName) << "group " << g;
       }
       // Every byte near the start, the end and the probe's read boundaries; a stride elsewhere.
-      const bool dense = cut < 64 || cut + 300 > section.size() || (cut > 20180 && cut < 20780) ||
-                         (cut > 28372 && cut < 28972);
+      constexpr std::size_t kFirstRead = 18 << 10, kStep = 8 << 10;
+      auto near = [&](std::size_t at) { return cut + 300 > at && cut < at + 300; };
+      const bool dense = cut < 64 || cut + 300 > section.size() || near(kFirstRead) || near(kFirstRead + kStep);
       cut += dense ? 1 : 61;
     }
   }
