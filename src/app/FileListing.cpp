@@ -268,17 +268,31 @@ Text CheckColumnText(TJwDocuments& docs, const Text& path, const TExpectedNames&
   return IntToText(static_cast<int>(result.Differences.size()));
 }
 
-void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
-  // Sorting the places rather than the rows: each row is moved once, not at every merge.
-  std::vector<std::size_t> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return CompareRows(rows[a], rows[b], column, descending) < 0;
-  });
+namespace {
+
+// The rows are sorted by their places, then each moved once: a row is seven texts, too heavy
+// to move at every step of a sort.
+std::vector<std::size_t> Places(std::size_t count) {
+  std::vector<std::size_t> places(count);
+  for (std::size_t i = 0; i < count; ++i) places[i] = i;
+  return places;
+}
+
+void PutInOrder(std::vector<TFileRow>& rows, const std::vector<std::size_t>& order) {
   std::vector<TFileRow> sorted;
   sorted.reserve(rows.size());
   for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
   rows = std::move(sorted);
+}
+
+}  // namespace
+
+void SortRows(std::vector<TFileRow>& rows, int column, bool descending) {
+  std::vector<std::size_t> order = Places(rows.size());
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return CompareRows(rows[a], rows[b], column, descending) < 0;
+  });
+  PutInOrder(rows, order);
 }
 
 bool NameOrderLess(const TFileRow& a, const TFileRow& b) {
@@ -286,7 +300,12 @@ bool NameOrderLess(const TFileRow& a, const TFileRow& b) {
   return order != 0 ? order < 0 : a.Name < b.Name;
 }
 
-void SortRowsByName(std::vector<TFileRow>& rows) { std::sort(rows.begin(), rows.end(), NameOrderLess); }
+void SortRowsByName(std::vector<TFileRow>& rows) {
+  if (std::is_sorted(rows.begin(), rows.end(), NameOrderLess)) return;
+  std::vector<std::size_t> order = Places(rows.size());
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return NameOrderLess(rows[a], rows[b]); });
+  PutInOrder(rows, order);
+}
 
 std::vector<std::size_t> MergeAppendedRowsByName(std::vector<TFileRow>& rows, std::size_t firstAdded) {
   firstAdded = std::min(firstAdded, rows.size());
