@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 
 #include "JwwDrawingBytes.h"
 #include "JwcFileBuilder.h"
+#include "PostedCalls.h"
 #include "TestKit.h"
 #include "desktop/BatchReportModel.h"
 #include "desktop/Form1Model.h"
@@ -24,7 +22,7 @@ namespace {
 
 // A window that records what the model asks of it. Calls posted from the model's threads
 // wait in a queue until the test runs them, as a window's event loop would.
-class TFakeView : public IForm1View {
+class TFakeView : public IForm1View, public TPostedCalls {
  public:
   void ShowMessage(const Text& m) override {
     messages.push_back(m);
@@ -80,43 +78,7 @@ class TFakeView : public IForm1View {
     return onConfirm ? onConfirm(reference, dest, items) : true;
   }
   std::function<bool(const Text&, const Text&, const std::vector<TBatchItem>&)> onConfirm;
-  void PostToWindowThread(std::function<void()> call) override {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(call));
-    }
-    cv_.notify_all();
-  }
-
-  // Runs posted calls until `done` holds; false after 20 s (a hang, not a slow machine).
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      std::function<void()> call;
-      {
-        std::unique_lock lock(mutex_);
-        if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
-        call = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      call();
-    }
-    return true;
-  }
-
-  // Runs the calls already posted.
-  void Drain() {
-    for (;;) {
-      std::function<void()> call;
-      {
-        std::lock_guard lock(mutex_);
-        if (queue_.empty()) return;
-        call = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      call();
-    }
-  }
+  void PostToWindowThread(std::function<void()> call) override { Post(std::move(call)); }
 
   std::vector<Text> messages, errors, statuses, opened, questions;
   std::deque<bool> answers;
@@ -134,11 +96,6 @@ class TFakeView : public IForm1View {
   std::function<void(std::size_t)> onAppended;
   std::function<void(const std::vector<std::size_t>&)> onMoved;
   std::size_t announced = 0;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> queue_;
 };
 
 TWindowState StateAt(const Text& folder) {

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-
 #include "JwwDrawingBytes.h"
 #include "PictureKit.h"
+#include "PostedCalls.h"
 #include "TestKit.h"
 #include "desktop/PreviewModel.h"
 #include "jww/JwwUnit.h"
@@ -16,37 +12,11 @@ using namespace veltrano::testkit;
 
 namespace {
 
-class TFakePreviewView : public IPreviewView {
+class TFakePreviewView : public IPreviewView, public TPostedCalls {
  public:
   void PreviewChanged() override { ++changes; }
-  void PostToWindowThread(std::function<void()> call) override {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(call));
-    }
-    cv_.notify_all();
-  }
-  // Runs posted calls until `done` holds; false after 20 s (a hang, not a slow machine).
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      std::function<void()> call;
-      {
-        std::unique_lock lock(mutex_);
-        if (!cv_.wait_until(lock, deadline, [&] { return !queue_.empty(); })) return false;
-        call = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      call();
-    }
-    return true;
-  }
+  void PostToWindowThread(std::function<void()> call) override { Post(std::move(call)); }
   int changes = 0;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> queue_;
 };
 
 struct PreviewFixture : ::testing::Test {

@@ -41,8 +41,6 @@ QStringList Column(QTableView* view, int column) {
   return texts;
 }
 
-int RowNamed(QTableView* view, const QString& name) { return static_cast<int>(Column(view, 0).indexOf(name)); }
-
 void SelectRows(QTableView* view, const QStringList& names) {
   view->clearSelection();
   for (const QString& name : names) {
@@ -57,17 +55,6 @@ void ClickHeader(QTableView* view, int column) {
   QHeaderView* header = view->horizontalHeader();
   const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-}
-
-// Selects a folder in the tree as a click would.
-void ClickFolder(TplExplorerFolderTree* tree, const Text& folder) {
-  const QModelIndex index = tree->IndexOf(folder);
-  ASSERT_TRUE(index.isValid()) << ToUtf8(folder);
-  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->Tree()->expand(parent);
-  tree->Tree()->scrollTo(index);
-  const QRect rect = tree->Tree()->visualRect(index);
-  ASSERT_TRUE(tree->Tree()->viewport()->rect().contains(QPoint(rect.left() + 4, rect.center().y())));
-  QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y()));
 }
 
 }  // namespace

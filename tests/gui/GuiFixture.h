@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <deque>
 #include <memory>
 
@@ -18,9 +20,29 @@
 #include "gui/TBatchReportDialog.h"
 #include "gui/TConvertConfirmDialog.h"
 #include "gui/TForm1.h"
+#include "gui/TplExplorerFolderTree.h"
 #include "util/FileUtils.h"
 
 namespace veltrano::gui::testing {
+
+// The row whose name column reads `name`, or -1.
+inline int RowNamed(QTableView* view, const QString& name) {
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    if (view->model()->index(r, 0).data().toString() == name) return r;
+  return -1;
+}
+
+// Selects a folder in the tree as a click would.
+inline void ClickFolder(TplExplorerFolderTree* tree, const Text& folder) {
+  const QModelIndex index = tree->IndexOf(folder);
+  ASSERT_TRUE(index.isValid()) << ToUtf8(folder);
+  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->Tree()->expand(parent);
+  tree->Tree()->scrollTo(index);
+  const QRect rect = tree->Tree()->visualRect(index);
+  ASSERT_TRUE(tree->Tree()->viewport()->rect().contains(QPoint(rect.left() + 4, rect.center().y())))
+      << tree->Tree()->viewport()->width() << " " << rect.left() << "," << rect.top();
+  QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y()));
+}
 
 struct TBox {
   TBoxKind Kind;

@@ -28,30 +28,12 @@ using namespace veltrano::testkit;
 
 namespace {
 
-int RowNamed(QTableView* view, const QString& name) {
-  for (int r = 0; r < view->model()->rowCount(); ++r)
-    if (view->model()->index(r, 0).data().toString() == name) return r;
-  return -1;
-}
-
 // The focus row, as a click on it would make it.
 void FocusRow(QTableView* view, const QString& name) {
   const int row = RowNamed(view, name);
   ASSERT_GE(row, 0) << name.toStdString();
   view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-// Selects a folder in the tree as a click would.
-void ClickFolder(TplExplorerFolderTree* tree, const Text& folder) {
-  const QModelIndex index = tree->IndexOf(folder);
-  ASSERT_TRUE(index.isValid()) << ToUtf8(folder);
-  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->Tree()->expand(parent);
-  tree->Tree()->scrollTo(index);
-  const QRect rect = tree->Tree()->visualRect(index);
-  ASSERT_TRUE(tree->Tree()->viewport()->rect().contains(QPoint(rect.left() + 4, rect.center().y())))
-      << tree->Tree()->viewport()->width() << " " << rect.left() << "," << rect.top();
-  QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y()));
 }
 
 void ClickCell(QTableWidget* table, int row, int column = 1) {
