@@ -95,13 +95,7 @@ Text LowerExtOf(std::u16string_view path) {
   if (HasForbiddenChar(path)) throw std::invalid_argument("path holds a character that paths may not contain");
   const std::size_t dot = LastComponentDot(path);
   if (dot == std::u16string_view::npos) return {};
-  // Nearly every extension is ASCII, lowered here; any other goes through the full case mapping.
-  Text lower(path.substr(dot));
-  for (char16_t& c : lower) {
-    if (c >= 0x80) return TextToLower(path.substr(dot));
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-  }
-  return lower;
+  return TextToLower(path.substr(dot));
 }
 
 Text ChangeExtOf(std::u16string_view path, std::u16string_view ext) {

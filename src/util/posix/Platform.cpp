@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -48,9 +47,7 @@ std::string NativePath(std::u16string_view path) {
 }
 
 Text PathFromNative(const std::string& native) {
-  // Nearly every name is ASCII, or else valid UTF-8 throughout: converted in one piece.
-  if (std::all_of(native.begin(), native.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return Text(native.begin(), native.end());
+  // Nearly every name is valid UTF-8 throughout: converted in one piece.
   if (FirstInvalidUtf8(native) == std::string_view::npos) return FromUtf8(native);
   Text out;
   std::string_view rest(native);
