@@ -251,7 +251,9 @@ TEST_F(GuiTest, AListedFolderShowsItsFilesInNameOrderBeforeAnyHeaderClick) {
 TEST_F(GuiTest, CtrlAWhileRowsStillArriveSelectsTheRowsThatComeAfterwards) {
   MakeFolder("ref");
   constexpr int kFiles = 3000;
-  for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/f" + std::to_string(i) + ".txt"), {1});
+  // Drawings by their names, each opened to be probed: the listing takes long enough to be
+  // caught under way, as plain files listed by name alone may not.
+  for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/f" + std::to_string(i) + ".jww"), {1});
   Open();
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListView1->model()->rowCount() > 0; }, 20000));
@@ -265,7 +267,7 @@ TEST_F(GuiTest, CtrlAWhileRowsStillArriveSelectsTheRowsThatComeAfterwards) {
 
   // A click on one row ends it: the next listing's rows are not selected.
   ClickFolder(form->plExplorerFolderTree1, Folder("ref"));
-  SelectRows(form->ListView1, {"f0.txt"});
+  SelectRows(form->ListView1, {"f0.jww"});
   EXPECT_FALSE(form->Model().SelectAllFollows());
 }
 
