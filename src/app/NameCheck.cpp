@@ -85,11 +85,6 @@ std::vector<TNameChange> TExpectedNames::Differences(const TConvertSettings& dra
   return out;
 }
 
-std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
-                                         const TConvertSettings& settings, const TNamePlan& plan) {
-  return TExpectedNames(settings, plan).Differences(drawing, kind);
-}
-
 bool ReadDrawingNamesOnly(TJwDocuments& docs, const Text& path, TJwFileKind& kind, TConvertSettings& names,
                           TFailReason& reason) {
   kind = TJwFileKind::None;

@@ -38,10 +38,6 @@ class TExpectedNames {
   Text emptyGroup_, emptyLayer_;
 };
 
-// The same for one drawing, without preparing anything.
-std::vector<TNameChange> NameDifferences(const TConvertSettings& drawing, TJwFileKind kind,
-                                         const TConvertSettings& settings, const TNamePlan& plan);
-
 struct TCheckResult {
   TJwFileKind Kind = TJwFileKind::None;  // Jww or Jwc once read
   TFailReason Reason;                    // why the names could not be read; empty when they were

@@ -144,10 +144,4 @@ Text CliText(TCliTextId id, TLanguage language, std::initializer_list<Text> args
   return FillProgramText(CliTextTemplate(id, language), std::vector<Text>(args));
 }
 
-Text CliCountText(TCliTextId id, long long count, TLanguage language, std::initializer_list<Text> args) {
-  std::vector<Text> all{FromUtf8(std::to_string(count))};
-  all.insert(all.end(), args.begin(), args.end());
-  return FillProgramText(CliTextTemplate(id, language, count == 1), all);
-}
-
 }  // namespace veltrano

@@ -112,8 +112,6 @@ enum class TCliTextId : int {
 };
 
 Text CliText(TCliTextId id, TLanguage language, std::initializer_list<Text> args = {});
-// A text whose {1} is a count; English uses its singular form for a count of 1.
-Text CliCountText(TCliTextId id, long long count, TLanguage language, std::initializer_list<Text> args = {});
 std::u16string_view CliTextTemplate(TCliTextId id, TLanguage language, bool singular = false);
 
 }  // namespace veltrano

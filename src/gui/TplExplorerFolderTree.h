@@ -27,7 +27,6 @@ class TplExplorerFolderTree : public QWidget {
  public:
   explicit TplExplorerFolderTree(QWidget* parent = nullptr);
 
-  const Text& RootFolder() const { return FRootFolder; }
   void SetRootFolder(const Text& folder);  // empty: the user's places
   // The places at the top, empty when a root folder is set.
   const std::vector<TPlace>& Places() const { return places_; }

@@ -28,11 +28,6 @@ Text ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& unicod
 // inside it, as ReadArchiveText's `complete`.
 bool SkipArchiveString(TBinaryReader& in);
 
-inline std::size_t AttrSizeOnDisk(std::int32_t version) { return version >= kFirstWidthVersion ? 15 : 13; }
-inline std::size_t FixedSizeOnDisk(std::int32_t version, std::size_t fixedSize) {
-  return version >= kFirstWidthVersion ? fixedSize : fixedSize - 2;
-}
-
 // Reads the first fixedSize bytes of a packed record that begins with its attribute, in the
 // form of `version`; the old form leaves nPenWidth 0. True when all of it was obtained.
 bool ReadEntityFixed(TBinaryReader& in, std::int32_t version, void* record, std::size_t fixedSize);

@@ -88,14 +88,6 @@ class TImageLookup {
 
 }  // namespace
 
-int TJwwData::ReferencedImage(std::u16string_view text) const {
-  const Text reference = ReferenceName(text);
-  if (reference.empty()) return -1;
-  for (int i = 0; i < BindImageN && i < static_cast<int>(BindImage.size()); ++i)
-    if (TextToUpper(BindImage[i].Fname).rfind(reference, 0) == 0) return i;
-  return -1;
-}
-
 bool TJwwData::ReadImageSection(TBinaryReader& in) {
   BindImageInit();
   if (!BindImageExp && !BindImageExr) return false;

@@ -139,8 +139,6 @@ class TJwwData : public TLastError {
   // A stored image name is used as a file name in the work folder only when it is plain:
   // not empty, not "." or "..", no separator, wildcard, quote, colon or control character.
   static bool IsPlainFileName(std::u16string_view name);
-  // The image a text shows ("^@BM%temp%" + name + "," ...), or -1.
-  int ReferencedImage(std::u16string_view text) const;
   // False when the section is not read (neither BindImageExp nor BindImageExr is set).
   // Throws EInOutError when the section ends before its entries and their bytes do.
   bool ReadImageSection(TBinaryReader& in);

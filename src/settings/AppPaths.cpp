@@ -69,13 +69,4 @@ bool RemoveWorkFolder(std::u16string_view WorkFolder) {
   return !WorkFolder.empty() && platform::DeleteEmptyFolder(WorkFolder);
 }
 
-TAppFolders SetUpAppFolders() {
-  TAppFolders folders;
-  folders.ProgramFolder = ProgramFolder();
-  const bool portable = IsPortableFolder(folders.ProgramFolder);
-  folders.SettingsPath = SettingsPathFor(folders.ProgramFolder, portable);
-  folders.WorkFolder = MakeWorkFolderFor(folders.ProgramFolder, portable);
-  return folders;
-}
-
 }  // namespace veltrano

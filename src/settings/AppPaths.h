@@ -45,13 +45,4 @@ Text MakeWorkFolder();
 // Returns whether it was removed.
 bool RemoveWorkFolder(std::u16string_view WorkFolder);
 
-// The places of one run, as a front end sets them at start-up.
-struct TAppFolders {
-  Text ProgramFolder;
-  Text WorkFolder;  // empty when it could not be created
-  Text SettingsPath;
-};
-// Finds the program folder, chooses the settings file and creates the work folder.
-TAppFolders SetUpAppFolders();
-
 }  // namespace veltrano

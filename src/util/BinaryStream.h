@@ -134,7 +134,6 @@ class TBinaryReader {
   bool ReadU16(std::uint16_t& v) { return ReadValue(v); }
   bool ReadI32(std::int32_t& v) { return ReadValue(v); }
   bool ReadU32(std::uint32_t& v) { return ReadValue(v); }
-  bool ReadDouble(double& v) { return ReadValue(v); }
   // Reads n bytes into a new array; a short read gives the bytes obtained.
   // The length is bounded by the bytes left before anything is allocated.
   TBytes ReadBytes(std::size_t n);

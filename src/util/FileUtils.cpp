@@ -141,10 +141,6 @@ bool RemoveFile(std::u16string_view path) { return IsFile(path) && platform::Del
 // Fails on a folder that is not empty.
 bool RemoveFolder(std::u16string_view path) { return IsFolder(path) && platform::DeleteEmptyFolder(path); }
 
-bool MaskMatches(std::u16string_view mask, std::u16string_view name) {
-  return WildMatch(TextToUpper(mask), TextToUpper(name));
-}
-
 bool VisitFolderFiles(std::u16string_view folder, std::u16string_view mask,
                       const std::function<bool(const Text&)>& openFirst,
                       const std::function<bool(TFileField&, TFileSource*)>& visit,

@@ -126,13 +126,12 @@ TEST(Listing, SizeKeepsLow32Bits) {
   EXPECT_EQ(files[0].size, 5);
 }
 
-TEST(Masks, QuestionMarkIsOneCharacter) {
-  EXPECT_TRUE(MaskMatches(u"*.jw?", u"A.JWC"));
-  EXPECT_FALSE(MaskMatches(u"*.jw?", u"a.jw"));
-  EXPECT_TRUE(MaskMatches(u"*.jww", u"\u56F3.JWW"));
-  EXPECT_TRUE(MaskMatches(u"*", u""));
-  EXPECT_FALSE(MaskMatches(u"a*b", u"acbd"));
-  EXPECT_TRUE(MaskMatches(u"a*b*c", u"aXbYbZc"));
+// A "*" that first matched too little takes more on a later mismatch.
+TEST(Listing, MasksTakeMoreForAStarOnALaterMismatch) {
+  TTempDir tmp;
+  for (const char* name : {"aXbYbZc", "abc", "AXB", "acbd"}) Touch(tmp.NativeFile(name));
+  EXPECT_EQ(Names(ListFolder(tmp.Path(), u"a*b*c")), (std::vector<Text>{u"aXbYbZc", u"abc"}));
+  EXPECT_EQ(Names(ListFolder(tmp.Path(), u"a*b")), (std::vector<Text>{u"AXB"}));
 }
 
 TEST(Copy, FailuresLeaveTheOldDestinationAndNoTemporary) {
