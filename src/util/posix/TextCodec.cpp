@@ -22,10 +22,10 @@ UConverter* Cp932() {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* c = ucnv_open("windows-31j", &status);
     if (U_FAILURE(status) || c == nullptr) throw std::runtime_error("code page 932 converter unavailable");
-    // What the code page cannot hold becomes "?", as the original platform writes it.
+    // What the code page cannot hold becomes "?", as Windows' code page 932 conversion writes it.
     status = U_ZERO_ERROR;
     ucnv_setSubstChars(c, "?", 1, &status);
-    // Take the code page's fallback mappings as the original platform does: WAVE DASH,
+    // Take the code page's fallback mappings as Windows' conversion does: WAVE DASH,
     // MINUS SIGN, DOUBLE VERTICAL LINE and YEN SIGN typed on other systems keep their look.
     ucnv_setFallback(c, true);
     return std::unique_ptr<UConverter, ConverterCloser>(c);
