@@ -103,7 +103,6 @@ struct TTotals {
   int Height = 0;  // of the deepest insert in the list
 };
 
-
 std::uint32_t Screen(const TPictureSource& src, std::uint16_t code) {
   return code < src.Screen.size() ? src.Screen[code] : src.Screen[1];
 }
@@ -222,7 +221,6 @@ template <class Box>
                                      std::int64_t* counts) {
   Span<TPlainBox>(lines, from, to, out, counts);
 }
-
 
 namespace {
 
