@@ -1,5 +1,5 @@
-// The two forms of the line pass (SSE2 and plain) give the same bits: the plain form is what
-// targets without SSE2 run, and nothing else builds it there.
+// The two forms of the line pass (SSE2 and plain) give the same bits. Targets without SSE2
+// run the plain form; on those with it, this test is what keeps the plain form right.
 #include <gtest/gtest.h>
 
 #include <array>
