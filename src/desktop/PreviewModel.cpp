@@ -1,8 +1,45 @@
 #include "desktop/PreviewModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "text/ProgramTexts.h"
 
 namespace veltrano {
+
+bool TPreviewLook::Highlighted(const TPrimitive& p) const {
+  if (HighlightLayer >= 0) return p.LayerIndex() == HighlightLayer;
+  if (HighlightGroup >= 0) return p.Group == HighlightGroup;
+  return true;
+}
+
+std::uint32_t TPreviewLook::ColourOf(const TPrimitive& p) const {
+  std::uint32_t rgb = (Dark ? p.ScreenColor : p.PrintColor) & 0xFFFFFF;
+  if (rgb == PreviewBackground(Dark)) rgb = 0x808080;  // a pen of the background's colour is still seen
+  return Highlighting() && !Highlighted(p) ? DimmedColour(rgb, Dark) : rgb;
+}
+
+std::uint32_t PreviewBackground(bool dark) { return dark ? 0x000000 : 0xFFFFFF; }
+
+std::uint32_t DimmedColour(std::uint32_t rgb, bool dark) {
+  const std::uint32_t background = PreviewBackground(dark);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const std::uint32_t c = (rgb >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+    out |= ((c + 3 * b) / 4) << shift;
+  }
+  return out;
+}
+
+std::optional<TPreviewFit> FitPreview(const TPictureExtent& e, int width, int height) {
+  const double w = e.MaxX - e.MinX, h = e.MaxY - e.MinY;
+  if (e.Empty || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(e.MinX) || !std::isfinite(e.MinY))
+    return std::nullopt;
+  const double roomW = std::max(width - 2 * kPreviewMargin, 1), roomH = std::max(height - 2 * kPreviewMargin, 1);
+  double scale = std::min(w > 0 ? roomW / w : HUGE_VAL, h > 0 ? roomH / h : HUGE_VAL);
+  if (!std::isfinite(scale) || scale <= 0) scale = 1;  // a single point, or an extent of no width
+  return TPreviewFit{e.MinX, e.MinY, scale, (width - w * scale) / 2, (height + h * scale) / 2};
+}
 
 TPreviewModel::TPreviewModel(IPreviewView& view) : view_(view) {}
 
@@ -98,11 +135,6 @@ void TPreviewModel::ClickLayer(int layerIndex) {
   view_.PreviewChanged();
 }
 
-bool TPreviewModel::IsHighlighted(const TPrimitive& p) const {
-  if (highlightLayer_ >= 0) return p.LayerIndex() == highlightLayer_;
-  if (highlightGroup_ >= 0) return p.Group == highlightGroup_;
-  return true;
-}
 
 TOverviewRow TPreviewModel::Row(TNameKind kind, int index) const {
   TOverviewRow row;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/PictureOfFile.h"
@@ -45,6 +46,41 @@ struct TOverviewRow {
   std::int64_t Count = 0;
   bool Empty() const { return Count == 0; }
 };
+
+// How a pane draws a picture: screen colours on black or print colours on white, and the
+// highlighted layer or group drawn over the rest dimmed. Both front ends draw with this.
+struct TPreviewLook {
+  bool Dark = true;
+  int HighlightGroup = -1;  // -1: none
+  int HighlightLayer = -1;  // group * 16 + layer, -1: none
+  bool operator==(const TPreviewLook&) const = default;
+
+  bool Highlighting() const { return HighlightGroup >= 0 || HighlightLayer >= 0; }
+  // False for a primitive that the highlight dims.
+  bool Highlighted(const TPrimitive& p) const;
+  // The colour `p` is drawn in (0xRRGGBB): its pen's for the background, never the
+  // background itself, dimmed when the highlight leaves it out.
+  std::uint32_t ColourOf(const TPrimitive& p) const;
+};
+
+std::uint32_t PreviewBackground(bool dark);  // 0xRRGGBB
+// A quarter of the colour over the background: far enough back for the highlight to stand
+// out, near enough to keep the rest of the drawing readable around it.
+std::uint32_t DimmedColour(std::uint32_t rgb, bool dark);
+
+constexpr int kPreviewMargin = 8;  // pixels between the picture and the pane's edge
+
+// The drawing's coordinates to a pane's pixels, y downwards: the extent fitted into the pane
+// less its margin, its aspect kept, centred.
+struct TPreviewFit {
+  double MinX = 0, MinY = 0, Scale = 1, Left = 0, Bottom = 0;
+  TPicturePoint operator()(const TPicturePoint& p) const {
+    return {Left + (p.x - MinX) * Scale, Bottom - (p.y - MinY) * Scale};
+  }
+};
+// Nothing for an extent that holds nothing or is no number. A single point, or an extent of
+// no width and height, is drawn at scale 1 in the middle.
+std::optional<TPreviewFit> FitPreview(const TPictureExtent& extent, int width, int height);
 
 class TPreviewModel {
  public:
@@ -83,7 +119,9 @@ class TPreviewModel {
   int HighlightedLayer() const { return highlightLayer_; }
   bool Highlighting() const { return highlightGroup_ >= 0 || highlightLayer_ >= 0; }
   // False for a primitive that the highlight dims.
-  bool IsHighlighted(const TPrimitive& p) const;
+  bool IsHighlighted(const TPrimitive& p) const { return Look(true).Highlighted(p); }
+  // The look of the picture on the background chosen, with the current highlight.
+  TPreviewLook Look(bool dark) const { return {dark, highlightGroup_, highlightLayer_}; }
 
   std::vector<TOverviewRow> GroupRows() const;  // 16, empty without a picture
   std::vector<TOverviewRow> LayerRows() const;  // the chosen group's 16

@@ -14,17 +14,9 @@
 namespace veltrano::gui {
 namespace {
 
-constexpr int kMargin = 8;
 constexpr std::size_t kBatch = 8192;  // lines of one colour drawn at once
 
 QColor Rgb(std::uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-
-// Dimmed: most of the way to the background, so the highlighted layer stands out.
-std::uint32_t Dim(std::uint32_t c, bool dark) {
-  const int bg = dark ? 0 : 255;
-  auto mix = [&](int shift) { return static_cast<std::uint32_t>((((c >> shift) & 0xFF) * 3 + bg * 7) / 10) << shift; };
-  return mix(16) | mix(8) | mix(0);
-}
 
 class TPainterBatches {
  public:
@@ -59,40 +51,31 @@ class TPainterBatches {
 
 }  // namespace
 
-QColor PreviewBackground(bool dark) { return dark ? QColor(0, 0, 0) : QColor(255, 255, 255); }
+QColor PreviewBackgroundColour(bool dark) { return Rgb(PreviewBackground(dark)); }
 
 QImage DrawPreviewImage(const TDrawingPicture& picture, QSize size, const TPreviewLook& look,
                         const std::atomic<bool>* stop) {
   if (size.width() < 1 || size.height() < 1) return {};
   QImage image(size, QImage::Format_RGB32);
-  image.fill(PreviewBackground(look.Dark));
-  const TPictureExtent& e = picture.Extent;
-  if (e.Empty) return image;
-  const double w = e.MaxX - e.MinX, h = e.MaxY - e.MinY;
-  if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(e.MinX) || !std::isfinite(e.MinY)) return image;
-  const double roomW = std::max(1, size.width() - 2 * kMargin), roomH = std::max(1, size.height() - 2 * kMargin);
-  double scale = std::min(w > 0 ? roomW / w : HUGE_VAL, h > 0 ? roomH / h : HUGE_VAL);
-  if (!std::isfinite(scale) || scale <= 0) scale = 1;  // a single point, or an extent of no width
-  const double left = (size.width() - w * scale) / 2, bottom = (size.height() + h * scale) / 2;
-  auto at = [&](const TPicturePoint& p) { return QPointF(left + (p.x - e.MinX) * scale, bottom - (p.y - e.MinY) * scale); };
+  image.fill(PreviewBackgroundColour(look.Dark));
+  const std::optional<TPreviewFit> fit = FitPreview(picture.Extent, size.width(), size.height());
+  if (!fit) return image;
+  const double scale = fit->Scale;
+  auto at = [&](const TPicturePoint& p) {
+    const TPicturePoint q = (*fit)(p);
+    return QPointF(q.x, q.y);
+  };
 
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  const bool highlighting = look.HighlightGroup >= 0 || look.HighlightLayer >= 0;
-  auto highlighted = [&](const TPrimitive& p) {
-    if (look.HighlightLayer >= 0) return p.LayerIndex() == look.HighlightLayer;
-    if (look.HighlightGroup >= 0) return p.Group == look.HighlightGroup;
-    return true;
-  };
   // Dimmed entities first, the highlighted ones over them.
-  for (int pass = highlighting ? 0 : 1; pass < 2; ++pass) {
+  for (int pass = look.Highlighting() ? 0 : 1; pass < 2; ++pass) {
     TPainterBatches batches(painter);
     const bool finished = picture.ForEachPrimitive(
         [&](const TPrimitive& p) {
-          if (highlighted(p) != (pass == 1)) return;
+          if (look.Highlighted(p) != (pass == 1)) return;
           const TPicturePoint* pts = p.Points;
-          std::uint32_t colour = look.Dark ? p.ScreenColor : p.PrintColor;
-          if (pass == 0) colour = Dim(colour, look.Dark);
+          const std::uint32_t colour = look.ColourOf(p);
           switch (p.Kind) {
             case TPrimitiveKind::Line:
             case TPrimitiveKind::Polyline:

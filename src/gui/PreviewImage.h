@@ -7,21 +7,15 @@
 #include <QSize>
 #include <atomic>
 
+#include "desktop/PreviewModel.h"
 #include "picture/DrawingPicture.h"
 
 namespace veltrano::gui {
-
-struct TPreviewLook {
-  bool Dark = true;
-  int HighlightGroup = -1;  // -1: none
-  int HighlightLayer = -1;  // group * 16 + layer, -1: none
-  bool operator==(const TPreviewLook&) const = default;
-};
 
 // A null image when `stop` was raised before it was finished.
 QImage DrawPreviewImage(const TDrawingPicture& picture, QSize size, const TPreviewLook& look,
                         const std::atomic<bool>* stop = nullptr);
 
-QColor PreviewBackground(bool dark);
+QColor PreviewBackgroundColour(bool dark);
 
 }  // namespace veltrano::gui

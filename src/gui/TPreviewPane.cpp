@@ -146,7 +146,7 @@ TPreviewPane::~TPreviewPane() {
 }
 
 void TPreviewPane::SetDark(bool dark) {
-  look_.Dark = dark;
+  dark_ = dark;
   Background->setCurrentIndex(dark ? 0 : 1);
   RequestImage();
   Picture->update();
@@ -174,8 +174,7 @@ void TPreviewPane::FillOverview() {
 
 TPreviewPane::TImageKey TPreviewPane::Wanted() const {
   // In device pixels, so that a screen of high density gets sharp lines.
-  return {model_.File().get(), Picture->size() * Picture->devicePixelRatio(),
-          {look_.Dark, model_.HighlightedGroup(), model_.HighlightedLayer()}};
+  return {model_.File().get(), Picture->size() * Picture->devicePixelRatio(), model_.Look(dark_)};
 }
 
 void TPreviewPane::RequestImage() {
@@ -204,10 +203,10 @@ void TPreviewPane::RequestImage() {
 
 void TPreviewPane::PaintPicture(QPainter& painter) {
   const QRect area = Picture->rect();
-  painter.fillRect(area, PreviewBackground(look_.Dark));
+  painter.fillRect(area, PreviewBackgroundColour(dark_));
   const TPictureOfFile* file = model_.File().get();
   if (!file) {
-    painter.setPen(look_.Dark ? QColor(0xC0, 0xC0, 0xC0) : QColor(0x40, 0x40, 0x40));
+    painter.setPen(dark_ ? QColor(0xC0, 0xC0, 0xC0) : QColor(0x40, 0x40, 0x40));
     painter.drawText(area.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, PaneText());
     return;
   }

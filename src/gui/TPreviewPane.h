@@ -30,7 +30,7 @@ class TPreviewPane : public QWidget, public IPreviewView {
 
   TPreviewModel& Model() { return model_; }
   void SetDark(bool dark);
-  bool Dark() const { return look_.Dark; }
+  bool Dark() const { return dark_; }
   // The image painted for the current drawing, size and highlight, once it is drawn.
   bool ImageReady() const { return !image_.isNull() && imageFor_ == Wanted(); }
   const QImage& Image() const { return image_; }
@@ -64,7 +64,7 @@ class TPreviewPane : public QWidget, public IPreviewView {
   void PaintPicture(QPainter& painter);
 
   TPreviewModel model_;
-  TPreviewLook look_;
+  bool dark_ = true;  // screen colours on black, else print colours on white
   QImage image_;
   TImageKey imageFor_;
   TImageKey requested_;

@@ -9,24 +9,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/PreviewModel.h"
 #include "picture/DrawingPicture.h"
 #include "util/TextUtils.h"
 
 namespace veltrano::win32 {
-
-struct TPaneLook {
-  bool Dark = false;
-  int HighlightGroup = -1;  // -1: none
-  int HighlightLayer = -1;  // group * 16 + layer, -1: none
-  bool operator==(const TPaneLook&) const = default;
-};
 
 // One image to draw: the picture, or without one the pane's text (its state's), at a size.
 struct TPaneImageRequest {
   const TDrawingPicture* Picture = nullptr;
   Text PaneText;
   int Width = 0, Height = 0;
-  TPaneLook Look;
+  TPreviewLook Look;
   LOGFONTW Face{};  // the windows' font, at the pane's resolution, for the pane's text
 };
 
@@ -35,8 +29,6 @@ struct TPanePixels {
   std::vector<std::uint32_t> Bits;
   int Width = 0, Height = 0;
 };
-
-std::uint32_t PaneBackground(bool dark);
 
 // Empty pixels when `stop` was raised before the image was finished, or GDI refused a bitmap.
 TPanePixels DrawPaneImage(const TPaneImageRequest& request, const std::atomic<bool>* stop = nullptr);

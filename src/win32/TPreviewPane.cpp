@@ -200,7 +200,7 @@ TPreviewPane::TImageKey TPreviewPane::Wanted() const {
   key.State = model_->State();
   key.File = model_->File().get();
   // The highlight changes a picture only; the pane's text stays as it is.
-  if (key.File) key.Look = {dark_, model_->HighlightedGroup(), model_->HighlightedLayer()};
+  if (key.File) key.Look = model_->Look(dark_);
   return key;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "JwwDrawingBytes.h"
 #include "PictureKit.h"
 #include "PostedCalls.h"
@@ -172,4 +175,94 @@ TEST_F(PreviewFixture, NewFocusAbandonsTheOneUnderWay) {
     return model.LayerRows()[3].Changes;
   }));
   EXPECT_EQ(model.LayerRows()[3].NewName, u"\u58C1");
+}
+
+TEST(PreviewLook, ColoursOnEitherBackground) {
+  struct Case {
+    std::uint32_t screen, print;
+    int group;  // of the primitive; group 1 is highlighted where a highlight is asked
+    bool highlight;
+    std::uint32_t onDark, onLight;
+  };
+  const Case cases[] = {
+      // No highlight: the pen's own colour for the background.
+      {0xFF0000, 0x0000FF, 0, false, 0xFF0000, 0x0000FF},
+      // A pen of the background's colour is drawn grey, not left unseen.
+      {0x000000, 0xFFFFFF, 0, false, 0x808080, 0x808080},
+      // Highlighted: full colour; outside it a quarter of the colour over the background.
+      {0xFF0000, 0x0000FF, 1, true, 0xFF0000, 0x0000FF},
+      {0xFFFFFF, 0x000000, 0, true, 0x3F3F3F, 0xBFBFBF},
+      {0xFF8040, 0x204080, 0, true, 0x3F2010, 0xC7CFDF},
+      {0x000000, 0xFFFFFF, 0, true, 0x202020, 0xDFDFDF},  // grey first, then dimmed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.screen << " " << c.print << " group " << c.group);
+    TPrimitive p;
+    p.ScreenColor = c.screen;
+    p.PrintColor = c.print;
+    p.Group = static_cast<std::uint8_t>(c.group);
+    const int group = c.highlight ? 1 : -1;
+    EXPECT_EQ((TPreviewLook{true, group, -1}.ColourOf(p)), c.onDark);
+    EXPECT_EQ((TPreviewLook{false, group, -1}.ColourOf(p)), c.onLight);
+  }
+  // A highlighted layer takes its layer alone, whatever the group.
+  TPrimitive p;
+  p.Group = 1;
+  p.Layer = 4;
+  const TPreviewLook layer{true, -1, 1 * 16 + 4};
+  EXPECT_TRUE(layer.Highlighted(p));
+  p.Layer = 5;
+  EXPECT_FALSE(layer.Highlighted(p));
+  EXPECT_TRUE(TPreviewLook{}.Highlighted(p));
+  // The dimmed colour itself: every channel a quarter of the way from the background.
+  EXPECT_EQ(DimmedColour(0xFFFFFF, true), 0x3F3F3Fu);
+  EXPECT_EQ(DimmedColour(0x000000, false), 0xBFBFBFu);
+  EXPECT_EQ(DimmedColour(0x000000, true), 0x000000u);
+  EXPECT_EQ(DimmedColour(0xFFFFFF, false), 0xFFFFFFu);
+}
+
+TEST(PreviewFit, ExtentsIntoPanes) {
+  const auto extent = [](double x0, double y0, double x1, double y1) {
+    TPictureExtent e;
+    e.Add({x0, y0});
+    e.Add({x1, y1});
+    return e;
+  };
+  struct Case {
+    TPictureExtent extent;
+    int width, height;
+    double scale;
+    TPicturePoint low, high;  // where the extent's corners (MinX, MinY) and (MaxX, MaxY) land
+  };
+  const Case cases[] = {
+      // Wider than the pane: the width decides; centred up and down.
+      {extent(0, 0, 200, 50), 216, 116, 1, {8, 83}, {208, 33}},
+      // Taller: the height decides; centred side to side. The aspect is kept.
+      {extent(-10, -10, 10, 90), 116, 216, 2, {38, 208}, {78, 8}},
+      // Exactly the room inside the margin.
+      {extent(100, 100, 110, 105), 36, 26, 2, {8, 18}, {28, 8}},
+      // No width: the height alone; a line across no height: the width alone.
+      {extent(5, 0, 5, 10), 100, 100, 8.4, {50, 92}, {50, 8}},
+      {extent(0, 5, 10, 5), 100, 100, 8.4, {8, 50}, {92, 50}},
+      // A single point: scale 1, in the middle.
+      {extent(3, 4, 3, 4), 100, 60, 1, {50, 30}, {50, 30}},
+      // A pane smaller than its margins still gets a scale.
+      {extent(0, 0, 10, 10), 10, 10, 0.1, {4.5, 5.5}, {5.5, 4.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale);
+    const std::optional<TPreviewFit> fit = FitPreview(c.extent, c.width, c.height);
+    ASSERT_TRUE(fit);
+    EXPECT_DOUBLE_EQ(fit->Scale, c.scale);
+    const TPicturePoint low = (*fit)({c.extent.MinX, c.extent.MinY});
+    const TPicturePoint high = (*fit)({c.extent.MaxX, c.extent.MaxY});
+    EXPECT_DOUBLE_EQ(low.x, c.low.x);
+    EXPECT_DOUBLE_EQ(low.y, c.low.y);
+    EXPECT_DOUBLE_EQ(high.x, c.high.x);
+    EXPECT_DOUBLE_EQ(high.y, c.high.y);
+  }
+  // Nothing to place: an empty drawing, an extent that is no number or too wide for a double.
+  EXPECT_FALSE(FitPreview(TPictureExtent{}, 100, 100));
+  EXPECT_FALSE(FitPreview(extent(0, 0, std::numeric_limits<double>::infinity(), 1), 100, 100));
+  EXPECT_FALSE(FitPreview(extent(-1e308, 0, 1e308, 1), 100, 100));
 }
