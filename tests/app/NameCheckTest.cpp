@@ -83,6 +83,117 @@ TEST_F(NameCheck, AgreesWithTheDryRunAndTheConvertedCopyConforms) {
   }
 }
 
+// A name of a given width in half-width units, and what a field of `limit` units keeps of it:
+// whole characters only, a full-width one (or one outside the basic plane) being two units.
+struct TSizedName {
+  std::string What;
+  Text Name;
+  Text Written;
+};
+
+std::vector<TSizedName> NamesAroundLimit(int limit) {
+  const Text wide = u"あ", pair = u"\U00020BB7", kana = u"ｱ";
+  std::vector<TSizedName> out;
+  for (const int units : {limit - 1, limit, limit + 1}) {
+    const bool odd = units % 2 != 0, over = units > limit;
+    const std::string at = std::to_string(units) + " units of " + std::to_string(limit) + ", ";
+    out.push_back({at + "half-width", Text(units, u'a'), Text(std::min(units, limit), u'a')});
+    // limit is even: one unit over is an odd width, and the last whole character that fits ends at the limit.
+    out.push_back({at + "full-width, half-width last", RepeatText(wide, units / 2) + (odd ? u"a" : u""),
+                   RepeatText(wide, units / 2) + (odd && !over ? u"a" : u"")});
+    out.push_back({at + "half-width first, full-width", (odd ? u"a" : u"") + RepeatText(wide, units / 2),
+                   (odd ? u"a" : u"") + RepeatText(wide, over ? units / 2 - 1 : units / 2)});
+    out.push_back({at + "outside the basic plane", RepeatText(pair, units / 2) + (odd ? kana : u""),
+                   RepeatText(pair, units / 2) + (odd && !over ? kana : u"")});
+  }
+  return out;
+}
+
+// For names at, just below and just above each limit of each format, whether they come from the
+// set, from the drawing (kept slots), through rules, or from rules alone: the check reports, name
+// by name, what the dry run changes, and that is the name cut to the format's limit.
+TEST_F(NameCheck, AgreesWithTheDryRunAtEachFormatsLimit) {
+  enum class TFrom { Set, KeptFromDrawing, KeptThroughRule, RulesAlone, SetThroughRule };
+  const struct {
+    const char* What;
+    TFrom From;
+  } modes[] = {{"set", TFrom::Set},
+               {"kept from the drawing", TFrom::KeptFromDrawing},
+               {"kept, through a rule", TFrom::KeptThroughRule},
+               {"rules alone", TFrom::RulesAlone},
+               {"set, through a rule", TFrom::SetThroughRule}};
+  struct TFormat {
+    const char* File;
+    int GroupLimit, LayerLimit;
+  };
+  const TFormat formats[] = {{"a.jww", kJwwNameLimit, kJwwNameLimit},
+                             {"b.jwc", kJwcGroupNameLimit, kJwcLayerNameLimit}};
+  TJwDocuments docs;
+  for (const auto& mode : modes)
+    for (const TFormat& format : formats) {
+      const bool jwc = format.GroupLimit != kJwwNameLimit;
+      // A JWC drawing's fields cannot hold a name longer than the limit in the first place.
+      if (jwc && mode.From == TFrom::KeptFromDrawing) continue;
+      const std::vector<TSizedName> groups = NamesAroundLimit(format.GroupLimit);
+      const std::vector<TSizedName> layers = NamesAroundLimit(format.LayerLimit);
+
+      ResetConversionSettings(settings);
+      for (Text& n : settings.GroupNames) n.clear();
+      for (Text& n : settings.LayerNames) n.clear();
+      TNamePlan plan;
+      plan.UseNames = mode.From != TFrom::RulesAlone;
+      plan.KeepEmpty = mode.From == TFrom::KeptFromDrawing || mode.From == TFrom::KeptThroughRule;
+      std::vector<Text> drawingGroups(kGroupCount), drawingLayers(kLayerCount);
+      std::vector<TNameChange> expected;
+      const auto place = [&](TNameKind kind, int slot, const TSizedName& n) {
+        const bool isGroup = kind == TNameKind::Group;
+        const Text token = (isGroup ? u"g" : u"l") + IntToText(slot);
+        Text& inDrawing = (isGroup ? drawingGroups : drawingLayers)[slot];
+        Text& inSet = (isGroup ? settings.GroupNames : settings.LayerNames)[slot];
+        const bool ruled = mode.From == TFrom::KeptThroughRule || mode.From == TFrom::RulesAlone ||
+                           mode.From == TFrom::SetThroughRule;
+        if (ruled) plan.Rules.push_back({isGroup ? TRuleScope::Group : TRuleScope::Layer, token, n.Name});
+        switch (mode.From) {
+          case TFrom::Set: inSet = n.Name; break;
+          case TFrom::KeptFromDrawing: inDrawing = n.Name; break;
+          case TFrom::KeptThroughRule:
+          case TFrom::RulesAlone: inDrawing = token; break;
+          case TFrom::SetThroughRule: inSet = token; break;
+        }
+        if (inDrawing != n.Written) expected.push_back({kind, slot, inDrawing, n.Written});
+      };
+      for (std::size_t i = 0; i < groups.size(); ++i) place(TNameKind::Group, static_cast<int>(i), groups[i]);
+      for (std::size_t i = 0; i < layers.size(); ++i) place(TNameKind::Layer, static_cast<int>(i), layers[i]);
+
+      if (jwc) {
+        JwcFileBuilder b = JwcDrawingOfEveryKind();
+        for (int g = 0; g < kGroupCount; ++g) b.groupNames[g] = ToUtf8(drawingGroups[g]);  // ASCII tokens
+        for (int l = 0; l < kLayerCount; ++l) b.layerNames[l] = ToUtf8(drawingLayers[l]);
+        Source(format.File, b.Build());
+      } else {
+        THeaderSample header = MakeHeaderSample(700);
+        header.allUnicode = true;
+        for (int g = 0; g < kGroupCount; ++g) header.groups[g].aStrGLayName = drawingGroups[g];
+        for (int l = 0; l < kLayerCount; ++l) header.layers[l].aStrLayName = drawingLayers[l];
+        Source(format.File, SmallDrawing(header));
+      }
+
+      const std::string what = std::string(format.File) + ", " + mode.What;
+      TBatchOptions dry;
+      dry.DryRun = true;
+      dry.Names = &plan;
+      const TBatchReport report = Run({FromUtf8(format.File)}, {}, dry);
+      ASSERT_EQ(report.Files.size(), 1u) << what;
+      ASSERT_EQ(report.Files[0].Outcome, TFileOutcome::Checked) << what;
+      const std::vector<TNameChange> dryRun = GroupAndLayerChanges(report.Files[0]);
+      const TCheckResult check = CheckDrawing(docs, report.Files[0].Source, settings, plan);
+      ASSERT_TRUE(check.Reason.empty()) << what;
+      ExpectSameChanges(check.Differences, dryRun, what + ": check and dry run");
+      ExpectSameChanges(dryRun, expected, what + ": dry run and the names cut to the limit");
+      if (HasFailure()) return;  // one case's differences are enough to read
+    }
+}
+
 TEST_F(NameCheck, RulesAloneMoveNoNameAndUnreadableFilesGetAReason) {
   Source("a.jww", SmallDrawing(600));
   TJwDocuments docs;
