@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BatchConvertFixture.h"
+#include "NameWidths.h"
 #include "app/NameCheck.h"
 
 namespace veltrano::batchtest {
@@ -81,32 +82,6 @@ TEST_F(NameCheck, AgreesWithTheDryRunAndTheConvertedCopyConforms) {
     // Without the kept slots the copy no longer conforms: the set empties the others.
     EXPECT_FALSE(CheckDrawing(docs, JoinPath(DestFolder(), name), settings, TNamePlan{}).Conforms());
   }
-}
-
-// A name of a given width in half-width units, and what a field of `limit` units keeps of it:
-// whole characters only, a full-width one (or one outside the basic plane) being two units.
-struct TSizedName {
-  std::string What;
-  Text Name;
-  Text Written;
-};
-
-std::vector<TSizedName> NamesAroundLimit(int limit) {
-  const Text wide = u"あ", pair = u"\U00020BB7", kana = u"ｱ";
-  std::vector<TSizedName> out;
-  for (const int units : {limit - 1, limit, limit + 1}) {
-    const bool odd = units % 2 != 0, over = units > limit;
-    const std::string at = std::to_string(units) + " units of " + std::to_string(limit) + ", ";
-    out.push_back({at + "half-width", Text(units, u'a'), Text(std::min(units, limit), u'a')});
-    // limit is even: one unit over is an odd width, and the last whole character that fits ends at the limit.
-    out.push_back({at + "full-width, half-width last", RepeatText(wide, units / 2) + (odd ? u"a" : u""),
-                   RepeatText(wide, units / 2) + (odd && !over ? u"a" : u"")});
-    out.push_back({at + "half-width first, full-width", (odd ? u"a" : u"") + RepeatText(wide, units / 2),
-                   (odd ? u"a" : u"") + RepeatText(wide, over ? units / 2 - 1 : units / 2)});
-    out.push_back({at + "outside the basic plane", RepeatText(pair, units / 2) + (odd ? kana : u""),
-                   RepeatText(pair, units / 2) + (odd && !over ? kana : u"")});
-  }
-  return out;
 }
 
 // For names at, just below and just above each limit of each format, whether they come from the
