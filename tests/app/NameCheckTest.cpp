@@ -101,12 +101,12 @@ TEST_F(NameCheck, AgreesWithTheDryRunAtEachFormatsLimit) {
     const char* File;
     int GroupLimit, LayerLimit;
   };
-  const TFormat formats[] = {{"a.jww", kJwwNameLimit, kJwwNameLimit},
-                             {"b.jwc", kJwcGroupNameLimit, kJwcLayerNameLimit}};
+  // In half-width units: a JWW name field, and JWC's fixed fields of 16 and 8 bytes.
+  const TFormat formats[] = {{"a.jww", 254, 254}, {"b.jwc", 16, 8}};
   TJwDocuments docs;
   for (const auto& mode : modes)
     for (const TFormat& format : formats) {
-      const bool jwc = format.GroupLimit != kJwwNameLimit;
+      const bool jwc = format.GroupLimit != 254;
       // A JWC drawing's fields cannot hold a name longer than the limit in the first place.
       if (jwc && mode.From == TFrom::KeptFromDrawing) continue;
       const std::vector<TSizedName> groups = NamesAroundLimit(format.GroupLimit);
