@@ -250,12 +250,21 @@ int ComparePaddedLeft(std::u16string_view a, std::u16string_view b) {
   return 0;
 }
 
+// The "設定" column's cells in their order: empty (names not read), counts, then the word for a
+// drawing that conforms. A count has up to three digits and the word is two characters wide in
+// Japanese, so the padded comparison alone would put the word among the counts.
+int CheckCellRank(std::u16string_view text) {
+  if (text.empty()) return 0;
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }) ? 1 : 2;
+}
+
 }  // namespace
 
 int CompareRows(const TFileRow& a, const TFileRow& b, int column, bool descending) {
   const TFileRow& first = descending ? b : a;
   const TFileRow& second = descending ? a : b;
   const std::u16string_view x = first.Column(column), y = second.Column(column);
+  if (column == ColCheck && CheckCellRank(x) != CheckCellRank(y)) return CheckCellRank(x) < CheckCellRank(y) ? -1 : 1;
   return column == ColSize || column == ColCheck ? ComparePaddedLeft(x, y) : CompareListTexts(x, y);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BatchConvertFixture.h"
+#include "NameWidths.h"
 #include "app/NameCheck.h"
 
 namespace veltrano::batchtest {
@@ -81,6 +82,91 @@ TEST_F(NameCheck, AgreesWithTheDryRunAndTheConvertedCopyConforms) {
     // Without the kept slots the copy no longer conforms: the set empties the others.
     EXPECT_FALSE(CheckDrawing(docs, JoinPath(DestFolder(), name), settings, TNamePlan{}).Conforms());
   }
+}
+
+// For names at, just below and just above each limit of each format, whether they come from the
+// set, from the drawing (kept slots), through rules, or from rules alone: the check reports, name
+// by name, what the dry run changes, and that is the name cut to the format's limit.
+TEST_F(NameCheck, AgreesWithTheDryRunAtEachFormatsLimit) {
+  enum class TFrom { Set, KeptFromDrawing, KeptThroughRule, RulesAlone, SetThroughRule };
+  const struct {
+    const char* What;
+    TFrom From;
+  } modes[] = {{"set", TFrom::Set},
+               {"kept from the drawing", TFrom::KeptFromDrawing},
+               {"kept, through a rule", TFrom::KeptThroughRule},
+               {"rules alone", TFrom::RulesAlone},
+               {"set, through a rule", TFrom::SetThroughRule}};
+  struct TFormat {
+    const char* File;
+    int GroupLimit, LayerLimit;
+  };
+  // In half-width units: a JWW name field, and JWC's fixed fields of 16 and 8 bytes.
+  const TFormat formats[] = {{"a.jww", 254, 254}, {"b.jwc", 16, 8}};
+  TJwDocuments docs;
+  for (const auto& mode : modes)
+    for (const TFormat& format : formats) {
+      const bool jwc = format.GroupLimit != 254;
+      // A JWC drawing's fields cannot hold a name longer than the limit in the first place.
+      if (jwc && mode.From == TFrom::KeptFromDrawing) continue;
+      const std::vector<TSizedName> groups = NamesAroundLimit(format.GroupLimit);
+      const std::vector<TSizedName> layers = NamesAroundLimit(format.LayerLimit);
+
+      ResetConversionSettings(settings);
+      for (Text& n : settings.GroupNames) n.clear();
+      for (Text& n : settings.LayerNames) n.clear();
+      TNamePlan plan;
+      plan.UseNames = mode.From != TFrom::RulesAlone;
+      plan.KeepEmpty = mode.From == TFrom::KeptFromDrawing || mode.From == TFrom::KeptThroughRule;
+      std::vector<Text> drawingGroups(kGroupCount), drawingLayers(kLayerCount);
+      std::vector<TNameChange> expected;
+      const auto place = [&](TNameKind kind, int slot, const TSizedName& n) {
+        const bool isGroup = kind == TNameKind::Group;
+        const Text token = (isGroup ? u"g" : u"l") + IntToText(slot);
+        Text& inDrawing = (isGroup ? drawingGroups : drawingLayers)[slot];
+        Text& inSet = (isGroup ? settings.GroupNames : settings.LayerNames)[slot];
+        const bool ruled = mode.From == TFrom::KeptThroughRule || mode.From == TFrom::RulesAlone ||
+                           mode.From == TFrom::SetThroughRule;
+        if (ruled) plan.Rules.push_back({isGroup ? TRuleScope::Group : TRuleScope::Layer, token, n.Name});
+        switch (mode.From) {
+          case TFrom::Set: inSet = n.Name; break;
+          case TFrom::KeptFromDrawing: inDrawing = n.Name; break;
+          case TFrom::KeptThroughRule:
+          case TFrom::RulesAlone: inDrawing = token; break;
+          case TFrom::SetThroughRule: inSet = token; break;
+        }
+        if (inDrawing != n.Written) expected.push_back({kind, slot, inDrawing, n.Written});
+      };
+      for (std::size_t i = 0; i < groups.size(); ++i) place(TNameKind::Group, static_cast<int>(i), groups[i]);
+      for (std::size_t i = 0; i < layers.size(); ++i) place(TNameKind::Layer, static_cast<int>(i), layers[i]);
+
+      if (jwc) {
+        JwcFileBuilder b = JwcDrawingOfEveryKind();
+        for (int g = 0; g < kGroupCount; ++g) b.groupNames[g] = ToUtf8(drawingGroups[g]);  // ASCII tokens
+        for (int l = 0; l < kLayerCount; ++l) b.layerNames[l] = ToUtf8(drawingLayers[l]);
+        Source(format.File, b.Build());
+      } else {
+        THeaderSample header = MakeHeaderSample(700);
+        header.allUnicode = true;
+        for (int g = 0; g < kGroupCount; ++g) header.groups[g].aStrGLayName = drawingGroups[g];
+        for (int l = 0; l < kLayerCount; ++l) header.layers[l].aStrLayName = drawingLayers[l];
+        Source(format.File, SmallDrawing(header));
+      }
+
+      const std::string what = std::string(format.File) + ", " + mode.What;
+      TBatchOptions dry;
+      dry.DryRun = true;
+      dry.Names = &plan;
+      const TBatchReport report = Run({FromUtf8(format.File)}, {}, dry);
+      ASSERT_EQ(report.Files.size(), 1u) << what;
+      ASSERT_EQ(report.Files[0].Outcome, TFileOutcome::Checked) << what;
+      const std::vector<TNameChange> dryRun = GroupAndLayerChanges(report.Files[0]);
+      const TCheckResult check = CheckDrawing(docs, report.Files[0].Source, settings, plan);
+      ASSERT_TRUE(check.Reason.empty()) << what;
+      ExpectSameChanges(check.Differences, dryRun, what + ": check and dry run");
+      ExpectSameChanges(dryRun, expected, what + ": dry run and the names cut to the limit");
+      if (HasFailure()) return;  // one case's differences are enough to read
+    }
 }
 
 TEST_F(NameCheck, RulesAloneMoveNoNameAndUnreadableFilesGetAReason) {

@@ -1,6 +1,8 @@
 // File arguments with "*" and "?", which Windows' command prompt hands over as typed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "CliFixtures.h"
@@ -54,3 +56,25 @@ TEST(CliWildcards, ConvertExpandsThemAsWindowsProgramsDo) {
   EXPECT_TRUE(Contains(missing.Err, "file '" + none + "' does not exist")) << missing.Err;
 }
 #endif
+
+// A drive with no folder part ("C:*.jww") means the current folder of that drive: every match
+// keeps the drive, or it would name a file of the program's current folder instead.
+TEST(CliWildcards, ADriveWithoutAFolderKeepsItsDrive) {
+  if (!platform::IsWindows()) GTEST_SKIP() << "a POSIX shell expands wildcards before the program starts";
+  TTempDir dir;
+  const Text folder = dir.Path();
+  ASSERT_TRUE(folder.size() > 2 && folder[1] == u':') << ToUtf8(folder);
+  const std::string drive = ToUtf8(folder.substr(0, 2));
+  WriteJwc(dir.File(u"a.jwc"));
+  WriteJwc(dir.File(u"B.JWC"));
+  // The program starts in this process's current folder, which is then the drive's too.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(platform::FsPath(folder));
+  const TRun info = Cli({"info", "--json", drive + "*.jwc"});
+  std::filesystem::current_path(before);
+  ASSERT_EQ(info.Status, 0) << info.Out << info.Err;
+  const auto facts = nlohmann::json::parse(info.Out);
+  ASSERT_EQ(facts.size(), 2u) << info.Out;
+  EXPECT_EQ(facts[0]["file"], drive + "a.jwc");
+  EXPECT_EQ(facts[1]["file"], drive + "B.JWC");
+}

@@ -6,10 +6,11 @@
 
 namespace veltrano::testkit {
 
-// A small drawing of every kind, built from the layout.
-inline TBytes SmallDrawing(std::int32_t v) {
+// A small drawing of every kind, built from the layout, with the header section of `header`.
+inline TBytes SmallDrawing(const THeaderSample& header) {
+  const std::int32_t v = header.version;
   TByteBuilder b;
-  b.Bytes(BuildHeader(MakeHeaderSample(v)).bytes);
+  b.Bytes(BuildHeader(header).bytes);
   TArchiveBytes arc(static_cast<std::uint16_t>(v));
   const TAttrVals att{0, 1, 2, 0, 3, 1, 0};
   PutCount(b, 4);
@@ -35,5 +36,7 @@ inline TBytes SmallDrawing(std::int32_t v) {
   if (v >= 700) b.I32(0);
   return b.Get();
 }
+
+inline TBytes SmallDrawing(std::int32_t v) { return SmallDrawing(MakeHeaderSample(v)); }
 
 }  // namespace veltrano::testkit

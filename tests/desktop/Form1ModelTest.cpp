@@ -13,6 +13,7 @@
 #include "desktop/BatchReportModel.h"
 #include "desktop/Form1Model.h"
 #include "jww/JwwUnit.h"
+#include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 
 using namespace veltrano;
@@ -307,6 +308,39 @@ TEST_F(Form1, HeaderClicksFlipTheDirectionWhicheverColumn) {
     EXPECT_EQ(RowNames(), c.names) << "click " << step;
   }
   EXPECT_EQ(view.resets, 4);
+}
+
+// The "設定" column by value: counts in numeric order (up to 272, every group and layer
+// name), the word for a drawing that conforms after every count, and empty cells (names
+// that cannot be read, files that are no drawing) before all, in either language's word.
+TEST_F(Form1, TheCheckColumnSortsCountsByValueWithEmptyCellsFirstAndTheConformingWordLast) {
+  for (const TLanguage language : {TLanguage::Japanese, TLanguage::English}) {
+    const Text conforms = ProgramText(TTextId::CheckConforms, language);  // "一致", "Match"
+    const std::vector<std::pair<Text, Text>> listed = {
+        {u"a.jww", u"10"},  {u"b.jww", conforms}, {u"c.txt", u""},   {u"d.jww", u"9"},   {u"e.jwc", u"100"},
+        {u"f.jww", u"1"},   {u"g.jww", u"272"},   {u"h.jww", u"99"}, {u"i.jww", conforms}, {u"j.jww", u""},
+        {u"k.jww", u"2"},   {u"l.jww", u"20"}};
+    model.Rows.clear();
+    for (const auto& [name, check] : listed) {
+      TFileRow r;
+      r.Name = name;
+      r.Check = check;
+      model.Rows.push_back(r);
+    }
+    // Equal cells keep the order they had: the same in both directions.
+    const std::vector<Text> ascending = {u"c.txt", u"j.jww", u"f.jww", u"k.jww", u"d.jww", u"a.jww",
+                                         u"l.jww", u"h.jww", u"e.jwc", u"g.jww", u"b.jww", u"i.jww"};
+    const std::vector<Text> descending = {u"b.jww", u"i.jww", u"g.jww", u"e.jwc", u"h.jww", u"l.jww",
+                                          u"a.jww", u"d.jww", u"k.jww", u"f.jww", u"c.txt", u"j.jww"};
+    model.ListView1ColumnClick(ColCheck);
+    ASSERT_EQ(model.SortIndicator(), (TForm1Model::TSortIndicator{ColCheck, true}));
+    EXPECT_EQ(RowNames(), descending) << ToUtf8(conforms);
+    model.ListView1ColumnClick(ColCheck);
+    EXPECT_EQ(RowNames(), ascending) << ToUtf8(conforms);
+    model.ListView1ColumnClick(ColCheck);  // from the ascending order back
+    EXPECT_EQ(RowNames(), descending) << ToUtf8(conforms);
+    model.ListView1ColumnClick(ColName);  // leaves the next click on the column descending again
+  }
 }
 
 // The header's arrow: shown from the first click with the direction the rows have, gone

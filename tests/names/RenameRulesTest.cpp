@@ -48,6 +48,68 @@ TEST(RenameRules, PatternMatchesWholeNameAndCapturesFirstStar) {
   }
 }
 
+// Every ASCII letter matches its other case wherever it stands in the pattern: in the
+// literal start, after "?", before and after "*". Neighbours of the letter ranges
+// ("@" "[" "`" "{") and letters outside ASCII only match themselves.
+TEST(RenameRules, CaseIsIgnoredForEveryAsciiLetterAndNothingElse) {
+  const auto at = [](const char16_t* shape, char16_t c) {
+    Text out;
+    for (const char16_t* p = shape; *p != 0; ++p) out += *p == u'#' ? c : *p;
+    return out;
+  };
+  const char16_t* shapes[] = {u"#", u"x#y", u"?#", u"#*", u"*#", u"*-#-*"};
+  // The name fills the pattern's wildcards with a plain character.
+  const auto matches = [&](char16_t inPattern, char16_t inName, const char16_t* shape) {
+    Text name = at(shape, inName);
+    for (char16_t& c : name)
+      if (c == u'?' || c == u'*') c = u'q';
+    return MatchNamePattern(at(shape, inPattern), name);
+  };
+  for (char16_t upper = u'A'; upper <= u'Z'; ++upper) {
+    const char16_t lower = static_cast<char16_t>(upper + 0x20);
+    for (const char16_t* shape : shapes) {
+      const std::string where = ToUtf8(at(shape, upper));
+      EXPECT_TRUE(matches(upper, lower, shape)) << where << " on its lower case";
+      EXPECT_TRUE(matches(lower, upper, shape)) << where << " on its upper case, pattern lower";
+      EXPECT_TRUE(matches(upper, upper, shape)) << where;
+      EXPECT_TRUE(matches(lower, lower, shape)) << where;
+      EXPECT_FALSE(matches(upper, static_cast<char16_t>(u'a' + (upper - u'A' + 1) % 26), shape)) << where;
+    }
+  }
+  struct TNoFold {
+    char16_t A, B;
+  };
+  const TNoFold noFold[] = {
+      {u'@', u'`'}, {u'[', u'{'}, {u'\\', u'|'}, {u']', u'}'}, {u'^', u'~'},  // 0x20 apart, not letters
+      {u'Ａ', u'ａ'}, {u'Ｚ', u'ｚ'},                                         // full-width
+      {u'Α', u'α'}, {u'Ω', u'ω'},                                             // Greek
+      {u'Д', u'д'}, {u'Я', u'я'},                                             // Cyrillic
+      {u'É', u'é'}, {u'ß', u's'}, {u'ẞ', u'ß'},                               // Latin beyond ASCII
+      {u'K', u'\u212A'}, {u'k', u'\u212A'},                                  // Kelvin sign
+      {u's', u'\u017F'}, {u'S', u'\u017F'},                                  // long s
+      {u'i', u'\u0130'}, {u'I', u'\u0131'},                                  // dotted and dotless i
+  };
+  for (const TNoFold& c : noFold)
+    for (const char16_t* shape : shapes) {
+      const std::string where = ToUtf8(at(shape, c.A)) + " / " + ToUtf8(at(shape, c.B));
+      EXPECT_FALSE(matches(c.A, c.B, shape)) << where;
+      EXPECT_FALSE(matches(c.B, c.A, shape)) << where;
+      EXPECT_TRUE(matches(c.B, c.B, shape)) << where;
+    }
+  // "ß" is one character, "SS" two: no rule of case makes them one another.
+  EXPECT_FALSE(MatchNamePattern(u"SS", u"ß"));
+  EXPECT_FALSE(MatchNamePattern(u"ß", u"SS"));
+
+  // The rules apply the same fold to the names they rename.
+  const TRenameRules rules = {{TRuleScope::All, u"abcdefghijklmnopqrstuvwxyz-*", u"*"},
+                              {TRuleScope::All, u"*-ABCDEFGHIJKLMNOPQRSTUVWXYZ", u"*"}};
+  Text renamed;
+  ASSERT_TRUE(RenameByRules(rules, false, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ-壁", renamed));
+  EXPECT_EQ(ToUtf8(renamed), "壁");
+  ASSERT_TRUE(RenameByRules(rules, true, u"柱-abcdefghijklmnopqrstuvwxyz", renamed));
+  EXPECT_EQ(ToUtf8(renamed), "柱");
+}
+
 TEST(RenameRules, ManyStarsOverALongName) {
   // Many stars against a long name that never matches: a backtracking matcher takes ages here.
   const Text pattern = RepeatText(u"*a", 120) + u"b";
