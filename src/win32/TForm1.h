@@ -80,6 +80,15 @@ class TForm1 : public IForm1View {
 
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages Handle passes on.
+  void OnDpiChanged(int dpi, const RECT& frame);
+  void OnLButtonDown(int x);
+  void OnMouseMove(int x);
+  void OnDestroy();
+  // Whether a client x lies on the splitter after the tree or on the one before the pane.
+  bool OnPanelSplitter(int x) const;
+  bool OnPaneSplitter(int x) const;
+  bool OnSplitterUnderCursor() const;
   void CreateControls();
   void Layout();
   void Notify(NMHDR* header);
