@@ -374,12 +374,7 @@ bool TForm2::PickCsvToSave(Text& path) { return Pick(this, 2, path); }
 
 void TForm2::SetClicked(bool (TNameSetsModel::*handler)()) {
   if (!Sets) return;
-  const bool needsSet = handler == &TNameSetsModel::LoadClick || handler == &TNameSetsModel::RemoveClick;
-  if (!needsSet || Sets->Selected >= 0) {
-    ((*Sets).*handler)();
-  } else {
-    ShowMessage(ProgramText(TTextId::SetNoneChosen));
-  }
+  ((*Sets).*handler)();
   LoadSets();
   Load();
 }

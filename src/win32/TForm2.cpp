@@ -630,9 +630,7 @@ bool TForm2::SetButtonClicked(int id) {
                                                                : nullptr;
   if (!set) return false;
   if (!Sets) return true;
-  const bool needsSet = id == IDC_FORM2_SETLOAD || id == IDC_FORM2_SETREMOVE;
-  if (needsSet && Sets->Selected < 0) ShowMessage(ProgramText(TTextId::SetNoneChosen));
-  else ((*Sets).*set)();
+  ((*Sets).*set)();
   LoadSets();
   for (int b : {IDC_FORM2_SETLOAD, IDC_FORM2_SETREMOVE}) EnableWindow(GetDlgItem(hwnd_, b), !Sets->Sets().empty());
   Load();
