@@ -313,11 +313,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Layout();
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) == Control(IDC_LABEL1)) {
-        // Label1 on white.
-        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-      }
+      if (reinterpret_cast<HWND>(lParam) == Control(IDC_LABEL1)) return OnLabel1Colour(reinterpret_cast<HDC>(wParam));
       break;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) == hwnd_ && OnSplitterUnderCursor()) {
@@ -332,28 +328,19 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       OnMouseMove(static_cast<short>(LOWORD(lParam)));
       return 0;
     case WM_LBUTTONUP:
-      if (dragging_ || draggingPane_) {
-        dragging_ = draggingPane_ = false;
-        ReleaseCapture();
-      }
+      OnLButtonUp();
       return 0;
     case WM_TIMER:
       if (wParam == kTimer1 && !closed_) model_->Timer1Timer(tree_->SelectFolder());
       return 0;
-    case WM_NOTIFY: {
-      LRESULT result = 0;
-      if (pane_ && pane_->Notify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
-      Notify(reinterpret_cast<NMHDR*>(lParam));
-      return 0;
-    }
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return 0;
-    case kRunCall: {
-      std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
-      if (!closed_) (*call)();
+    case kRunCall:
+      RunPostedCall(reinterpret_cast<std::function<void()>*>(lParam));
       return 0;
-    }
     case WM_QUERYENDSESSION:
       return TRUE;  // the end is not refused; a batch stops once it comes (WM_ENDSESSION)
     case WM_ENDSESSION:
@@ -371,6 +358,26 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// Label1 on white.
+LRESULT TForm1::OnLabel1Colour(HDC dc) {
+  SetBkColor(dc, RGB(255, 255, 255));
+  return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+}
+
+// The preview pane answers its own notifications; the window the rest.
+LRESULT TForm1::OnNotify(NMHDR* header) {
+  LRESULT result = 0;
+  if (pane_ && pane_->Notify(header, result)) return result;
+  Notify(header);
+  return 0;
+}
+
+// A call PostToWindowThread sent; dropped once the window is closed.
+void TForm1::RunPostedCall(std::function<void()>* posted) {
+  std::unique_ptr<std::function<void()>> call(posted);
+  if (!closed_) (*call)();
 }
 
 // Moved onto a monitor of another resolution: the system proposes the new frame.
@@ -419,6 +426,13 @@ void TForm1::OnMouseMove(int x) {
     const int width = client.right - x - S(kSplitterWidth) / 2;
     view_.PreviewWidth = std::clamp(MulDiv(width, 96, dpi_), kMinPaneWidth, 4000);
     Layout();
+  }
+}
+
+void TForm1::OnLButtonUp() {
+  if (dragging_ || draggingPane_) {
+    dragging_ = draggingPane_ = false;
+    ReleaseCapture();
   }
 }
 
