@@ -58,6 +58,13 @@ bool ImagesCopiedOut(const TJwwData& jww) {
   return true;
 }
 
+// A bound image that a text shows and the save cannot write back is a loss the report
+// names, as it names a cut name.
+void AddImageWarnings(const TJwwData& jww, std::vector<TNameWarning>& warnings) {
+  for (const int i : jww.ImagesNotWrittenBack())
+    warnings.push_back({TNameWarningKind::ImageNotWritten, TNameKind::BoundImage, i, jww.BindImage[i].Fname, {}});
+}
+
 }  // namespace
 
 int TBatchReport::FailedCount() const {
@@ -112,6 +119,8 @@ Text NameLabel(TNameKind kind, int index, TLanguage language) {
       return ProgramText(TTextId::SxfColorLabel, language, {IntToText(index)});
     case TNameKind::SxfLineType:
       return ProgramText(TTextId::SxfLineTypeLabel, language, {IntToText(index)});
+    case TNameKind::BoundImage:
+      return ProgramText(TTextId::BoundImageLabel, language, {IntToText(index + 1)});
   }
   return {};
 }
@@ -130,6 +139,7 @@ Text ReasonText(const TFailReason& reason, TLanguage language) {
     case TFailKind::Unreadable: return withDetail(TTextId::ReasonUnreadable);
     case TFailKind::CannotWrite: return withDetail(TTextId::ReasonCannotWrite);
     case TFailKind::Images: return text(TTextId::ReasonImages);
+    case TFailKind::ImageNameTwice: return text(TTextId::ReasonImageNameTwice, {reason.Detail});
     case TFailKind::SameName: return text(TTextId::ReasonSameName);
     case TFailKind::NotAName: return text(TTextId::ReasonNotAName);
     case TFailKind::NoBackup: return text(TTextId::ReasonNoBackup);
@@ -145,6 +155,8 @@ Text NameWarningText(const TFileReport& file, const TNameWarning& warning, TLang
                      const Text& jwwUnicodeHint) {
   const auto quoted = [](const Text& t) { return u"\"" + t + u"\""; };
   const bool jwc = file.Format == u"JWC";
+  if (warning.Kind == TNameWarningKind::ImageNotWritten)
+    return ProgramText(TTextId::WarnImageNotWritten, language, {warning.Configured});
   if (warning.Kind == TNameWarningKind::Cut) {
     const int limit = !jwc ? kJwwNameLimit : warning.Name == TNameKind::Group ? kJwcGroupNameLimit : kJwcLayerNameLimit;
     return ProgramText(TTextId::WarnCut, language, {IntToText(limit), quoted(warning.Configured), quoted(warning.Written)});
@@ -221,6 +233,8 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
   if (dryRun) jww.BindImageExp = false;  // a dry run copies no image out
   if (!jww.FileIn(source)) {
     report.Reason = DocumentFailure(TFailKind::Unreadable, jww.LastError());
+  } else if (const int repeated = jww.ImageOfRepeatedName(); repeated >= 0) {
+    report.Reason = {TFailKind::ImageNameTwice, jww.BindImage[repeated].Fname};
   } else if (!dryRun && !ImagesCopiedOut(jww)) {
     report.Reason = {TFailKind::Images, {}};
   } else {
@@ -231,6 +245,7 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
     TNamesApplied applied = ApplyNames(jww, Planned() ? planned : settings_, unicodeOut);
     report.Changes = std::move(applied.Changes);
     report.Warnings = std::move(applied.Warnings);
+    AddImageWarnings(jww, report.Warnings);
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;

@@ -47,6 +47,7 @@ enum class TFailKind {
   Unreadable,    // Detail: the document's own error, when it gave one
   CannotWrite,   // Detail: the document's own error, when it gave one
   Images,        // the images bound into the drawing could not be copied out
+  ImageNameTwice,  // Detail: the name two images bound into the drawing share (in either case)
   SameName,      // a file of the same name was already written by this batch
   NotAName,      // the name does not name one entry of the destination folder
   NoBackup,      // the existing destination could not be copied to .BAK
@@ -83,7 +84,7 @@ struct TFileReport {
   Text Format;                          // "JWW" or "JWC" once recognised
   std::int32_t Version = 0;             // JWW format version once read
   std::vector<TNameChange> Changes;     // names that differ from the drawing's
-  std::vector<TNameWarning> Warnings;   // cuts and code-page losses
+  std::vector<TNameWarning> Warnings;   // cuts, code-page losses, images not written back
 };
 
 struct TBatchReport {

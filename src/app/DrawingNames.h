@@ -52,7 +52,8 @@ constexpr int kJwwNameLimit = 254;
 constexpr int kJwcGroupNameLimit = 16;
 constexpr int kJwcLayerNameLimit = 8;
 
-enum class TNameKind { Group, Layer, SxfColor, SxfLineType };
+// BoundImage names no name but an image bound into a JWW drawing, for its warnings.
+enum class TNameKind { Group, Layer, SxfColor, SxfLineType, BoundImage };
 
 // One name of a drawing that a conversion changes (or would change).
 struct TNameChange {
@@ -64,7 +65,10 @@ struct TNameChange {
 
 enum class TNameWarningKind {
   Cut,          // the configured name is longer than the format allows and is cut
-  CodePageLoss  // characters that code page 932 cannot hold will be written as "?"
+  CodePageLoss,  // characters that code page 932 cannot hold will be written as "?"
+  // A bound image a text shows is not written back: its name (Configured) is no plain file
+  // name, so it never had a work file. Name is TNameKind::BoundImage, Index its list index.
+  ImageNotWritten
 };
 
 struct TNameWarning {

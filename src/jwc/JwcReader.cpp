@@ -25,10 +25,11 @@ struct TItemReader {
 
 [[noreturn]] void ThrowShortFile() { throw EInOutError(TFailureKind::FileIO); }
 
-// Reads one record or name field; it fails only when the file gives no byte at all,
-// a record cut short keeps zeros behind what was read.
+// Reads one table, record or name field whole. A drawing that ends before what its header
+// announces is damaged: read with zeros for its missing bytes, it would convert with part of
+// its data silently gone.
 void ReadField(TBinaryReader& in, void* dst, std::size_t size) {
-  if (in.Read(dst, size) == 0) ThrowShortFile();
+  if (in.Read(dst, size) != size) ThrowShortFile();
 }
 
 }  // namespace
@@ -159,16 +160,13 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   EntMoji.assign(mojiCount, {});
   EntTen.assign(tenCount, {});
 
-  // Tables. Their reads are not checked one by one: a file ending among them
-  // fails at the latest at the name fields.
   where = "tables";
-  TUncheckedReads tables(in);
   {
     float xs[kJwcVtenCount] = {}, ys[kJwcVtenCount] = {};
     std::uint8_t lays[kJwcVtenCount] = {};
-    tables.Read(xs, sizeof xs);
-    tables.Read(ys, sizeof ys);
-    tables.Read(lays, sizeof lays);
+    ReadField(in, xs, sizeof xs);
+    ReadField(in, ys, sizeof ys);
+    ReadField(in, lays, sizeof lays);
     for (int i = 0; i < kJwcVtenCount; ++i) {
       EntVten[i].x = xs[i] * unit;
       EntVten[i].y = ys[i] * unit;
@@ -177,7 +175,7 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   }
   {
     std::uint16_t runs[4][kJwcMojiTypeCount] = {};
-    tables.Read(runs, sizeof runs);
+    ReadField(in, runs, sizeof runs);
     for (int i = 0; i < kJwcMojiTypeCount; ++i) {
       EntMjtp[i].penNo = runs[0][i];
       EntMjtp[i].width = runs[1][i];
@@ -187,22 +185,22 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   }
   if (Enthd.scaleF) {
     float scales[kJwcGroupCount] = {};
-    tables.Read(scales, sizeof scales);
+    ReadField(in, scales, sizeof scales);
     for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = scales[i];
   } else {
     std::uint16_t scales[kJwcGroupCount] = {};
-    tables.Read(scales, sizeof scales);
+    ReadField(in, scales, sizeof scales);
     for (int i = 0; i < kJwcGroupCount; ++i) EntLgrp[i].scale = static_cast<float>(scales[i]);
   }
   {
     std::uint8_t groupSrch[kJwcGroupCount] = {}, laySrch[kJwcLayerCount] = {};
     std::uint8_t groupDisp[kJwcGroupCount] = {}, layDisp[kJwcLayerCount] = {};
     std::uint8_t groupWlay[kJwcGroupCount] = {};
-    tables.Read(groupSrch, sizeof groupSrch);
-    tables.Read(laySrch, sizeof laySrch);
-    tables.Read(groupDisp, sizeof groupDisp);
-    tables.Read(layDisp, sizeof layDisp);
-    tables.Read(groupWlay, sizeof groupWlay);
+    ReadField(in, groupSrch, sizeof groupSrch);
+    ReadField(in, laySrch, sizeof laySrch);
+    ReadField(in, groupDisp, sizeof groupDisp);
+    ReadField(in, layDisp, sizeof layDisp);
+    ReadField(in, groupWlay, sizeof groupWlay);
     for (int i = 0; i < kJwcGroupCount; ++i) {
       EntLgrp[i].srchF = groupSrch[i];
       EntLgrp[i].dispF = groupDisp[i];
@@ -242,15 +240,15 @@ void TJwcData::ReadDrawing(TBinaryReader& in, std::string& where) {
   const std::int64_t areaSize = static_cast<std::int64_t>(Enthd.sBufAdr2) - Enthd.sBufAdr1;
   if (areaSize > 0) {
     TBytes area = in.ReadBytes(static_cast<std::size_t>(areaSize));  // bounded by the bytes left
-    if (area.empty()) ThrowShortFile();
+    if (area.size() != static_cast<std::size_t>(areaSize)) ThrowShortFile();
     area.push_back(0);
     for (auto& moji : EntMoji) {
-      // An address outside the area (or past a short area) reads as an empty text.
+      // An address outside the area reads as an empty text.
       const std::int64_t index = static_cast<std::int64_t>(moji.p) - Enthd.sBufAdr1;
       if (index < 0 || index >= static_cast<std::int64_t>(area.size())) continue;
       const std::uint8_t* start = area.data() + index;
       const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, 0, area.size() - index));
-      moji.s = StripControlChars(AnsiBytesToText(start, end - start));
+      moji.s = AnsiBytesToText(start, end - start);  // the drawing's own text, as it stands
     }
   }
 

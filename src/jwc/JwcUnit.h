@@ -108,7 +108,7 @@ class TJwcData : public TLastError {
   // Reads the header blocks and the 256 layer and 16 group names only, stepping over what
   // lies between. True only where the file holds every byte its header announces, and then
   // FileIn would read the same names (given the memory for the rest); false leaves the
-  // answer to FileIn, which also reads drawings that end early.
+  // answer to FileIn, which refuses a drawing that ends before what its header announces.
   bool NamesIn(TByteSource& source);
 
   // LastError(): the short message of the last failed operation ("File I/O Error", ...);

@@ -14,12 +14,13 @@ namespace veltrano {
 
 namespace {
 
-// Texts that stand for a bound image keep only their "^@BM" mark; the temporary
-// folder part has no meaning outside the machine that wrote it.
-Text CleanText(std::u16string_view s) {
-  Text clean = StripControlChars(s);
-  if (clean.compare(0, 10, u"^@BM%temp%") == 0) clean.replace(0, 10, u"^@BM");
-  return clean;
+// Texts are the drawing's own and are written as they were read, except that one
+// standing for a bound image keeps only its "^@BM" mark: the temporary folder part has
+// no meaning outside the machine that wrote it.
+Text StoredText(std::u16string_view s) {
+  Text text(s);
+  if (text.compare(0, 10, u"^@BM%temp%") == 0) text.replace(0, 10, u"^@BM");
+  return text;
 }
 
 
@@ -67,7 +68,7 @@ bool TJwcData::FileOutTo(TByteSink* sink, std::u16string_view FName) {
     std::vector<TBytes> textBytes(mojiN);
     std::int64_t areaSize = 0;
     for (std::int32_t i = 0; i < mojiN; ++i) {
-      textBytes[i] = TextToAnsiBytes(CleanText(EntMoji[i].s));
+      textBytes[i] = TextToAnsiBytes(StoredText(EntMoji[i].s));
       areaSize += static_cast<std::int64_t>(textBytes[i].size()) + 1;
     }
     if (Enthd.sBufAdr1 < 0 || Enthd.sBufAdr1 >= kJwcTextAreaAddressLimit) Enthd.sBufAdr1 = kJwcResetTextAreaAddress;
@@ -154,7 +155,7 @@ void TJwcData::WriteDrawing(TBinaryWriter& out, const std::vector<TBytes>& textB
   std::int64_t offset = firstOffset;
   for (std::int32_t i = 0; i < mojiN; ++i) {
     TEntJwcMoji2& moji = EntMoji[i];
-    moji.s = CleanText(moji.s);
+    moji.s = StoredText(moji.s);
     out.WriteValue(JwcMojiToFile(moji, unit, static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(segment)));
     offset += static_cast<std::int64_t>(textBytes[i].size()) + 1;
   }

@@ -64,7 +64,7 @@ bool TJwwData::ReadBlockDefs(TBinaryReader& in, TJwwArchiveState& state) {
         def.dtime = d;
       }
       bool nameComplete = false;
-      def.strName = ReadArchiveStringClean(in, nameComplete);
+      def.strName = ReadArchiveString(in, nameComplete);  // the drawing's own, written back as read
       std::uint32_t nested = 0;
       if (!nameComplete || !ReadArchiveCount(in, nested)) {
         EntBlockDef.pop_back();
@@ -192,7 +192,7 @@ void TJwwData::WriteBlockDefs(TBinaryWriter& out, std::int32_t version, TJwwArch
     TEntJwwBlockDefFixed fixed = def;
     fixed.nNumber = blockNo(def.nNumber);
     jwwio::WriteEntityFixed(out, version, kJwwKindBlockDef, &fixed, sizeof fixed);
-    WriteArchiveString(out, StripLineMarks(def.strName));
+    WriteArchiveString(out, def.strName);
     const auto lists = jwwio::ListsOf(def);
     WriteArchiveCount(out, jwwio::CountWritable(lists, def.mNo.size()));
     ++state.RunningIndex;  // the definition object itself

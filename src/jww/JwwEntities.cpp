@@ -65,8 +65,9 @@ bool ReadMoji(TJwwData& doc, TBinaryReader& in, std::int32_t version, TEntJwwMoj
     return false;
   }
   bool fontComplete = false, strComplete = false;
-  moji.strFontName = doc.ReadArchiveStringClean(in, fontComplete);
-  moji.str = doc.ReadArchiveStringClean(in, strComplete);
+  // Kept as they stand, control characters and line marks too: they are written back so.
+  moji.strFontName = doc.ReadArchiveString(in, fontComplete);
+  moji.str = doc.ReadArchiveString(in, strComplete);
   RepairMoji(moji);
   return fontComplete && strComplete;
 }
@@ -129,32 +130,14 @@ void WriteTen(TBinaryWriter& out, std::int32_t version, const TEntJwwTen& ten) {
   if (ten.att.nPenStyle == kPenStyleTenTail) out.Write(BytesOf(ten) + kTenTailOffset, kTenTailSize);
 }
 
-// StripLineMarks would change the text: it is empty, or holds a control character or a
-// line mark. Most texts do not, and are written as they stand without a copy.
-bool HasLineMarks(std::u16string_view text) {
-  if (text.empty()) return true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c < 0x20) return true;
-    if ((c == u'^' || c == u'\\') && i + 1 < text.size() && text[i + 1] == (c == u'^' ? u'm' : u'n')) return true;
-  }
-  return false;
-}
-
-void WriteTextWithoutLineMarks(const TJwwData& doc, TBinaryWriter& out, const Text& text) {
-  if (HasLineMarks(text))
-    doc.WriteArchiveString(out, StripLineMarks(text));
-  else
-    doc.WriteArchiveString(out, text);
-}
-
 void WriteMoji(const TJwwData& doc, TBinaryWriter& out, std::int32_t version, const TEntJwwMoji& moji) {
   TEntJwwMojiFixed fixed = moji;
   fixed.dSizeX = ClampMojiSize(fixed.dSizeX);
   fixed.dSizeY = ClampMojiSize(fixed.dSizeY);
   WriteEntityFixedOf<kJwwKindMoji, sizeof fixed>(out, version, &fixed);
-  WriteTextWithoutLineMarks(doc, out, moji.strFontName);
-  WriteTextWithoutLineMarks(doc, out, moji.str);
+  // The drawing's own font name and text, as they were read.
+  doc.WriteArchiveString(out, moji.strFontName);
+  doc.WriteArchiveString(out, moji.str);
 }
 
 void WriteRecord(const TJwwData&, TBinaryWriter& out, std::int32_t version, const TEntJwwLine& r, const TBlockNoMap&) {

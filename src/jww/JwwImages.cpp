@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cerrno>
+#include <set>
 
 #include "jww/JwwUnit.h"
 #include "util/FileUtils.h"
@@ -104,11 +105,12 @@ bool TJwwData::ReadImageSection(TBinaryReader& in) {
   // bytes left could hold.
   BindImage.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, in.BytesLeft() / 5 + 1)));
   std::array<std::uint8_t, kCopyBlock> block;
+  std::set<Text> namesCopied;  // upper-cased
   for (std::int32_t k = 0; k < count; ++k) {
     if (in.AtEnd()) damaged("the data ends after " + std::to_string(k) + " of " + std::to_string(count) + " images");
     TBindImageType image;
     bool complete = false;
-    image.Fname = ReadArchiveStringClean(in, complete);
+    image.Fname = ReadArchiveString(in, complete);  // as the texts that show it name it
     if (!complete || !in.ReadI32(image.Fsize)) damaged("the data ends inside an image entry");
     BindImage.push_back(image);
     BindImageN = static_cast<std::int32_t>(BindImage.size());
@@ -117,8 +119,9 @@ bool TJwwData::ReadImageSection(TBinaryReader& in) {
     if (size > in.BytesLeft())
       damaged("image of " + std::to_string(size) + " bytes, " + std::to_string(in.BytesLeft()) + " left");
     platform::TNewFile file;
+    // A second image of one name would replace the first one's work file.
     if (!BindImageExp || !IsPlainFileName(image.Fname) || BindImageFolder.empty() ||
-        !file.Create(BindImageFolder + image.Fname)) {
+        !namesCopied.insert(TextToUpper(image.Fname)).second || !file.Create(BindImageFolder + image.Fname)) {
       in.Skip(size);
       continue;
     }
@@ -144,25 +147,48 @@ bool TJwwData::ReadImageSection(TBinaryReader& in) {
   return true;
 }
 
-void TJwwData::WriteImageSection(TBinaryWriter& out) {
-  for (auto& image : BindImage) image.exf = false;
+std::vector<bool> TJwwData::ShownImages() const {
+  std::vector<bool> shown(BindImage.size(), false);
+  // Without images no text can show one: the texts need no look.
+  if (BindImage.empty()) return shown;
   const TImageLookup lookup(BindImage, BindImageN);
   auto mark = [&](const TEntJwwMoji& moji) {
     const int i = lookup.Find(ReferenceName(moji.str));
-    if (i >= 0 && IsPlainFileName(BindImage[i].Fname)) BindImage[i].exf = true;
+    if (i >= 0) shown[static_cast<std::size_t>(i)] = true;
   };
-  // Without images no text can show one: the texts need no look.
-  if (!BindImage.empty()) {
-    for (const TEntJwwNo& no : EntNo)
-      if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < EntMojiN &&
-          no.EntNo < static_cast<std::int32_t>(EntMoji.size()))
-        mark(EntMoji[no.EntNo]);
-    for (const TEntJwwBlockDef& def : EntBlockDef)
-      for (const TEntJwwNo& no : def.mNo)
-        if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < def.mMojiN &&
-            no.EntNo < static_cast<std::int32_t>(def.mMoji.size()))
-          mark(def.mMoji[no.EntNo]);
+  for (const TEntJwwNo& no : EntNo)
+    if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < EntMojiN &&
+        no.EntNo < static_cast<std::int32_t>(EntMoji.size()))
+      mark(EntMoji[no.EntNo]);
+  for (const TEntJwwBlockDef& def : EntBlockDef)
+    for (const TEntJwwNo& no : def.mNo)
+      if (no.EntType == kJwwKindMoji && no.EntNo >= 0 && no.EntNo < def.mMojiN &&
+          no.EntNo < static_cast<std::int32_t>(def.mMoji.size()))
+        mark(def.mMoji[no.EntNo]);
+  return shown;
+}
+
+std::vector<int> TJwwData::ImagesNotWrittenBack() const {
+  const std::vector<bool> shown = ShownImages();
+  std::vector<int> lost;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (shown[i] && !IsPlainFileName(BindImage[i].Fname)) lost.push_back(static_cast<int>(i));
+  return lost;
+}
+
+int TJwwData::ImageOfRepeatedName() const {
+  std::set<Text> seen;  // upper-cased
+  for (int i = 0; i < BindImageN && i < static_cast<int>(BindImage.size()); ++i) {
+    const Text& name = BindImage[i].Fname;
+    if (IsPlainFileName(name) && !seen.insert(TextToUpper(name)).second) return i;
   }
+  return -1;
+}
+
+void TJwwData::WriteImageSection(TBinaryWriter& out) {
+  const std::vector<bool> shown = ShownImages();
+  for (std::size_t i = 0; i < BindImage.size(); ++i)
+    BindImage[i].exf = shown[i] && IsPlainFileName(BindImage[i].Fname);
   std::int32_t count = 0;
   for (auto& image : BindImage) {
     if (image.exf && (BindImageFolder.empty() || !IsFile(BindImageFolder + image.Fname))) image.exf = false;

@@ -145,6 +145,15 @@ class TJwwData : public TLastError {
   // Writes the images still referenced and present in the work folder. Throws
   // EInOutError when one of them cannot be read in full.
   void WriteImageSection(TBinaryWriter& out);
+  // By list index: whether a text of the drawing (or of a block definition) shows the image.
+  std::vector<bool> ShownImages() const;
+  // The images a text shows that a save cannot write back, by list index: their names are
+  // no plain file names, so they never had a work file.
+  std::vector<int> ImagesNotWrittenBack() const;
+  // The first image whose plain name an earlier image already has, in either case (one work
+  // file on a system that ignores case, and the texts find images in either case), or -1.
+  // The copy-out keeps the earlier image's bytes; a save would not write both.
+  int ImageOfRepeatedName() const;
 
   // ---- load and save (JwwLoadSave.cpp)
 

@@ -36,18 +36,21 @@ enum class TTextId : int {
   ReasonNotReached,   // the batch was stopped before the file
   ReasonUnsupported,  // {1} extension
   ReasonDestinationFailed,  // the destination stopped accepting files before this one
+  ReasonImageNameTwice,  // {1} the name two bound images share
   Detail,             // {1} appended to a sentence: "（…）"
   // Names of a drawing.
   GroupLabel,        // {1} group digit
   LayerLabel,        // {1} "group-layer" digits
   SxfColorLabel,     // {1} number
   SxfLineTypeLabel,  // {1} number
+  BoundImageLabel,   // {1} number in the drawing's image list, from 1
   // Warnings about the names a drawing is given.
   WarnCut,           // {1} limit, {2} configured, {3} written
   WarnCodePage,      // {1} written, {2} stored
   WarnJwcNoUnicode,
   WarnUnicodeSetting,  // how the windows keep such characters in a JWW drawing
   WarningItem,       // {1} name label, {2} the warning
+  WarnImageNotWritten,  // {1} the image's name
   // The file list.
   Searching,
   Listed,  // {1} number of files

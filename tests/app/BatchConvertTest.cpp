@@ -365,6 +365,153 @@ TEST_F(Batch, ADrawingWhoseImagesCannotBeCopiedOutIsNotConverted) {
   EXPECT_TRUE(other.Entries().empty());
 }
 
+namespace {
+
+struct TBoundImage {
+  std::string name;  // raw ANSI bytes as stored
+  TBytes data;
+};
+
+// A version-700 drawing from the layout: text entities (font name and text, raw ANSI bytes),
+// a dimension with `dimension` as its text, a block definition named `blockName` that an
+// insert uses, and the bound images.
+TBytes DrawingOfTexts(const std::vector<std::pair<std::string, std::string>>& texts, const std::string& dimension,
+                      const std::string& blockName, const std::vector<TBoundImage>& images = {}) {
+  constexpr std::int32_t v = 700;
+  const TAttrVals att{0, 1, 1, 0, 0, 0, 0};
+  THeaderSample header = MakeHeaderSample(v);
+  header.unicodeColorName = -1;  // no string in the Unicode form: the texts are written back in theirs
+  TByteBuilder b;
+  b.Bytes(BuildHeader(header).bytes);
+  TArchiveBytes arc(v);
+  PutCount(b, static_cast<std::uint32_t>(texts.size() + 2));
+  for (const auto& [font, text] : texts) {
+    arc.Tag(b, "CDataMoji");
+    TMojiVals m;
+    m.att = att;
+    m.sizeX = m.sizeY = 3;
+    m.font = font;
+    m.text = text;
+    PutMoji(b, v, m);
+  }
+  arc.Tag(b, "CDataSunpou");
+  TSunpoVals d;
+  d.att = att;
+  d.sen = {att, 0, 0, 10, 0};
+  d.moji.att = att;
+  d.moji.sizeX = d.moji.sizeY = 2.5;
+  d.moji.font = "MS Gothic";
+  d.moji.text = dimension;
+  PutSunpo(b, v, d);
+  arc.Tag(b, "CDataBlock");
+  PutBlock(b, v, {att, 0, 0, 1, 1, 0, 0});
+  PutCount(b, 1);
+  arc.Tag(b, "CDataList");
+  PutBlockDefHead(b, v, att, 0, 1, 0, blockName);
+  PutCount(b, 1);
+  arc.Tag(b, "CDataSen");
+  PutLine(b, v, {att, 0, 0, 10, 10});
+  b.I32(static_cast<std::int32_t>(images.size()));
+  for (const auto& im : images) {
+    AnsiStr(b, im.name);
+    b.I32(static_cast<std::int32_t>(im.data.size()));
+    b.Bytes(im.data);
+  }
+  return b.Get();
+}
+
+// What follows the header section, which the conversion gives new names.
+TBytes AfterHeaderSection(const TBytes& drawing) {
+  TJwwData reader;
+  TBinaryReader in(drawing);
+  EXPECT_TRUE(reader.ReadHeaderSection(in));
+  return TBytes(drawing.begin() + static_cast<std::ptrdiff_t>(in.Position()), drawing.end());
+}
+
+}  // namespace
+
+// A drawing ending before its last bytes is refused, JWC as JWW: read with the rest missing,
+// it would be converted with part of its data silently gone.
+TEST_F(Batch, ADrawingCutShortIsUnreadableAndNothingIsWritten) {
+  const TBytes jww = SmallDrawing(600), jwc = SmallJwc().Build();
+  Source("cut.jww", TBytes(jww.begin(), jww.end() - 1));
+  Source("cut.jwc", TBytes(jwc.begin(), jwc.end() - 1));
+  Source("mid.jwc", TBytes(jwc.begin(), jwc.begin() + static_cast<std::ptrdiff_t>(jwc.size() / 2 + 300)));
+  const TBatchReport report = Run({u"cut.jww", u"cut.jwc", u"mid.jwc"});
+  EXPECT_EQ(report.Converted, 0);
+  for (const TFileReport& f : report.Files) {
+    SCOPED_TRACE(ToUtf8(f.Name));
+    EXPECT_EQ(f.Outcome, TFileOutcome::Failed);
+    EXPECT_EQ(f.Reason, (TFailReason{TFailKind::Unreadable, u"File I/O Error"}));
+  }
+  EXPECT_TRUE(ListFolder(DestFolder(), u"*").empty());
+}
+
+// Texts, font names, a dimension's text and a block's name are the drawing's own: converted,
+// they keep every byte, line feeds, control characters and "^m" or "\\n" marks included.
+TEST_F(Batch, TheDrawingsOwnTextsKeepEveryByte) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"MS Gothic", "a\nb"}, {"MS \x01Mincho", "C:\\new"}, {"^m", "x^my"}, {"\\n", "bell\x07"}, {"", "^m"}};
+  const TBytes jww = DrawingOfTexts(texts, "C:\\new\r\n", "blk^m\x1F");
+  JwcFileBuilder jwc = SmallJwc();
+  for (const auto& [font, text] : texts) jwc.AddText(text);
+  Source("a.jww", jww);
+  Source("c.jwc", jwc.Build());
+  const TBatchReport report = Run({u"a.jww", u"c.jwc"});
+  ASSERT_EQ(report.Converted, 2);
+  EXPECT_SAME_BYTES(AfterHeaderSection(ReadFileBytes(Dest("a.jww"))), AfterHeaderSection(jww));
+  // JWC: tables, records, the text string area and the points lie between the four header
+  // blocks and the names.
+  const auto body = [](const TBytes& file) {
+    return TBytes(file.begin() + 800, file.end() - (256 * 8 + 16 * 16));
+  };
+  EXPECT_SAME_BYTES(body(ReadFileBytes(Dest("c.jwc"))), body(jwc.Build()));
+}
+
+// A bound image a text shows and whose name cannot be a file name is not written back: the
+// report says so for that drawing. Two images of one name, in either case and on every system,
+// would share one work file: the drawing is refused and says why.
+TEST_F(Batch, BoundImagesThatCannotBeWrittenBackAreReported) {
+  const TBoundImage plain{"a.png", TBytes(30, 0x11)}, notPlain{"dir\\b.png", TBytes(40, 0x22)};
+  Source("plain.jww", DrawingOfTexts({{"", "^@BM%temp%a.png,1"}, {"", "^@BM%temp%dir\\b.png,1"}}, "1", "B",
+                                     {plain, notPlain}));
+  Source("same.jww", DrawingOfTexts({{"", "^@BM%temp%a.png,1"}}, "1", "B", {plain, {"a.png", TBytes(50, 0x33)}}));
+  Source("case.jww", DrawingOfTexts({{"", "^@BM%temp%a.png,1"}}, "1", "B", {plain, {"A.PNG", TBytes(30, 0x44)}}));
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun);
+    TBatchOptions options;
+    options.DryRun = dryRun;
+    const TBatchReport report = Run({u"plain.jww", u"same.jww", u"case.jww"}, {}, options);
+    ASSERT_EQ(report.Files.size(), 3u);
+    const TFileReport& warned = report.Files[0];
+    EXPECT_EQ(warned.Outcome, dryRun ? TFileOutcome::Checked : TFileOutcome::Converted);
+    ASSERT_EQ(warned.Warnings.size(), 1u);
+    const TNameWarning& w = warned.Warnings[0];
+    EXPECT_EQ(w.Kind, TNameWarningKind::ImageNotWritten);
+    EXPECT_EQ(w.Name, TNameKind::BoundImage);
+    EXPECT_EQ(w.Configured, u"dir\\b.png");
+    EXPECT_EQ(ProgramText(TTextId::WarningItem, TLanguage::English,
+                          {NameLabel(w.Name, w.Index, TLanguage::English), NameWarningText(warned, w, TLanguage::English, {})}),
+              u"bound image 2: not written back into the converted drawing: its name \"dir\\b.png\" cannot be a file name");
+    EXPECT_EQ(report.WarningCount(), 1);
+    for (const TFileReport* f : {&report.Files[1], &report.Files[2]}) {
+      EXPECT_EQ(f->Outcome, TFileOutcome::Failed);
+      EXPECT_EQ(f->Reason.Kind, TFailKind::ImageNameTwice);
+    }
+    EXPECT_EQ(ReasonText(report.Files[2].Reason, TLanguage::English),
+              u"Not converted: two images bound into the drawing are both named \"A.PNG\", and one would replace the other.");
+    EXPECT_TRUE(ListFolder(root.File(u"work"), u"*").empty());
+  }
+  EXPECT_EQ(ListFolder(DestFolder(), u"*").size(), 1u);
+  // The plain image went back whole; the other one is the loss the report names.
+  TJwwData out;
+  out.BindImageExr = true;
+  ASSERT_TRUE(out.FileIn(root.File(u"dest/plain.jww")));
+  ASSERT_EQ(out.BindImageN, 1);
+  EXPECT_EQ(out.BindImage[0].Fname, u"a.png");
+  EXPECT_EQ(out.BindImage[0].Fsize, 30);
+}
+
 // The report lists what the file will hold: a line type Jw_cad cannot draw keeps the
 // name "LType_n" whatever the settings say, so its name is no change.
 TEST_F(Batch, ReportListsOnlyLineTypeNamesTheFileWillHold) {

@@ -353,7 +353,8 @@ TEST_F(JwcReader, LastTextWithoutNulEndsAtTheArea) {
   EXPECT_EQ(jwc.EntMoji[0].s, u"AB");
 }
 
-TEST_F(JwcReader, ControlCharactersDroppedFromTextsAndNames) {
+// Texts are the drawing's own and keep every character; names lose their control characters.
+TEST_F(JwcReader, TextsKeepControlCharactersNamesLoseThem) {
   JwcFileBuilder b;
   b.AddText("\x82\xa0\r\x82\xa2\t!");  // あ CR い TAB !
   b.layerNames[3] = "A\tB\x01";
@@ -361,11 +362,39 @@ TEST_F(JwcReader, ControlCharactersDroppedFromTextsAndNames) {
   b.layerNames[4] = "12345678";                    // fills the field
   b.groupNames[5] = "\x82\xa0\x82\xa2\x82\xa4";    // あいう
   ASSERT_TRUE(jwc.FileIn(Save(b.Build())));
-  EXPECT_EQ(jwc.EntMoji[0].s, u"あい!");
+  EXPECT_EQ(jwc.EntMoji[0].s, u"あ\rい\t!");
   EXPECT_EQ(jwc.EntLay[3].name, u"AB");
   EXPECT_EQ(jwc.EntLgrp[2].name, u"Grp");
   EXPECT_EQ(jwc.EntLay[4].name, u"12345678");
   EXPECT_EQ(jwc.EntLgrp[5].name, u"あいう");
+}
+
+// A drawing that ends before what its header announces is damaged, wherever it ends: read
+// with zeros for its missing bytes, it would convert with part of its data gone.
+TEST_F(JwcReader, DrawingsCutShortAreRefusedWhereverTheyEnd) {
+  JwcFileBuilder b = testkit::JwcDrawingOfEveryKind();
+  const TBytes whole = b.Build();
+  ASSERT_TRUE(jwc.FileIn(Save(whole)));
+  const std::size_t names = 256 * 8 + 16 * 16, points = 12 * b.points.size();
+  const std::size_t areaEnd = whole.size() - names - points;
+  const struct {
+    const char* where;
+    std::size_t size;
+  } cuts[] = {
+      {"last byte of the last group name", whole.size() - 1},
+      {"inside the last group name", whole.size() - 15},
+      {"before the group names", whole.size() - 16 * 16},
+      {"inside the layer names", whole.size() - names + 3},
+      {"inside the point records", areaEnd + 5},
+      {"inside the text string area", areaEnd - 1},
+      {"inside the tables", 1000},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.where);
+    EXPECT_FALSE(jwc.FileIn(Save(TBytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.size)))));
+    EXPECT_EQ(jwc.LastError(), "File I/O Error");
+    EXPECT_NE(jwc.LastErrorDetail(), "");
+  }
 }
 
 TEST_F(JwcReader, ShortFiles) {
@@ -375,10 +404,8 @@ TEST_F(JwcReader, ShortFiles) {
   const auto cut = [&](std::size_t size) { return TBytes(whole.begin(), whole.begin() + size); };
 
   ASSERT_TRUE(jwc.FileIn(Save(whole)));
-  // Part of the last group name is still a name field that delivered bytes.
-  EXPECT_TRUE(jwc.FileIn(Save(cut(whole.size() - 15))));
-  // Ending before the last group name: the drawing fails, the header alone does not.
-  EXPECT_FALSE(jwc.FileIn(Save(cut(whole.size() - 16))));
+  // Ending inside the last group name: the drawing fails, the header alone does not.
+  EXPECT_FALSE(jwc.FileIn(Save(cut(whole.size() - 15))));
   EXPECT_EQ(jwc.LastError(), "File I/O Error");
   EXPECT_TRUE(jwc.FileHeaderIn(Save(cut(whole.size() - 16))));
   // Each header block needs one byte.

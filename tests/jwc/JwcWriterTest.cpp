@@ -211,6 +211,8 @@ TEST_F(JwcWriter, ColoursLineTypesAndPensAreNormalisedInTheFileOnly) {
   EXPECT_EQ(jwc.EntMjtp[1].penNo, 7);
 }
 
+// Texts are written as they stand, control characters too; only a bound image's mark loses
+// its temporary folder part.
 TEST_F(JwcWriter, BoundImageMarkAndControlCharactersInTexts) {
   JwcFileBuilder b;
   b.adr1 = "6000:0008";
@@ -226,7 +228,7 @@ TEST_F(JwcWriter, BoundImageMarkAndControlCharactersInTexts) {
   const TBytes out = testkit::ReadFileBytes(dir.NativeFile("out.jwc"));
 
   const std::string area = std::string("^@BM") + '\0' + "^@BMpic.bmp,100,50" + '\0' + "a^@BM%temp%" + '\0' +
-                           "AB%temp%" + '\0' + "\x82\xa0" + '\0';
+                           "A\r\nB%temp%" + '\0' + "\x82\xa0" + '\0';
   const std::size_t records = 2421;
   const std::size_t areaStart = records + 5 * 24;
   EXPECT_EQ(BytesAt(out, areaStart, area.size()), area);
@@ -243,7 +245,7 @@ TEST_F(JwcWriter, BoundImageMarkAndControlCharactersInTexts) {
   EXPECT_EQ(BytesAt(out, 600, 20), std::string("6000:0008,") + adr2 + ",");
   EXPECT_EQ(jwc.Enthd.sBufAdr2, 0x60008 + static_cast<int>(area.size()));
   EXPECT_EQ(jwc.EntMoji[0].s, u"^@BM");  // the document holds the written form
-  EXPECT_EQ(jwc.EntMoji[3].s, u"AB%temp%");
+  EXPECT_EQ(jwc.EntMoji[3].s, u"A\r\nB%temp%");
 
   TJwcData again;
   ASSERT_TRUE(again.FileIn(dir.File(u"out.jwc")));

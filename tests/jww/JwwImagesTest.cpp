@@ -188,17 +188,52 @@ TEST_F(BoundImages, NamesThatAreNotPlainNeverBecomePaths) {
   WriteFileBytes(files.NativeFile("in.jww"), drawing);
   ASSERT_TRUE(doc.FileIn(files.File(u"in.jww"))) << doc.LastError() << " " << doc.LastErrorDetail();
   EXPECT_EQ(doc.BindImageN, static_cast<int>(names.size()) + 1);
-  // Control characters are dropped from every stored name, so the tab leaves a plain name
-  // inside the work folder; nothing else is copied out, and nothing lands outside.
-  EXPECT_EQ(work.Entries(), std::vector<std::string>{"tabname.gz"});
+  // Names are kept as stored, the tab too. Nothing is copied out (the long name is plain, but
+  // no system takes it), and nothing lands outside.
+  EXPECT_EQ(doc.BindImage[6].Fname, u"tab\tname.gz");
+  EXPECT_EQ(work.Entries(), std::vector<std::string>{});
   EXPECT_EQ(outside.Entries(), std::vector<std::string>{});
+  // The shown images that are not plain are the ones the save cannot write back. A text
+  // shows the first image whose name begins with its reference, so ".." and "." show the
+  // first entry, and the empty reference shows none.
+  EXPECT_EQ(doc.ImagesNotWrittenBack(), (std::vector<int>{0, 3, 4, 5, 6, 8}));
   ASSERT_TRUE(doc.FileOut(files.File(u"out.jww"), 700));
   const TBytes saved = ReadFileBytes(files.NativeFile("out.jww"));
-  const TBytes onlyPlain = ImageSection({{"tabname.gz", ImageData(50, 9)}});
-  EXPECT_SAME_BYTES(TBytes(saved.end() - static_cast<long>(onlyPlain.size()), saved.end()), onlyPlain);
+  EXPECT_EQ(TBytes(saved.end() - 4, saved.end()), (TBytes{0, 0, 0, 0}));
   doc.BindImageDeleteGzFile();
   doc.BindImageDeleteNonGzFile();
   EXPECT_EQ(files.Entries(), (std::vector<std::string>{"in.jww", "out.jww"}));
+}
+
+// Two images of one name, in the same or another case, would share one work file on some
+// system: the copy-out keeps the first one's bytes on every system, and says which image
+// repeats a name so that the drawing is not saved as if both were whole.
+TEST_F(BoundImages, ASecondImageOfOneNameNeverReplacesTheFirstOnesBytes) {
+  const TImage other{"other.png", ImageData(20, 4)}, first{"pic.png", ImageData(30, 1)};
+  const struct {
+    TImage second;
+    int repeated;
+    std::vector<std::string> copied;
+  } cases[] = {
+      {{"pic.png", ImageData(40, 2)}, 2, {"other.png", "pic.png"}},
+      {{"PIC.PNG", ImageData(50, 3)}, 2, {"other.png", "pic.png"}},
+      {{"pic2.png", ImageData(60, 5)}, -1, {"other.png", "pic.png", "pic2.png"}},
+  };
+  for (const auto& [second, repeated, copied] : cases) {
+    SCOPED_TRACE(second.name);
+    TTempDir folder;
+    doc.BindImageFolder = folder.Path();
+    TDrawing d;
+    d.texts = {"^@BM%temp%pic.png,1", "^@BM%temp%other.png,1"};
+    d.images = {other, first, second};
+    WriteFileBytes(files.NativeFile("in.jww"), BuildDrawing(d));
+    ASSERT_TRUE(doc.FileIn(files.File(u"in.jww")));
+    EXPECT_EQ(doc.ImageOfRepeatedName(), repeated);
+    EXPECT_EQ(ReadFileBytes(folder.NativeFile("pic.png")), first.data);
+    EXPECT_EQ(folder.Entries(), copied);
+    doc.BindImageDeleteGzFile();
+    doc.BindImageDeleteNonGzFile();
+  }
 }
 
 TEST_F(BoundImages, SectionExistsFromVersion700Only) {

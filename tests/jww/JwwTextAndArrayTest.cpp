@@ -132,50 +132,37 @@ TEST(JwwArchiveTexts, WritingAgreesWithTheConverterOnEveryPath) {
   }
 }
 
-// A text is written without its line marks and control characters, and one that held
-// nothing else as a space, whichever way the writer gets there.
-TEST(JwwArchiveTexts, EntityTextsLoseLineMarksWhenWritten) {
-  const struct {
-    Text text;
-    std::string written;
-  } cases[] = {
-      {u"plain text", "plain text"},
-      {u"", ""},
-      {u"one^mtwo", "onetwo"},
-      {u"one\\ntwo", "onetwo"},
-      {u"^^m", "^"},
-      {u"a^b\\c", "a^b\\c"},
-      {u"tab\tbed", "tabbed"},
-      {u"^m", " "},
-      {u"部屋^m1", Sjis(u"部屋1")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.text));
+// The font name and text of a text entity are the drawing's own: read and written again,
+// their bytes are those of the source, line feeds, control characters and the two-character
+// marks "^m" and "\\n" included.
+TEST(JwwArchiveTexts, EntityTextsAndFontNamesAreWrittenAsRead) {
+  const std::string raws[] = {"plain text", "", "a\nb", "C:\\new", "x^my", "one\\ntwo", "^m", "tab\tbed\x01",
+                              "\r\n", Sjis(u"部屋^m1"), Sjis(u"ＭＳ ゴシック")};
+  for (const std::string& raw : raws) {
+    SCOPED_TRACE(raw);
+    TByteBuilder b;
+    PutCount(b, 1);
+    TArchiveBytes arc(600);
+    arc.Tag(b, "CDataMoji");
+    TMojiVals moji;
+    moji.att = {0, 1, 1, 0, 0, 0, 0};
+    moji.sizeX = moji.sizeY = 3;
+    moji.font = raw + "\x02";
+    moji.text = raw;
+    PutMoji(b, 600, moji);
     TJwwData doc;
     doc.Enthd.jwVer = 600;
-    TEntJwwMoji moji;
-    moji.att.nPenStyle = 1;
-    moji.att.nPenColor = 1;
-    moji.dSizeX = moji.dSizeY = 3;
-    moji.strFontName = c.text;
-    moji.str = c.text;
-    doc.EntMoji.push_back(moji);
-    doc.EntMojiN = 1;
-    doc.EntNo.push_back({kJwwKindMoji, 0});
-    doc.Enthd.n1 = 1;
+    TBinaryReader in(b.Get());
+    TJwwArchiveState readState;
+    ASSERT_TRUE(doc.ReadEntityList(in, readState)) << doc.LastErrorDetail();
+    ASSERT_EQ(doc.EntMoji.size(), 1u);
+    EXPECT_EQ(doc.EntMoji[0].str, AnsiBytesToText(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()));
     TMemorySink sink;
     TBinaryWriter out(sink);
-    TJwwArchiveState state;
-    doc.WriteEntityList(out, 600, state);
+    TJwwArchiveState writeState;
+    doc.WriteEntityList(out, 600, writeState);
     out.Flush();
-    // Count, class tag with its name, the fixed part, then the two strings.
-    const std::size_t strings = 2 + 6 + std::string("CDataMoji").size() + 83;
-    ASSERT_GT(sink.bytes.size(), strings);
-    const TBytes tail(sink.bytes.begin() + strings, sink.bytes.end());
-    TByteBuilder expected;
-    AnsiStr(expected, c.written);
-    AnsiStr(expected, c.written);
-    EXPECT_SAME_BYTES(tail, expected.Get());
+    EXPECT_SAME_BYTES(sink.bytes, b.Get());
   }
 }
 
