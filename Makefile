@@ -2,6 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings are errors in the builds below that CI runs (the normal, sanitizer, fuzz and Windows
+# builds); WERROR=OFF builds with a compiler whose new warnings the code does not know yet.
+WERROR ?= ON
 
 .PHONY: deps configure build test test-asan fuzz fuzz-build fuzz-ci demo bench bench-preview clean gui screenshots
 
@@ -9,7 +12,7 @@ deps:
 	@tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DVELTRANO_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,7 +27,8 @@ test: build
 ASAN_BUILD ?= build-asan
 test-asan: deps
 	@tools/install-deps.sh clang
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON -DVELTRANO_GUI=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_SANITIZE=ON -DVELTRANO_GUI=OFF \
+	  -DVELTRANO_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  tools/run-ctest.sh "Linux (sanitizers)" --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -45,7 +49,7 @@ FUZZ_TMPDIR ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || ec
 fuzz-build: deps
 	@tools/install-deps.sh clang
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELTRANO_FUZZ=ON -DBUILD_TESTING=OFF \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	$(FUZZ_BUILD)/fuzz/make_seeds $(FUZZ_CORPUS) $(REAL_CORPUS) $(FOUND_CORPUS)
 
@@ -138,7 +142,7 @@ windows-configure: deps
 	@tools/install-deps.sh g++-mingw-w64-x86-64-posix libgtest-dev zip
 	tools/windows/stage-deps.sh $(WIN_BUILD_ABS)/deps $(WIN_TOOLCHAIN)
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
-	  -DVELTRANO_WINDOWS_DEPS=$(WIN_BUILD_ABS)/deps $(CMAKE_FLAGS)
+	  -DVELTRANO_WINDOWS_DEPS=$(WIN_BUILD_ABS)/deps -DVELTRANO_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 windows: windows-configure
 	$(WINE_ENV) cmake --build $(WIN_BUILD) -j $(JOBS)

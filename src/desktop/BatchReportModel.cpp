@@ -52,7 +52,11 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
   }
   Summary = ProgramText(TTextId::ReportSummary, language,
                         {IntToText(Converted), IntToText(Skipped), IntToText(Failed), IntToText(NotReached), IntToText(Warnings)});
-  if (report.DestinationFailed) Summary += u"\n" + ProgramText(TTextId::ReportDestinationStopped, language, {Text()});
+  // Appended in two steps: GCC 12's -O3 takes u"\n" + a temporary for an overlapping copy (-Wrestrict).
+  if (report.DestinationFailed) {
+    Summary += u'\n';
+    Summary += ProgramText(TTextId::ReportDestinationStopped, language, {Text()});
+  }
 }
 
 Text TBatchReportModel::AsText(const Text& newline) const {

@@ -21,6 +21,7 @@
 #include "app/NameCheck.h"
 #include "desktop/WorkQueue.h"
 #include "settings/ConvertSettings.h"
+#include "util/Platform.h"
 
 namespace veltrano {
 
@@ -157,11 +158,7 @@ class TForm1Model {
   std::vector<TFileRow> Rows;
   // A listing keeps its rows in name order until a header click: the order Windows shows,
   // whose file system keeps names sorted. On Windows the file system's own order is kept.
-#ifdef _WIN32
-  bool ListInNameOrder = false;
-#else
-  bool ListInNameOrder = true;
-#endif
+  bool ListInNameOrder = !platform::FolderEntriesComeInNameOrder();
 
   bool Listing() const { return listing_; }
   bool BatchRunning() const { return batchRunning_; }

@@ -69,6 +69,9 @@ struct TFolderEntry {
 bool ListFolderEntries(std::u16string_view folder, const std::function<bool(const Text&)>& wanted,
                        std::vector<TFolderEntry>& entries,
                        const std::function<bool(const Text&)>& statusLater = nullptr);
+// True where ListFolderEntries gives the entries in name order already (Windows, whose file
+// systems keep a folder's names sorted); on POSIX their order is the file system's own.
+bool FolderEntriesComeInNameOrder();
 
 // A folder held open while the files in it are opened one after another: on POSIX they
 // are opened relative to it, which spares walking the folder's path for each of them. Where

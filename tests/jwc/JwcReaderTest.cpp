@@ -468,7 +468,9 @@ TEST_F(JwcReader, NamesInAgreesWithTheWholeReadWhereverTheFileEnds) {
       TJwcData names;
       const bool quick = names.NamesIn(forNames);
       const bool read = jwc.FileIn(forWhole);
-      if (size == whole.size()) ASSERT_TRUE(quick);
+      if (size == whole.size()) {
+        ASSERT_TRUE(quick);
+      }
       if (!quick) continue;
       ASSERT_TRUE(read) << "cut at " << size;
       for (int i = 0; i < 256; ++i) ASSERT_EQ(names.EntLay[i].name, jwc.EntLay[i].name) << i;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -617,7 +618,7 @@ TEST_F(Win32Test, TheTreeShowsTheRestoredFolderAndIgnoresItsOwnFirstSelection) {
   EXPECT_EQ(form->Tree().SelectFolder(), TFolderTree::Normalized(Folder("ref")));
   auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
   RECT shown{};
-  *reinterpret_cast<HTREEITEM*>(&shown) = selected;
+  std::memcpy(&shown, &selected, sizeof selected);  // the message takes the item in the rectangle
   EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&shown))) << "scrolled into view";
   const Text label = WindowText(form->Control(IDC_LABEL1));
 
@@ -1049,7 +1050,9 @@ TEST_F(Win32Test, ConvertConfirmationCancelWritesNothingAndConvertWritesWhatItLi
   TJwwData outA;
   ASSERT_TRUE(outA.FileIn(Folder("dest/a.jww")));
   for (const auto& r : files[u"a.jww"])
-    if (r[1] == u"レイヤ 1-3") EXPECT_EQ(outA.EntLay[1 * 16 + 3].aStrLayName, r[3]);
+    if (r[1] == u"レイヤ 1-3") {
+      EXPECT_EQ(outA.EntLay[1 * 16 + 3].aStrLayName, r[3]);
+    }
   EXPECT_EQ(outA.EntLgrp[2].aStrGLayName, u"意匠図面のグループ名");
   TJwcData outC;
   ASSERT_TRUE(outC.FileIn(Folder("dest/c.jwc")));

@@ -185,6 +185,8 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
   return true;
 }
 
+bool FolderEntriesComeInNameOrder() { return false; }
+
 TFolderHandle::TFolderHandle(std::u16string_view folder) : path_(folder) {
   if (folder.empty() || HasForbiddenPathChar(folder)) return;
   handle_ = ::open(NativePath(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -167,6 +167,8 @@ bool ListFolderEntries(std::u16string_view folder, const std::function<bool(cons
   return true;
 }
 
+bool FolderEntriesComeInNameOrder() { return true; }
+
 TFolderHandle::TFolderHandle(std::u16string_view folder) : path_(folder) {}
 
 TFolderHandle::~TFolderHandle() = default;
