@@ -138,8 +138,9 @@ WIN_DIST = $(WIN_BUILD)/veltrano-windows.zip
 .PHONY: windows windows-configure windows-programs test-windows windows-dist windows-installer test-windows-installer \
   bench-preview-windows
 
+# Wine comes before the configure step: the toolchain file looks for it as the tests' emulator.
 windows-configure: deps
-	@tools/install-deps.sh g++-mingw-w64-x86-64-posix libgtest-dev zip
+	@tools/install-deps.sh g++-mingw-w64-x86-64-posix libgtest-dev zip wine64 wine
 	tools/windows/stage-deps.sh $(WIN_BUILD_ABS)/deps $(WIN_TOOLCHAIN)
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
 	  -DVELTRANO_WINDOWS_DEPS=$(WIN_BUILD_ABS)/deps -DVELTRANO_WERROR=$(WERROR) $(CMAKE_FLAGS)
