@@ -112,15 +112,7 @@ TViewSettings LoadViewSettings(const Text& path) {
 }
 
 bool SaveViewSettings(const Text& path, const TViewSettings& settings) {
-  try {
-    const std::string text = ViewSettingsText(settings);
-    TAtomicFileSink sink(path);
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    sink.Commit();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return WriteFileAtomically(path, ViewSettingsText(settings));
 }
 
 }  // namespace veltrano

@@ -67,16 +67,8 @@ Text LoadNameOptions(std::u16string_view settingsPath, TNameOptions& options) {
 }
 
 bool SaveNameOptions(std::u16string_view settingsPath, const TNameOptions& options, bool writeRules) {
-  bool ok = !writeRules || WriteRenameRulesFile(RulesPathFor(settingsPath), options.Rules);
-  try {
-    const std::string text = NameOptionsText(options);
-    TAtomicFileSink sink(NameOptionsPathFor(settingsPath));
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    sink.Commit();
-  } catch (...) {
-    ok = false;
-  }
-  return ok;
+  const bool rulesWritten = !writeRules || WriteRenameRulesFile(RulesPathFor(settingsPath), options.Rules);
+  return WriteFileAtomically(NameOptionsPathFor(settingsPath), NameOptionsText(options)) && rulesWritten;
 }
 
 }  // namespace veltrano

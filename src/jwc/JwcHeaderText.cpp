@@ -75,11 +75,8 @@ std::int32_t HexPart(std::u16string_view part) {
   int digits = 0;
   for (char16_t c : part) {
     if (c == u'\0') break;
-    int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else return 0;
+    const int d = HexDigitValue(c);
+    if (d < 0) return 0;
     value = value * 16 + d;
     ++digits;
   }

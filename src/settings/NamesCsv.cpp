@@ -4,6 +4,7 @@
 #include <array>
 
 #include "util/BinaryStream.h"
+#include "util/FileUtils.h"
 
 namespace veltrano {
 
@@ -12,14 +13,7 @@ namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
 
 // -1 when `field` is not one hexadecimal digit.
-int HexDigit(std::string_view field) {
-  if (field.size() != 1) return -1;
-  const char c = field[0];
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+int HexDigit(std::string_view field) { return field.size() == 1 ? HexDigitValue(field[0]) : -1; }
 
 // For messages: the field as given, shortened, with quotes.
 std::string Shown(std::string_view field) {
@@ -28,25 +22,12 @@ std::string Shown(std::string_view field) {
   return "\"" + s + "\"";
 }
 
-void AppendField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 void AppendRow(std::string& out, int group, int layer, const std::vector<Text>& list, int index) {
   out += kDigits[group];
   out += ',';
   if (layer >= 0) out += kDigits[layer];
   out += ',';
-  if (static_cast<std::size_t>(index) < list.size()) AppendField(out, ToUtf8(list[index]));
+  if (static_cast<std::size_t>(index) < list.size()) AppendCsvField(out, ToUtf8(list[index]));
   out += "\r\n";
 }
 
@@ -72,9 +53,7 @@ std::string_view TrimSpaces(std::string_view s) {
 bool IsKey(std::string_view line, std::string_view key) {
   if (line.size() < key.size()) return false;
   for (std::size_t i = 0; i < key.size(); ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != key[i]) return false;
+    if (AsciiToLower(line[i]) != key[i]) return false;
   }
   return true;
 }
@@ -113,6 +92,19 @@ int TakeDescription(std::string_view& text, TNamesCsvInfo& info) {
 }
 
 }  // namespace
+
+void AppendCsvField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
 
 // Splits the text into records; false with `error` set on a quoting fault.
 bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error) {
@@ -304,15 +296,7 @@ bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError
 }
 
 bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info) {
-  try {
-    const std::string text = NamesCsvText(settings, info);
-    TAtomicFileSink sink(path);
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    sink.Commit();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return WriteFileAtomically(path, NamesCsvText(settings, info));
 }
 
 void ApplyNamesCsv(const TNamesCsv& names, TConvertSettings& settings) {

@@ -207,6 +207,17 @@ void ListFolderFiles(std::u16string_view folder, std::u16string_view mask) {
 
 void ClearFileList() { FileList.clear(); }
 
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+  try {
+    TAtomicFileSink sink(path);
+    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    sink.Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination) {
   if (HasForbiddenChar(source) || HasForbiddenChar(destination)) return false;
   try {

@@ -158,6 +158,33 @@ TEST(Copy, FailuresLeaveTheOldDestinationAndNoTemporary) {
 }
 
 
+// The settings, names, rules, report and picture files are all written this way.
+TEST(AtomicWrite, ReplacesTheWholeFileOrLeavesItAsItWas) {
+  TTempDir tmp;
+  Touch(tmp.NativeFile("a.txt"), 5000);
+  ASSERT_TRUE(WriteFileAtomically(tmp.File(u"a.txt"), "short"));
+  EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("a.txt")), (TBytes{'s', 'h', 'o', 'r', 't'}));  // no old tail
+  ASSERT_TRUE(WriteFileAtomically(tmp.File(u"empty.txt"), ""));
+  EXPECT_TRUE(veltrano::testkit::ReadFileBytes(tmp.NativeFile("empty.txt")).empty());
+  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"a.txt", "empty.txt"}));  // no temporary left
+
+  bool written = true, limited = false;
+  {
+    veltrano::testkit::TFileSizeLimit full(100);
+    limited = full.Active();
+    if (limited) written = WriteFileAtomically(tmp.File(u"a.txt"), std::string(10000, 'x'));
+  }
+  if (limited) {  // Windows cannot fill the disk for one process: there it is not tried
+    EXPECT_FALSE(written);
+    EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("a.txt")).size(), 5u);
+  }
+  ASSERT_TRUE(veltrano::testkit::MakeFolderAt(tmp.NativeFile("dir")));
+  EXPECT_FALSE(WriteFileAtomically(tmp.File(u"dir"), "x"));  // a folder is never replaced
+  EXPECT_TRUE(IsFolder(tmp.File(u"dir")));
+  EXPECT_FALSE(WriteFileAtomically(tmp.File(u"no/such/x.txt"), "x"));
+  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"a.txt", "dir", "empty.txt"}));
+}
+
 // The copy has the source's write time, and its creation time where the system keeps one
 // that can be set (Windows); an older destination is replaced. Kanji names work.
 TEST(Copy, KeepsTheTimesTheSystemCanSet) {
