@@ -338,8 +338,8 @@ bool TJwwData::FileCheck(TByteSource& source) const { return FileCheckFrom(&sour
 
 bool TJwwData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 64);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 64);
     std::uint8_t signature[jwwformat::kSignatureBytes];
     if (in.Read(signature, sizeof signature) != sizeof signature ||
         AnsiBytesToText(signature, sizeof signature) != jwwformat::kSignatureText)
