@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "text/ProgramTexts.h"
-#include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -44,15 +43,9 @@ Text LoadNameOptions(std::u16string_view settingsPath, TNameOptions& options) {
   options = {};
   const Text switches = NameOptionsPathFor(settingsPath);
   try {
-    if (IsFile(switches)) {
-      TFileSource file(switches);
-      std::string text;
-      std::uint8_t buf[4096];
-      // Two short lines; anything past 64 KB is no such file.
-      for (std::size_t n; text.size() < 65536 && (n = file.ReadSome(buf, sizeof buf)) > 0;)
-        text.append(reinterpret_cast<const char*>(buf), n);
-      ParseNameOptions(text, options);
-    }
+    // Two short lines; anything past 64 KB is no such file.
+    std::string text;
+    if (IsFile(switches) && ReadFileUpTo(switches, 65536, text) != TFileRead::Failed) ParseNameOptions(text, options);
   } catch (...) {
     options = {};  // unreadable switches: both off, as for a first start
   }

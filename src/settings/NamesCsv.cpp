@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -265,26 +264,16 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
 }
 
 bool ReadSmallTextFile(std::u16string_view path, std::size_t limit, std::string& text, TNamesCsvError& error) {
-  text.clear();
-  try {
-    TFileSource source(path);
-    std::array<std::uint8_t, 1 << 16> chunk;
-    for (;;) {
-      const std::size_t got = source.ReadSome(chunk.data(), chunk.size());
-      if (got == 0) break;
-      if (text.size() + got > limit) {
-        error = TNamesCsvError(0, TTextId::CsvTooLarge, {FromUtf8(std::to_string(limit))});
-        text.clear();
-        return false;
-      }
-      text.append(reinterpret_cast<const char*>(chunk.data()), got);
-    }
-  } catch (...) {
-    error = TNamesCsvError(0, TTextId::CsvCannotRead);
-    text.clear();
-    return false;
+  switch (ReadFileUpTo(path, limit, text)) {
+    case TFileRead::Whole: return true;
+    case TFileRead::Cut:
+      error = TNamesCsvError(0, TTextId::CsvTooLarge, {FromUtf8(std::to_string(limit))});
+      text.clear();
+      return false;
+    case TFileRead::Failed: break;
   }
-  return true;
+  error = TNamesCsvError(0, TTextId::CsvCannotRead);
+  return false;
 }
 
 bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError& error) {

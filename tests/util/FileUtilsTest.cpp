@@ -185,6 +185,32 @@ TEST(AtomicWrite, ReplacesTheWholeFileOrLeavesItAsItWas) {
   EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"a.txt", "dir", "empty.txt"}));
 }
 
+TEST(SmallRead, TakesAtMostTheLimitAndSaysWhetherMoreFollowed) {
+  TTempDir tmp;
+  struct Case {
+    std::size_t size, limit;
+    TFileRead result;
+  };
+  // Sizes around the limit and across the reading blocks of 64 KiB.
+  const Case cases[] = {{0, 10, TFileRead::Whole},          {10, 10, TFileRead::Whole},
+                        {11, 10, TFileRead::Cut},           {5, 0, TFileRead::Cut},
+                        {200000, 70000, TFileRead::Cut},    {200000, 200000, TFileRead::Whole},
+                        {65536, 65536, TFileRead::Whole},   {65537, 65536, TFileRead::Cut}};
+  for (const Case& c : cases) {
+    TBytes bytes(c.size);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
+    veltrano::testkit::WriteFileBytes(tmp.NativeFile("f.txt"), bytes);
+    std::string text = "old";
+    EXPECT_EQ(ReadFileUpTo(tmp.File(u"f.txt"), c.limit, text), c.result) << c.size << " " << c.limit;
+    bytes.resize(std::min(c.size, c.limit));
+    EXPECT_EQ(text, std::string(bytes.begin(), bytes.end())) << c.size << " " << c.limit;
+  }
+  std::string text = "old";
+  EXPECT_EQ(ReadFileUpTo(tmp.File(u"missing.txt"), 10, text), TFileRead::Failed);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(ReadFileUpTo(tmp.Path(), 10, text), TFileRead::Failed);  // a folder
+}
+
 // The copy has the source's write time, and its creation time where the system keeps one
 // that can be set (Windows); an older destination is replaced. Kanji names work.
 TEST(Copy, KeepsTheTimesTheSystemCanSet) {
