@@ -48,6 +48,11 @@ class TNameSetsModel {
 
  private:
   void ShowNames(const TConvertSettings& names);
+  // The names of a set or a CSV file once read, or the fault of reading it.
+  bool ShowReadNames(bool read, const TNamesCsv& names, const TNamesCsvError& error);
+  const TNameSetEntry* SelectedSet() const;
+  // Lists the sets again, the one of `key` selected (none when it is gone).
+  void ListSetsSelecting(const Text& key);
   INameSetsView& view_;
   TForm2Model& form_;
   Text folder_;
