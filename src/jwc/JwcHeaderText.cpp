@@ -83,18 +83,6 @@ std::int32_t HexPart(std::u16string_view part) {
   return digits ? value : 0;
 }
 
-Text HexText(std::int64_t value) {
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  Text out;
-  auto v = static_cast<std::uint64_t>(value);
-  do {
-    out.insert(out.begin(), kDigits[v % 16]);
-    v /= 16;
-  } while (v);
-  while (out.size() < 4) out.insert(out.begin(), u'0');
-  return out;
-}
-
 }  // namespace
 
 std::int32_t HeaderItemToAddress(std::u16string_view item) {
@@ -116,7 +104,7 @@ Text FloatToHeaderItem(float value) {
 }
 
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset) {
-  return HexText(segment) + u":" + HexText(offset);
+  return HexText(static_cast<std::uint64_t>(segment), 4) + u":" + HexText(static_cast<std::uint64_t>(offset), 4);
 }
 
 void ItemsToHeaderBlock(const std::vector<Text>& items, std::uint8_t* block200) {

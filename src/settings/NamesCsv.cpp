@@ -9,8 +9,6 @@ namespace veltrano {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
-
 // -1 when `field` is not one hexadecimal digit.
 int HexDigit(std::string_view field) { return field.size() == 1 ? HexDigitValue(field[0]) : -1; }
 
@@ -22,9 +20,9 @@ std::string Shown(std::string_view field) {
 }
 
 void AppendRow(std::string& out, int group, int layer, const std::vector<Text>& list, int index) {
-  out += kDigits[group];
+  out += kHexDigits[group];
   out += ',';
-  if (layer >= 0) out += kDigits[layer];
+  if (layer >= 0) out += kHexDigits[layer];
   out += ',';
   if (static_cast<std::size_t>(index) < list.size()) AppendCsvField(out, ToUtf8(list[index]));
   out += "\r\n";
@@ -252,10 +250,10 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
     }
     int& seen = givenOn[group][layer + 1];
     if (seen != 0) {
-      const Text groupDigit(1, static_cast<char16_t>(kDigits[group])), firstLine = FromUtf8(std::to_string(seen));
+      const Text groupDigit(1, static_cast<char16_t>(kHexDigits[group])), firstLine = FromUtf8(std::to_string(seen));
       if (layer < 0) return fail(rec.Line, TTextId::CsvDuplicateGroup, {groupDigit, firstLine});
       return fail(rec.Line, TTextId::CsvDuplicateLayer,
-                  {groupDigit, Text(1, static_cast<char16_t>(kDigits[layer])), firstLine});
+                  {groupDigit, Text(1, static_cast<char16_t>(kHexDigits[layer])), firstLine});
     }
     seen = rec.Line;
     names.Entries.push_back(TNameEntry{group, layer, FromUtf8(rec.Fields[2]), rec.Line});

@@ -2,6 +2,7 @@
 
 #include "util/Platform.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -164,14 +165,21 @@ Text Utf8BytesToText(const TBytes& bytes) {
   return CutAtNul(std::move(out));
 }
 
+Text HexText(std::uint64_t value, int minDigits) {
+  Text out;
+  for (; value != 0 || static_cast<int>(out.size()) < std::max(minDigits, 1); value >>= 4)
+    out.push_back(static_cast<char16_t>(kHexDigits[value & 15]));
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
 Text BytesToHex(const TBytes& bytes) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   Text out;
   out.reserve(bytes.size() * 2);
   for (std::uint8_t b : bytes) {
     if (b == 0) break;
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 0xF]);
+    out.push_back(static_cast<char16_t>(kHexDigits[b >> 4]));
+    out.push_back(static_cast<char16_t>(kHexDigits[b & 0xF]));
   }
   return out;
 }

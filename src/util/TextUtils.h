@@ -69,6 +69,10 @@ constexpr C AsciiToLower(C c) {
   return c >= C('A') && c <= C('Z') ? C(c - C('A') + C('a')) : c;
 }
 Text AsciiUpperText(std::u16string_view text);
+// Hexadecimal digits, upper case, as the names' group and layer numbers and the files show them.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+// `value` in hexadecimal, with leading zeros up to `minDigits`.
+Text HexText(std::uint64_t value, int minDigits = 1);
 // The value of a hexadecimal digit (either case), or -1.
 constexpr int HexDigitValue(char32_t c) {
   if (c >= U'0' && c <= U'9') return int(c - U'0');

@@ -233,6 +233,15 @@ TEST(Ascii, FoldsLettersOnlyAndReadsHexDigits) {
   EXPECT_EQ(AsciiToLower(static_cast<char>(0xC3)), static_cast<char>(0xC3));
   EXPECT_EQ(HexDigitValue(static_cast<char>(0xC3)), -1);
   EXPECT_EQ(AsciiUpperText(u"con.Txt\u00E9\uFF41"), u"CON.TXT\u00E9\uFF41");
+  struct HexCase {
+    std::uint64_t value;
+    int minDigits;
+    Text text;
+  };
+  const HexCase hex[] = {{0, 1, u"0"},      {0, 0, u"0"},        {15, 1, u"F"},      {0xAB, 1, u"AB"},
+                         {10, 2, u"0A"},    {0x12345, 4, u"12345"}, {0x3A, 4, u"003A"},
+                         {~std::uint64_t{0}, 4, u"FFFFFFFFFFFFFFFF"}};
+  for (const HexCase& c : hex) EXPECT_EQ(HexText(c.value, c.minDigits), c.text) << c.value << " " << c.minDigits;
 }
 
 TEST(CaseAndSubText, MapAndClamp) {
