@@ -109,12 +109,11 @@ int TBatchPlan::Drawings() const {
 }
 
 Text NameLabel(TNameKind kind, int index, TLanguage language) {
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   switch (kind) {
     case TNameKind::Group:
-      return ProgramText(TTextId::GroupLabel, language, {Text(1, kHex[index & 15])});
+      return ProgramText(TTextId::GroupLabel, language, {HexText(index & 15)});
     case TNameKind::Layer:
-      return ProgramText(TTextId::LayerLabel, language, {Text(1, kHex[(index >> 4) & 15]) + u"-" + kHex[index & 15]});
+      return ProgramText(TTextId::LayerLabel, language, {HexText((index >> 4) & 15) + u"-" + HexText(index & 15)});
     case TNameKind::SxfColor:
       return ProgramText(TTextId::SxfColorLabel, language, {IntToText(index)});
     case TNameKind::SxfLineType:

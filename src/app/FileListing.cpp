@@ -218,17 +218,11 @@ std::optional<std::vector<TFileRow>> ListFileRows(const Text& folder, int filter
   return ListFileRows(folder, filterIndex, probe);
 }
 
-namespace {
-
 // Folded to upper case, as ordinal case-insensitive comparison does: "_" then sorts after the letters.
-char16_t FoldAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-
-}  // namespace
-
 int CompareListTexts(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const char16_t x = FoldAsciiLetter(a[i]), y = FoldAsciiLetter(b[i]);
+    const char16_t x = AsciiToUpper(a[i]), y = AsciiToUpper(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
@@ -243,8 +237,8 @@ int ComparePaddedLeft(std::u16string_view a, std::u16string_view b) {
   const std::size_t n = std::max(a.size(), b.size());
   const std::size_t padA = n - a.size(), padB = n - b.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const char16_t x = FoldAsciiLetter(i < padA ? u' ' : a[i - padA]);
-    const char16_t y = FoldAsciiLetter(i < padB ? u' ' : b[i - padB]);
+    const char16_t x = AsciiToUpper(i < padA ? u' ' : a[i - padA]);
+    const char16_t y = AsciiToUpper(i < padB ? u' ' : b[i - padB]);
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;

@@ -153,15 +153,7 @@ std::string NamesFileFault(const std::string& path, const TNamesCsvError& error)
   return Say(TCliTextId::CliNamesFileFault, {path, error.Describe(CliLanguage())});
 }
 
-int DisplayWidth(std::u16string_view text) {
-  int width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xDC00 && c <= 0xDFFF) continue;  // second half of a pair: counted with the first
-    if (c < 0x20) continue;
-    width += IsHalfWidthChar(c) ? 1 : 2;
-  }
-  return width;
-}
+// Control characters take no column.
+int DisplayWidth(std::u16string_view text) { return HalfWidthLength(StripControlChars(text)); }
 
 }  // namespace veltrano::cli

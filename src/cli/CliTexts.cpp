@@ -109,8 +109,6 @@ constexpr TTextRow<TCliTextId> kRows[] = {
     {CliWroteSvg, u"{1} に書き出しました", u"wrote {1}"},
     {CliWhatRulesFile, u"置換規則ファイル", u"rules file"},
     {CliRulesFileFault, u"置換規則ファイル「{1}」：{2}", u"rules file '{1}': {2}"},
-    {CliSetBadKey, u"名前セットのキー「{1}」は使えません（1～64文字、\\ / : * ? \" < > | を含まず、空白や . で始まりも終わりもしない名前）",
-     u"set key '{1}' cannot be used (1 to 64 characters, none of \\ / : * ? \" < > |, no space or dot at either end)"},
     {CliSetUnknown, u"名前セット「{1}」はありません（{2}）", u"no set '{1}' in {2}"},
     {CliSetUnreadable, u"名前セット「{1}」を読み込めません：{2}", u"set '{1}' cannot be read: {2}"},
     {CliSetClash, u"名前セット「{1}」は既にある「{2}」と大文字・小文字だけが違います（Windowsでは同じファイルです）",

@@ -92,7 +92,6 @@ enum class TCliTextId : int {
   // Name sets, rules and the check.
   CliWhatRulesFile,
   CliRulesFileFault,   // {1} path, {2} fault
-  CliSetBadKey,        // {1} key
   CliSetUnknown,       // {1} key, {2} folder
   CliSetUnreadable,    // {1} key, {2} fault
   CliSetClash,         // {1} key, {2} the existing key

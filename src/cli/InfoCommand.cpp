@@ -25,7 +25,7 @@ struct TInfoArgs {
   std::vector<std::string> Files;
 };
 
-std::string Hex(int n) { return std::string(1, "0123456789ABCDEF"[n & 15]); }
+std::string Hex(int n) { return std::string(1, kHexDigits[n & 15]); }
 
 struct TEntityCount {
   std::string Key;  // the JSON name, "lines"

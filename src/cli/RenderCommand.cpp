@@ -9,7 +9,6 @@
 #include "picture/PictureSvg.h"
 #include "util/FileUtils.h"
 #include "util/Platform.h"
-#include "util/BinaryStream.h"
 
 namespace veltrano::cli {
 namespace {
@@ -24,13 +23,6 @@ struct TRenderArgs {
   int Width = 1024;
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 int RunRender(const TRenderArgs& args) {
   TSvgOptions options;
   options.DarkBackground = args.Background == "dark";
@@ -38,13 +30,13 @@ int RunRender(const TRenderArgs& args) {
   options.Highlight = args.Highlight;
   if (!args.Layer.empty()) {
     const std::string& v = args.Layer;
-    const int g = v.size() == 3 && v[1] == '-' ? HexDigit(v[0]) : -1;
-    const int l = v.size() == 3 ? HexDigit(v[2]) : -1;
+    const int g = v.size() == 3 && v[1] == '-' ? HexDigitValue(v[0]) : -1;
+    const int l = v.size() == 3 ? HexDigitValue(v[2]) : -1;
     if (g < 0 || l < 0) throw TCliError(Say(TCliTextId::CliBadLayer, {v}));
     options.Layer = g * 16 + l;
   }
   if (!args.Group.empty()) {
-    const int g = args.Group.size() == 1 ? HexDigit(args.Group[0]) : -1;
+    const int g = args.Group.size() == 1 ? HexDigitValue(args.Group[0]) : -1;
     if (g < 0) throw TCliError(Say(TCliTextId::CliBadGroup, {args.Group}));
     options.Group = g;
   }
@@ -71,13 +63,7 @@ int RunRender(const TRenderArgs& args) {
     std::cout.flush();
     return std::cout ? kExitOk : kExitSomeFailed;
   }
-  try {
-    TAtomicFileSink sink(output);
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
-    sink.Commit();
-  } catch (const std::exception&) {
-    throw TCliError(Say(TCliTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
-  }
+  if (!WriteFileAtomically(output, svg)) throw TCliError(Say(TCliTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
   return kExitOk;
 }
 

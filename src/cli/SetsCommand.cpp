@@ -26,7 +26,7 @@ namespace {
 [[noreturn]] void ThrowSetResult(TSetResult result, const Text& folder, const std::string& key,
                                  const TNamesCsvError& error = {}) {
   switch (result) {
-    case TSetResult::BadKey: throw TCliError(Say(TCliTextId::CliSetBadKey, {key}));
+    case TSetResult::BadKey: throw TCliError(Say(TTextId::SetBadKey, {key}));
     case TSetResult::Unknown: throw TCliError(Say(TCliTextId::CliSetUnknown, {key, U8(folder)}));
     case TSetResult::Unreadable:
       throw TCliError(Say(TCliTextId::CliSetUnreadable, {key, error.Describe(CliLanguage())}));
@@ -40,7 +40,7 @@ namespace {
 
 Text KeyText(const std::string& key) {
   const Text k = FromUtf8(key);
-  if (ToUtf8(k) != key) throw TCliError(Say(TCliTextId::CliSetBadKey, {key}));
+  if (ToUtf8(k) != key) throw TCliError(Say(TTextId::SetBadKey, {key}));
   return k;
 }
 

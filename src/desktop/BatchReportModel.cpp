@@ -1,7 +1,7 @@
 #include "desktop/BatchReportModel.h"
 
 #include "text/ProgramTexts.h"
-#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
 #include "util/Platform.h"
 
 namespace veltrano {
@@ -71,15 +71,7 @@ Text TBatchReportModel::AsText(const Text& newline) const {
 }
 
 bool TBatchReportModel::SaveAs(const Text& path) const {
-  const std::string bytes = ToUtf8(AsText(platform::IsWindows() ? u"\r\n" : u"\n"));
-  try {
-    TAtomicFileSink file(path);
-    file.WriteAll(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    file.Commit();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return WriteFileAtomically(path, ToUtf8(AsText(platform::IsWindows() ? u"\r\n" : u"\n")));
 }
 
 }  // namespace veltrano

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "desktop/NameOptions.h"
-#include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -97,14 +96,11 @@ std::string ViewSettingsText(const TViewSettings& s) {
 }
 
 TViewSettings LoadViewSettings(const Text& path) {
+  if (!IsFile(path)) return {};
+  // A settings file of a few lines; anything past 64 KB is no such file.
+  std::string text;
+  if (ReadFileUpTo(path, 65536, text) == TFileRead::Failed) return {};
   try {
-    if (!IsFile(path)) return {};
-    TFileSource file(path);
-    std::string text;
-    std::uint8_t buf[4096];
-    // A settings file of a few lines; anything past 64 KB is no such file.
-    for (std::size_t n; text.size() < 65536 && (n = file.ReadSome(buf, sizeof buf)) > 0;)
-      text.append(reinterpret_cast<const char*>(buf), n);
     return ParseViewSettings(text);
   } catch (...) {
     return {};
@@ -112,15 +108,7 @@ TViewSettings LoadViewSettings(const Text& path) {
 }
 
 bool SaveViewSettings(const Text& path, const TViewSettings& settings) {
-  try {
-    const std::string text = ViewSettingsText(settings);
-    TAtomicFileSink sink(path);
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    sink.Commit();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return WriteFileAtomically(path, ViewSettingsText(settings));
 }
 
 }  // namespace veltrano

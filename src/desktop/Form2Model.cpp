@@ -4,17 +4,6 @@
 
 namespace veltrano {
 
-namespace {
-
-Text Hex(int value, int digits) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  Text text(static_cast<std::size_t>(digits), u'0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
-  return text;
-}
-
-}  // namespace
-
 void TForm2Model::StoreLayerBoxes() {
   jwl.resize(kLayerCount);
   for (int l = 0; l < 16; ++l) jwl[static_cast<std::size_t>(cb1 * 16 + l)] = LayerBox(l);
@@ -83,7 +72,7 @@ void TForm2Model::Button4Click() {
 }
 
 void TForm2Model::Button5Click() {
-  for (int g = 0; g < 16; ++g) GroupBox(g) = Edit(33) + Hex(g, 1) + Edit(34);
+  for (int g = 0; g < 16; ++g) GroupBox(g) = Edit(33) + HexText(g, 1) + Edit(34);
 }
 
 void TForm2Model::Button6Click() {
@@ -95,7 +84,7 @@ void TForm2Model::Button7Click() {
 }
 
 void TForm2Model::Button8Click() {
-  for (int l = 0; l < 16; ++l) LayerBox(l) = Edit(35) + Hex(l, 1) + Edit(36);
+  for (int l = 0; l < 16; ++l) LayerBox(l) = Edit(35) + HexText(l, 1) + Edit(36);
 }
 
 void TForm2Model::Button9Click() {
@@ -108,7 +97,7 @@ void TForm2Model::Button9Click() {
 void TForm2Model::Button10Click() {
   if (!view_.AskYesNo(ProgramText(TTextId::AskAllLayersHex))) return;
   jwl.resize(kLayerCount);
-  for (int i = 0; i < kLayerCount; ++i) jwl[i] = Edit(35) + Hex(i, 2) + Edit(36);
+  for (int i = 0; i < kLayerCount; ++i) jwl[i] = Edit(35) + HexText(i, 2) + Edit(36);
   LoadLayerBoxes();
 }
 

@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "text/ProgramTexts.h"
-#include "util/BinaryStream.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -44,15 +43,9 @@ Text LoadNameOptions(std::u16string_view settingsPath, TNameOptions& options) {
   options = {};
   const Text switches = NameOptionsPathFor(settingsPath);
   try {
-    if (IsFile(switches)) {
-      TFileSource file(switches);
-      std::string text;
-      std::uint8_t buf[4096];
-      // Two short lines; anything past 64 KB is no such file.
-      for (std::size_t n; text.size() < 65536 && (n = file.ReadSome(buf, sizeof buf)) > 0;)
-        text.append(reinterpret_cast<const char*>(buf), n);
-      ParseNameOptions(text, options);
-    }
+    // Two short lines; anything past 64 KB is no such file.
+    std::string text;
+    if (IsFile(switches) && ReadFileUpTo(switches, 65536, text) != TFileRead::Failed) ParseNameOptions(text, options);
   } catch (...) {
     options = {};  // unreadable switches: both off, as for a first start
   }
@@ -67,16 +60,8 @@ Text LoadNameOptions(std::u16string_view settingsPath, TNameOptions& options) {
 }
 
 bool SaveNameOptions(std::u16string_view settingsPath, const TNameOptions& options, bool writeRules) {
-  bool ok = !writeRules || WriteRenameRulesFile(RulesPathFor(settingsPath), options.Rules);
-  try {
-    const std::string text = NameOptionsText(options);
-    TAtomicFileSink sink(NameOptionsPathFor(settingsPath));
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    sink.Commit();
-  } catch (...) {
-    ok = false;
-  }
-  return ok;
+  const bool rulesWritten = !writeRules || WriteRenameRulesFile(RulesPathFor(settingsPath), options.Rules);
+  return WriteFileAtomically(NameOptionsPathFor(settingsPath), NameOptionsText(options)) && rulesWritten;
 }
 
 }  // namespace veltrano

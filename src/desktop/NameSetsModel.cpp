@@ -27,37 +27,46 @@ void TNameSetsModel::ShowNames(const TConvertSettings& names) {
   form_.ComboBox1Click(group);
 }
 
-void TNameSetsModel::Refresh() {
-  const Text key = Selected >= 0 && Selected < static_cast<int>(sets_.size()) ? sets_[Selected].Key : Text();
+const TNameSetEntry* TNameSetsModel::SelectedSet() const {
+  return Selected >= 0 && Selected < static_cast<int>(sets_.size()) ? &sets_[Selected] : nullptr;
+}
+
+void TNameSetsModel::ListSetsSelecting(const Text& key) {
   sets_ = ListNameSets(folder_);
   Selected = -1;
   for (std::size_t i = 0; i < sets_.size(); ++i)
     if (sets_[i].Key == key) Selected = static_cast<int>(i);
 }
 
+void TNameSetsModel::Refresh() { ListSetsSelecting(SelectedSet() ? SelectedSet()->Key : Text()); }
+
+bool TNameSetsModel::ShowReadNames(bool read, const TNamesCsv& names, const TNamesCsvError& error) {
+  if (!read) {
+    view_.ShowMessage(FromUtf8(error.Describe(TLanguage::Japanese)));
+    return false;
+  }
+  TConvertSettings shown;
+  ApplyNamesCsv(names, shown);
+  ShowNames(shown);
+  return true;
+}
+
 bool TNameSetsModel::NoneChosen() const {
-  if (Selected >= 0) return false;
+  if (SelectedSet()) return false;
   view_.ShowMessage(ProgramText(TTextId::SetNoneChosen));
   return true;
 }
 
 bool TNameSetsModel::LoadClick() {
-  if (NoneChosen() || Selected >= static_cast<int>(sets_.size())) return false;
+  if (NoneChosen()) return false;
   TNamesCsv names;
   TNamesCsvError error;
-  if (LoadNameSet(folder_, sets_[Selected].Key, names, error) != TSetResult::Done) {
-    view_.ShowMessage(FromUtf8(error.Describe(TLanguage::Japanese)));
-    return false;
-  }
-  TConvertSettings read;
-  ApplyNamesCsv(names, read);
-  ShowNames(read);
-  return true;
+  return ShowReadNames(LoadNameSet(folder_, SelectedSet()->Key, names, error) == TSetResult::Done, names, error);
 }
 
 bool TNameSetsModel::SaveClick() {
-  Text key = Selected >= 0 && Selected < static_cast<int>(sets_.size()) ? sets_[Selected].Key : Text();
-  Text title = Selected >= 0 && Selected < static_cast<int>(sets_.size()) ? sets_[Selected].Info.Title : Text();
+  Text key = SelectedSet() ? SelectedSet()->Key : Text();
+  Text title = SelectedSet() ? SelectedSet()->Info.Title : Text();
   if (!view_.AskKeyAndTitle(key, title)) return false;
   if (!IsValidSetKey(key)) {
     view_.ShowMessage(ProgramText(TTextId::SetBadKey, TLanguage::Japanese, {key}));
@@ -78,17 +87,14 @@ bool TNameSetsModel::SaveClick() {
     view_.ShowMessage(ProgramText(TTextId::SetCannotWrite, TLanguage::Japanese, {SetPathOf(folder_, key)}));
     return false;
   }
-  sets_ = ListNameSets(folder_);
-  Selected = -1;
-  for (std::size_t i = 0; i < sets_.size(); ++i)
-    if (sets_[i].Key == key) Selected = static_cast<int>(i);
+  ListSetsSelecting(key);
   return true;
 }
 
 bool TNameSetsModel::RemoveClick() {
-  if (NoneChosen() || Selected >= static_cast<int>(sets_.size())) return false;
-  const Text key = sets_[Selected].Key;
-  if (!view_.AskYesNo(ProgramText(TTextId::SetRemove, TLanguage::Japanese, {sets_[Selected].Title()}))) return false;
+  if (NoneChosen()) return false;
+  const Text key = SelectedSet()->Key;
+  if (!view_.AskYesNo(ProgramText(TTextId::SetRemove, TLanguage::Japanese, {SelectedSet()->Title()}))) return false;
   if (RemoveNameSet(folder_, key) != TSetResult::Done) {
     view_.ShowMessage(ProgramText(TTextId::SetCannotWrite, TLanguage::Japanese, {SetPathOf(folder_, key)}));
     return false;
@@ -117,14 +123,7 @@ bool TNameSetsModel::CsvInClick() {
   if (!view_.PickCsvToOpen(path)) return false;
   TNamesCsv csv;
   TNamesCsvError error;
-  if (!ReadNamesCsvFile(path, csv, error)) {
-    view_.ShowMessage(FromUtf8(error.Describe(TLanguage::Japanese)));
-    return false;
-  }
-  TConvertSettings names;
-  ApplyNamesCsv(csv, names);
-  ShowNames(names);
-  return true;
+  return ShowReadNames(ReadNamesCsvFile(path, csv, error), csv, error);
 }
 
 bool TNameSetsModel::CsvOutClick() {

@@ -35,7 +35,6 @@ class TNameSetsModel {
   const std::vector<TNameSetEntry>& Sets() const { return sets_; }
   int Selected = -1;  // index into Sets(), -1 for none
 
-  // 読込 and 削除 work on the chosen set; without one they say so and do nothing.
   bool LoadClick();         // 読込
   bool SaveClick();         // 保存
   bool RemoveClick();       // 削除
@@ -49,7 +48,12 @@ class TNameSetsModel {
 
  private:
   void ShowNames(const TConvertSettings& names);
+  // The names of a set or a CSV file once read, or the fault of reading it.
+  bool ShowReadNames(bool read, const TNamesCsv& names, const TNamesCsvError& error);
+  const TNameSetEntry* SelectedSet() const;
   bool NoneChosen() const;  // no set chosen, and the user told so
+  // Lists the sets again, the one of `key` selected (none when it is gone).
+  void ListSetsSelecting(const Text& key);
   INameSetsView& view_;
   TForm2Model& form_;
   Text folder_;

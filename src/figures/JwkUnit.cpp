@@ -21,8 +21,8 @@ bool TJwkData::FileCheck(TByteSource& source) const { return FileCheckFrom(&sour
 
 bool TJwkData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 64);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 64);
     std::uint8_t id[SignatureBytes + 1] = {};
     in.Read(id, SignatureBytes);
     if (AnsiBytesToText(id, sizeof id) != Signature) throw EInOutError(TFailureKind::NotJwk);
@@ -62,8 +62,8 @@ bool TJwkData::FileHeaderIn(TByteSource& source) { return FileHeaderInFrom(&sour
 bool TJwkData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 512);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 512);
     return ReadHeaderBlocks(in);
   });
 }

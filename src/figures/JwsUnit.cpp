@@ -48,8 +48,8 @@ bool TJwsData::FileCheck(TByteSource& source) const { return FileCheckFrom(&sour
 
 bool TJwsData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 256);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 256);
     if (ReadSignature(in) != TJwsData::Signature) throw EInOutError(TFailureKind::JwsHeader);
     in.Skip(TJwsData::VersionOffset - TJwsData::SignatureBytes);
     std::int32_t version = 0;
@@ -95,8 +95,8 @@ bool TJwsData::FileHeaderIn(TByteSource& source) { return FileHeaderInFrom(&sour
 bool TJwsData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 512);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 512);
     return ReadHeaderFields(in);
   });
 }

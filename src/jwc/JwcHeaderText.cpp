@@ -75,27 +75,12 @@ std::int32_t HexPart(std::u16string_view part) {
   int digits = 0;
   for (char16_t c : part) {
     if (c == u'\0') break;
-    int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else return 0;
+    const int d = HexDigitValue(c);
+    if (d < 0) return 0;
     value = value * 16 + d;
     ++digits;
   }
   return digits ? value : 0;
-}
-
-Text HexText(std::int64_t value) {
-  static const char16_t kDigits[] = u"0123456789ABCDEF";
-  Text out;
-  auto v = static_cast<std::uint64_t>(value);
-  do {
-    out.insert(out.begin(), kDigits[v % 16]);
-    v /= 16;
-  } while (v);
-  while (out.size() < 4) out.insert(out.begin(), u'0');
-  return out;
 }
 
 }  // namespace
@@ -119,7 +104,7 @@ Text FloatToHeaderItem(float value) {
 }
 
 Text AddressToHeaderItem(std::int64_t segment, std::int64_t offset) {
-  return HexText(segment) + u":" + HexText(offset);
+  return HexText(static_cast<std::uint64_t>(segment), 4) + u":" + HexText(static_cast<std::uint64_t>(offset), 4);
 }
 
 void ItemsToHeaderBlock(const std::vector<Text>& items, std::uint8_t* block200) {

@@ -82,8 +82,8 @@ bool TJwcData::FileIn(TByteSource& source) { return FileInFrom(&source, {}); }
 bool TJwcData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 4096);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 4096);
     return ReadHeaderBlocks(in);
   });
 }
@@ -92,8 +92,8 @@ bool TJwcData::FileInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   std::string where;
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName));
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source());
     if (!ReadHeaderBlocks(in)) return false;
     try {
       ReadDrawing(in, where);

@@ -38,8 +38,8 @@ bool TJwcData::FileCheck(TByteSource& source) const { return FileCheckFrom(&sour
 
 bool TJwcData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 64);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 64);
     std::uint8_t id[kJwcSignatureBytes + 1] = {};
     in.Read(id, kJwcSignatureBytes);
     if (AnsiBytesToText(id, sizeof id) != kJwcSignature) throw EInOutError(TFailureKind::NotJwc);

@@ -80,11 +80,11 @@ bool TJwcData::FileOutTo(TByteSink* sink, std::u16string_view FName) {
     }
     Enthd.sBufAdr2 = static_cast<std::int32_t>(adr1 + areaSize);
 
-    std::optional<TAtomicFileSink> file;
-    TBinaryWriter out(sink != nullptr ? *sink : file.emplace(FName));
+    TSinkOrFile to(sink, FName);
+    TBinaryWriter out(to.Sink());
     WriteDrawing(out, textBytes);
     out.Flush();
-    if (file) file->Commit();
+    to.Commit();
     return true;
   });
 }

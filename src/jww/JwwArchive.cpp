@@ -168,60 +168,43 @@ Text ReadUtf16(TBinaryReader& in, std::size_t units, bool& complete, bool clean)
   return text;
 }
 
+// The length prefix of an archived string: how many code units follow and whether they are
+// UTF-16 (`utf16` is set as soon as the marker is read). False when the prefix is cut off.
+bool ReadArchiveLength(TBinaryReader& in, std::uint32_t& units, bool& utf16) {
+  utf16 = false;
+  std::uint8_t length8 = 0;
+  std::uint16_t length16 = 0;
+  if (!in.ReadU8(length8)) return false;
+  units = length8;
+  if (length8 != kLongLength) return true;
+  if (!in.ReadU16(length16)) return false;
+  units = length16;
+  if (length16 != kUnicodeMarker) return true;
+  utf16 = true;
+  if (!in.ReadU8(length8)) return false;
+  units = length8;
+  if (length8 != kLongLength) return true;
+  if (!in.ReadU16(length16)) return false;
+  units = length16;
+  return true;
+}
+
 }  // namespace
 
 Text jwwio::ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& mojiEncode) {
-  complete = true;
-  std::uint8_t length8 = 0;
-  if (!in.ReadU8(length8)) {
-    complete = false;
-    return {};
-  }
-  if (length8 == 0) return {};  // most names of a drawing are empty
-  if (length8 != kLongLength) return ReadAnsi(in, length8, complete, clean);
-
-  std::uint16_t length16 = 0;
-  if (!in.ReadU16(length16)) {
-    complete = false;
-    return {};
-  }
-  if (length16 != kUnicodeMarker) return ReadAnsi(in, length16, complete, clean);
-
-  mojiEncode = true;
   std::uint32_t units = 0;
-  if (!in.ReadU8(length8)) {
-    complete = false;
-    return {};
-  }
-  units = length8;
-  if (length8 == kLongLength) {
-    if (!in.ReadU16(length16)) {
-      complete = false;
-      return {};
-    }
-    units = length16;
-  }
-  return ReadUtf16(in, units, complete, clean);
+  bool utf16 = false;
+  complete = ReadArchiveLength(in, units, utf16);
+  if (utf16) mojiEncode = true;
+  if (!complete || units == 0) return {};  // most names of a drawing are empty
+  return utf16 ? ReadUtf16(in, units, complete, clean) : ReadAnsi(in, units, complete, clean);
 }
 
 bool jwwio::SkipArchiveString(TBinaryReader& in) {
-  std::uint8_t length8 = 0;
-  if (!in.ReadU8(length8)) return false;
-  std::uint64_t n = length8;
-  if (length8 == kLongLength) {
-    std::uint16_t length16 = 0;
-    if (!in.ReadU16(length16)) return false;
-    n = length16;
-    if (length16 == kUnicodeMarker) {
-      if (!in.ReadU8(length8)) return false;
-      n = length8;
-      if (length8 == kLongLength) {
-        if (!in.ReadU16(length16)) return false;
-        n = length16;
-      }
-      n *= 2;
-    }
-  }
+  std::uint32_t units = 0;
+  bool utf16 = false;
+  if (!ReadArchiveLength(in, units, utf16)) return false;
+  const std::uint64_t n = utf16 ? std::uint64_t{units} * 2 : units;
   return in.Skip(n) == n;
 }
 
@@ -338,8 +321,8 @@ bool TJwwData::FileCheck(TByteSource& source) const { return FileCheckFrom(&sour
 
 bool TJwwData::FileCheckFrom(TByteSource* source, std::u16string_view FName) const {
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName), 64);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), 64);
     std::uint8_t signature[jwwformat::kSignatureBytes];
     if (in.Read(signature, sizeof signature) != sizeof signature ||
         AnsiBytesToText(signature, sizeof signature) != jwwformat::kSignatureText)

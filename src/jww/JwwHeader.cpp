@@ -629,9 +629,8 @@ bool TJwwData::FileHeaderIn(TByteSource& source) { return FileHeaderInFrom(&sour
 bool TJwwData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
   return Guard([&] {
-    std::optional<TFileSource> file;
-    TByteSource& from = source != nullptr ? *source : file.emplace(FName);
-    TBinaryReader in(from, HeaderBuffer(), kHeaderBufferBytes);
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source(), HeaderBuffer(), kHeaderBufferBytes);
     return ReadHeaderSection(in);
   });
 }

@@ -25,12 +25,11 @@ bool TJwwData::IsPlainFileName(std::u16string_view name) {
     const char16_t c = name[k];
     if (c < 0x20) return false;
     // A lone surrogate has no file-name form: two such names would meet in one file.
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (k + 1 >= name.size() || name[k + 1] < 0xDC00 || name[k + 1] > 0xDFFF) return false;
+    if (IsSurrogate(c)) {
+      if (CharLengthAt(name, k) == 1) return false;
       ++k;
       continue;
     }
-    if (c >= 0xDC00 && c <= 0xDFFF) return false;
     switch (c) {
       case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
         return false;

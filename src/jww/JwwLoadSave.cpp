@@ -21,8 +21,8 @@ bool TJwwData::FileInFrom(TByteSource* source, std::u16string_view FName) {
   bool headerRead = false;
   std::string where = "opening the file";
   const bool loaded = Guard([&] {
-    std::optional<TFileSource> file;
-    TBinaryReader in(source != nullptr ? *source : file.emplace(FName));
+    TSourceOrFile from(source, FName);
+    TBinaryReader in(from.Source());
     if (!ReadHeaderSection(in)) return false;  // the block tree is not built after a failed header
     headerRead = true;
     TJwwArchiveState state;
@@ -63,8 +63,8 @@ bool TJwwData::FileOutTo(TByteSink* sink, std::u16string_view FName, std::int32_
     }
     // The drawing appears under its name only once it is complete: a failure leaves
     // whatever was there before, and no partial file.
-    std::optional<TAtomicFileSink> file;
-    TBinaryWriter out(sink != nullptr ? *sink : file.emplace(FName));
+    TSinkOrFile to(sink, FName);
+    TBinaryWriter out(to.Sink());
     section = "writing: header section";
     WriteHeaderSection(out, version);
     TJwwArchiveState state;
@@ -78,7 +78,7 @@ bool TJwwData::FileOutTo(TByteSink* sink, std::u16string_view FName, std::int32_
     }
     section = "writing: closing the file";
     out.Flush();
-    if (file) file->Commit();
+    to.Commit();
     return true;
   }, section);
 }

@@ -10,16 +10,9 @@ namespace {
 
 constexpr std::u16string_view kSetExt = u".csv";
 
-Text UpperAscii(std::u16string_view text) {
-  Text out(text);
-  for (char16_t& c : out)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return out;
-}
-
 bool IsDeviceName(std::u16string_view key) {
   // Windows takes these (also with any extension) for devices.
-  const Text stem = UpperAscii(key.substr(0, key.find(u'.')));
+  const Text stem = AsciiUpperText(key.substr(0, key.find(u'.')));
   for (const std::u16string_view d : {u"CON", u"PRN", u"AUX", u"NUL"})
     if (stem == d) return true;
   if (stem.size() == 4 && (stem.starts_with(u"COM") || stem.starts_with(u"LPT")) && stem[3] >= u'1' && stem[3] <= u'9')
@@ -60,7 +53,7 @@ std::vector<TNameSetEntry> ListNameSets(std::u16string_view folder) {
   for (const TFileField& f : ListFolder(folder, u"*")) {
     if (f.dirf || f.name.size() <= kSetExt.size()) continue;
     const std::u16string_view name(f.name);
-    if (UpperAscii(name.substr(name.size() - kSetExt.size())) != u".CSV") continue;
+    if (AsciiUpperText(name.substr(name.size() - kSetExt.size())) != u".CSV") continue;
     TNameSetEntry set;
     set.Key = Text(name.substr(0, name.size() - kSetExt.size()));
     if (!IsValidSetKey(set.Key)) continue;
@@ -76,16 +69,16 @@ std::vector<TNameSetEntry> ListNameSets(std::u16string_view folder) {
     sets.push_back(std::move(set));
   }
   std::sort(sets.begin(), sets.end(), [](const TNameSetEntry& a, const TNameSetEntry& b) {
-    const Text ua = UpperAscii(a.Key), ub = UpperAscii(b.Key);
+    const Text ua = AsciiUpperText(a.Key), ub = AsciiUpperText(b.Key);
     return ua != ub ? ua < ub : a.Key < b.Key;
   });
   return sets;
 }
 
 std::optional<Text> ClashingSetKey(std::u16string_view folder, std::u16string_view key) {
-  const Text upper = UpperAscii(key);
+  const Text upper = AsciiUpperText(key);
   for (const TNameSetEntry& set : ListNameSets(folder))
-    if (set.Key != key && UpperAscii(set.Key) == upper) return set.Key;
+    if (set.Key != key && AsciiUpperText(set.Key) == upper) return set.Key;
   return std::nullopt;
 }
 

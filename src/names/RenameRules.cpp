@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
 
 namespace veltrano {
 
@@ -12,34 +12,17 @@ namespace {
 std::u32string CodePoints(std::u16string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      out += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      out += c;
-    }
-  }
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) out += CodePointAt(text, i);
   return out;
 }
 
 Text Utf16Of(std::u32string_view cps) {
   Text out;
-  for (const char32_t c : cps) {
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
+  for (const char32_t c : cps) AppendCodePoint(out, c);
   return out;
 }
 
-char32_t FoldAscii(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }
-
-bool Same(char32_t p, char32_t s) { return p == U'?' || FoldAscii(p) == FoldAscii(s); }
+bool Same(char32_t p, char32_t s) { return p == U'?' || AsciiToUpper(p) == AsciiToUpper(s); }
 
 bool ReadFail(TRenameRules& rules, TNamesCsvError& error, int line, TTextId fault, std::vector<Text> args = {}) {
   rules.clear();
@@ -47,28 +30,14 @@ bool ReadFail(TRenameRules& rules, TNamesCsvError& error, int line, TTextId faul
   return false;
 }
 
-void AppendField(std::string& out, const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-
 // Most names fail on the pattern's first characters: those up to the first wildcard or
 // surrogate are compared unit by unit before anything is decoded.
 bool LiteralStartMatches(std::u16string_view pattern, std::u16string_view name) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char16_t p = pattern[i];
-    if (p == u'*' || p == u'?' || (p >= 0xD800 && p <= 0xDFFF)) return true;
+    if (p == u'*' || p == u'?' || IsSurrogate(p)) return true;
     if (i >= name.size()) return false;
-    if (FoldAscii(p) != FoldAscii(name[i])) return false;
+    if (AsciiToUpper(p) != AsciiToUpper(name[i])) return false;
   }
   return pattern.size() == name.size();
 }
@@ -86,8 +55,7 @@ std::string_view RuleScopeWord(TRuleScope scope) {
 
 bool ParseRuleScope(std::string_view word, TRuleScope& scope) {
   std::string lower(word);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : lower) c = AsciiToLower(c);
   for (const TRuleScope s : {TRuleScope::Group, TRuleScope::Layer, TRuleScope::All})
     if (lower == RuleScopeWord(s)) {
       scope = s;
@@ -227,24 +195,16 @@ std::string RenameRulesText(const TRenameRules& rules) {
   for (const TRenameRule& rule : rules) {
     out += RuleScopeWord(rule.Scope);
     out += ',';
-    AppendField(out, ToUtf8(rule.From));
+    AppendCsvField(out, ToUtf8(rule.From));
     out += ',';
-    AppendField(out, ToUtf8(rule.To));
+    AppendCsvField(out, ToUtf8(rule.To));
     out += "\r\n";
   }
   return out;
 }
 
 bool WriteRenameRulesFile(std::u16string_view path, const TRenameRules& rules) {
-  try {
-    const std::string text = RenameRulesText(rules);
-    TAtomicFileSink sink(path);
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    sink.Commit();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return WriteFileAtomically(path, RenameRulesText(rules));
 }
 
 }  // namespace veltrano

@@ -199,12 +199,7 @@ bool WriteSettingsFile(std::u16string_view path, const TWindowState& window, con
       std::filesystem::create_directories(platform::FsPath(folder), ec);
     }
     // The old file stays in place until the new one is complete on disk.
-    TAtomicFileSink sink(path);
-    TBinaryWriter writer(sink, 1 << 16);
-    writer.WriteBytes(bytes);
-    writer.Flush();
-    sink.Commit();
-    return true;
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   } catch (...) {
     return false;
   }

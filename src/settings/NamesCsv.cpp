@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "util/BinaryStream.h"
+#include "util/FileUtils.h"
 
 namespace veltrano {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
-
 // -1 when `field` is not one hexadecimal digit.
-int HexDigit(std::string_view field) {
-  if (field.size() != 1) return -1;
-  const char c = field[0];
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+int HexDigit(std::string_view field) { return field.size() == 1 ? HexDigitValue(field[0]) : -1; }
 
 // For messages: the field as given, shortened, with quotes.
 std::string Shown(std::string_view field) {
@@ -28,25 +19,12 @@ std::string Shown(std::string_view field) {
   return "\"" + s + "\"";
 }
 
-void AppendField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 void AppendRow(std::string& out, int group, int layer, const std::vector<Text>& list, int index) {
-  out += kDigits[group];
+  out += kHexDigits[group];
   out += ',';
-  if (layer >= 0) out += kDigits[layer];
+  if (layer >= 0) out += kHexDigits[layer];
   out += ',';
-  if (static_cast<std::size_t>(index) < list.size()) AppendField(out, ToUtf8(list[index]));
+  if (static_cast<std::size_t>(index) < list.size()) AppendCsvField(out, ToUtf8(list[index]));
   out += "\r\n";
 }
 
@@ -72,9 +50,7 @@ std::string_view TrimSpaces(std::string_view s) {
 bool IsKey(std::string_view line, std::string_view key) {
   if (line.size() < key.size()) return false;
   for (std::size_t i = 0; i < key.size(); ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != key[i]) return false;
+    if (AsciiToLower(line[i]) != key[i]) return false;
   }
   return true;
 }
@@ -113,6 +89,19 @@ int TakeDescription(std::string_view& text, TNamesCsvInfo& info) {
 }
 
 }  // namespace
+
+void AppendCsvField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
 
 // Splits the text into records; false with `error` set on a quoting fault.
 bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error) {
@@ -261,10 +250,10 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
     }
     int& seen = givenOn[group][layer + 1];
     if (seen != 0) {
-      const Text groupDigit(1, static_cast<char16_t>(kDigits[group])), firstLine = FromUtf8(std::to_string(seen));
+      const Text groupDigit(1, static_cast<char16_t>(kHexDigits[group])), firstLine = FromUtf8(std::to_string(seen));
       if (layer < 0) return fail(rec.Line, TTextId::CsvDuplicateGroup, {groupDigit, firstLine});
       return fail(rec.Line, TTextId::CsvDuplicateLayer,
-                  {groupDigit, Text(1, static_cast<char16_t>(kDigits[layer])), firstLine});
+                  {groupDigit, Text(1, static_cast<char16_t>(kHexDigits[layer])), firstLine});
     }
     seen = rec.Line;
     names.Entries.push_back(TNameEntry{group, layer, FromUtf8(rec.Fields[2]), rec.Line});
@@ -273,26 +262,16 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
 }
 
 bool ReadSmallTextFile(std::u16string_view path, std::size_t limit, std::string& text, TNamesCsvError& error) {
-  text.clear();
-  try {
-    TFileSource source(path);
-    std::array<std::uint8_t, 1 << 16> chunk;
-    for (;;) {
-      const std::size_t got = source.ReadSome(chunk.data(), chunk.size());
-      if (got == 0) break;
-      if (text.size() + got > limit) {
-        error = TNamesCsvError(0, TTextId::CsvTooLarge, {FromUtf8(std::to_string(limit))});
-        text.clear();
-        return false;
-      }
-      text.append(reinterpret_cast<const char*>(chunk.data()), got);
-    }
-  } catch (...) {
-    error = TNamesCsvError(0, TTextId::CsvCannotRead);
-    text.clear();
-    return false;
+  switch (ReadFileUpTo(path, limit, text)) {
+    case TFileRead::Whole: return true;
+    case TFileRead::Cut:
+      error = TNamesCsvError(0, TTextId::CsvTooLarge, {FromUtf8(std::to_string(limit))});
+      text.clear();
+      return false;
+    case TFileRead::Failed: break;
   }
-  return true;
+  error = TNamesCsvError(0, TTextId::CsvCannotRead);
+  return false;
 }
 
 bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError& error) {
@@ -304,15 +283,7 @@ bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError
 }
 
 bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info) {
-  try {
-    const std::string text = NamesCsvText(settings, info);
-    TAtomicFileSink sink(path);
-    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    sink.Commit();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return WriteFileAtomically(path, NamesCsvText(settings, info));
 }
 
 void ApplyNamesCsv(const TNamesCsv& names, TConvertSettings& settings) {

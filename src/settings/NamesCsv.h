@@ -93,6 +93,9 @@ struct TCsvRecord {
   std::vector<std::string> Fields;
 };
 bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error);
+// Appends one field as SplitCsvRecords reads it back: quoted, its quotes doubled, when it
+// holds a comma, a quote or a line break; as it is otherwise.
+void AppendCsvField(std::string& out, std::string_view field);
 
 // Reads a whole small file into `text`: false with CsvTooLarge or CsvCannotRead in `error`.
 bool ReadSmallTextFile(std::u16string_view path, std::size_t limit, std::string& text, TNamesCsvError& error);

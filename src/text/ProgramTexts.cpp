@@ -229,8 +229,13 @@ constexpr TTextRow<TTextId> kRows[] = {
     {RulesTooMany, u"置換の規則が多すぎます（{1}個までです）", u"too many rules (at most {1})"},
     {RulesTooLarge, u"置換規則のファイルとしては大きすぎます（{1}バイトを超えています）",
      u"file too large for a rules file (over {1} bytes)"},
-    {SetBadKey, u"「{1}」は名前セットのキーに使えません（1～64文字、\\ / : * ? \" < > | を含まない名前）",
-     u"\"{1}\" cannot be the key of a set (1 to 64 characters, none of \\ / : * ? \" < > |)"},
+    // The rule of IsValidSetKey, for the windows and the command line alike.
+    {SetBadKey,
+     u"「{1}」は名前セットのキーに使えません（1～64文字で、制御文字と \\ / : * ? \" < > | を含まず、空白や . で始まりも"
+     u"終わりもせず、CON・PRN・AUX・NUL・COM1～COM9・LPT1～LPT9 でも、それらに拡張子を付けた名前でもないこと）",
+     u"\"{1}\" cannot be used as the key of a set (1 to 64 characters, none of them a control character or "
+     u"\\ / : * ? \" < > |, no space or dot at either end, and not CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, "
+     u"with or without an extension)"},
     {SetClash, u"「{1}」と大文字・小文字だけが違う名前セットが既にあります。", u"A set whose key differs from \"{1}\" only in case exists."},
     {SetReplace, u"名前セット「{1}」は既にあります。置き換えますか？", u"The set \"{1}\" exists. Replace it?"},
     {SetRemove, u"名前セット「{1}」を削除しますか？", u"Remove the set \"{1}\"?"},

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -237,6 +238,39 @@ class TAtomicFileSink final : public TByteSink {
  private:
   struct TImpl;  // the system's handle and names
   std::unique_ptr<TImpl> impl_;
+};
+
+// A document operation's input or output: the caller's source or sink or, where it is null,
+// the file `path`, opened here (EInOutError when it cannot be) and closed with this object,
+// so that a file's failure to open is the operation's.
+class TSourceOrFile {
+ public:
+  TSourceOrFile(TByteSource* source, std::u16string_view path)
+      : source_(source != nullptr ? *source : file_.emplace(path)) {}
+  TSourceOrFile(const TSourceOrFile&) = delete;
+  TSourceOrFile& operator=(const TSourceOrFile&) = delete;
+  TByteSource& Source() { return source_; }
+
+ private:
+  std::optional<TFileSource> file_;  // before source_, which may refer to it
+  TByteSource& source_;
+};
+
+// The file is written under a temporary name and takes its name on Commit(); the caller's
+// sink is left to the caller.
+class TSinkOrFile {
+ public:
+  TSinkOrFile(TByteSink* sink, std::u16string_view path) : sink_(sink != nullptr ? *sink : file_.emplace(path)) {}
+  TSinkOrFile(const TSinkOrFile&) = delete;
+  TSinkOrFile& operator=(const TSinkOrFile&) = delete;
+  TByteSink& Sink() { return sink_; }
+  void Commit() {
+    if (file_) file_->Commit();
+  }
+
+ private:
+  std::optional<TAtomicFileSink> file_;
+  TByteSink& sink_;
 };
 
 class TBinaryWriter {

@@ -1,5 +1,6 @@
 #include "util/FileUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -202,6 +203,35 @@ void ListFolderFiles(std::u16string_view folder, std::u16string_view mask) {
 }
 
 void ClearFileList() { FileList.clear(); }
+
+TFileRead ReadFileUpTo(std::u16string_view path, std::size_t limit, std::string& text) {
+  text.clear();
+  try {
+    TFileSource source(path);
+    std::vector<std::uint8_t> chunk(1 << 16);
+    for (;;) {
+      const std::size_t got = source.ReadSome(chunk.data(), chunk.size());
+      if (got == 0) return TFileRead::Whole;
+      const std::size_t room = limit - text.size();
+      text.append(reinterpret_cast<const char*>(chunk.data()), std::min(got, room));
+      if (got > room) return TFileRead::Cut;
+    }
+  } catch (...) {
+    text.clear();
+    return TFileRead::Failed;
+  }
+}
+
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
+  try {
+    TAtomicFileSink sink(path);
+    sink.WriteAll(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    sink.Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination) {
   if (HasForbiddenChar(source) || HasForbiddenChar(destination)) return false;

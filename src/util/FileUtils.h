@@ -55,6 +55,15 @@ void ClearFileList();
 // destination under a temporary name and renamed into place, so an existing
 // destination survives a failed copy. Returns whether the copy was made.
 bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination);
+// Reads a small file into `text`, at most its first `limit` bytes: Whole when the file
+// held no more, Cut when it held more (`text` has the first `limit`), Failed when it could
+// not be opened or read (`text` empty). Never throws.
+enum class TFileRead { Whole, Cut, Failed };
+TFileRead ReadFileUpTo(std::u16string_view path, std::size_t limit, std::string& text);
+// Writes `bytes` as the whole file: under a temporary name beside it, renamed into place
+// once complete, so that the file is either as it was or the new one, and no temporary
+// file remains. Returns whether the file was written. Never throws.
+bool WriteFileAtomically(std::u16string_view path, std::string_view bytes);
 
 // The system's byte form of a path (on POSIX the bytes of the name, names that are not
 // UTF-8 included; UTF-8 on Windows), and back.

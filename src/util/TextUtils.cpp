@@ -2,6 +2,7 @@
 
 #include "util/Platform.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,13 +41,6 @@ void FixedAnsi(std::u16string_view text, int width, std::uint8_t* buffer, std::u
       ++k;
     }
   }
-}
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -171,14 +165,21 @@ Text Utf8BytesToText(const TBytes& bytes) {
   return CutAtNul(std::move(out));
 }
 
+Text HexText(std::uint64_t value, int minDigits) {
+  Text out;
+  for (; value != 0 || static_cast<int>(out.size()) < std::max(minDigits, 1); value >>= 4)
+    out.push_back(static_cast<char16_t>(kHexDigits[value & 15]));
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
 Text BytesToHex(const TBytes& bytes) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   Text out;
   out.reserve(bytes.size() * 2);
   for (std::uint8_t b : bytes) {
     if (b == 0) break;
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 0xF]);
+    out.push_back(static_cast<char16_t>(kHexDigits[b >> 4]));
+    out.push_back(static_cast<char16_t>(kHexDigits[b & 0xF]));
   }
   return out;
 }
@@ -191,8 +192,8 @@ TBytes HexToBytes(std::u16string_view text) {
       out.push_back(0);  // a lone final character
       break;
     }
-    const int hi = HexDigit(text[i]);
-    const int lo = HexDigit(text[i + 1]);
+    const int hi = HexDigitValue(text[i]);
+    const int lo = HexDigitValue(text[i + 1]);
     out.push_back(hi < 0 || lo < 0 ? 0 : static_cast<std::uint8_t>(hi * 16 + lo));
   }
   out.push_back(0);
@@ -240,18 +241,20 @@ Text StripLineMarks(std::u16string_view text) {
 
 bool IsHalfWidthChar(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F); }
 
-namespace {
-
-// Code units of the character at i: 2 for a surrogate pair, which is one character
-// outside the basic plane and must never be split, else 1.
-int CharLength(std::u16string_view text, std::size_t i) {
-  return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
-                 text[i + 1] <= 0xDFFF
-             ? 2
-             : 1;
+Text AsciiUpperText(std::u16string_view text) {
+  Text out(text);
+  for (char16_t& c : out) c = AsciiToUpper(c);
+  return out;
 }
 
-}  // namespace
+void AppendCodePoint(Text& out, char32_t c) {
+  if (c >= 0x10000) {
+    out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    out += static_cast<char16_t>(c);
+  }
+}
 
 // A character outside the basic plane counts as one double-width character.
 TCutResult CutToHalfWidth(std::u16string_view text, int start, int limit) {
@@ -259,12 +262,12 @@ TCutResult CutToHalfWidth(std::u16string_view text, int start, int limit) {
   std::size_t i = static_cast<std::size_t>(std::max(start, 0));
   int sum = 0;
   while (i < text.size()) {
-    const int length = CharLength(text, i);
+    const std::size_t length = CharLengthAt(text, i);
     const int units = IsHalfWidthChar(text[i]) ? 1 : 2;
     if (sum + units > limit) break;
-    result.text.append(text.substr(i, static_cast<std::size_t>(length)));
+    result.text.append(text.substr(i, length));
     sum += units;
-    i += static_cast<std::size_t>(length);
+    i += length;
   }
   result.next = static_cast<int>(std::min(i, text.size()));
   return result;
@@ -272,7 +275,7 @@ TCutResult CutToHalfWidth(std::u16string_view text, int start, int limit) {
 
 int HalfWidthLength(std::u16string_view text) {
   int units = 0;
-  for (std::size_t i = 0; i < text.size(); i += static_cast<std::size_t>(CharLength(text, i)))
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i))
     units += IsHalfWidthChar(text[i]) ? 1 : 2;
   return units;
 }
@@ -333,7 +336,7 @@ std::int32_t TextToInt(std::u16string_view text) {
   if (i >= text.size()) return 0;
   std::int64_t value = 0;
   for (; i < text.size(); ++i) {
-    const int d = HexDigit(text[i]);
+    const int d = HexDigitValue(text[i]);
     if (d < 0 || d >= base) return 0;
     value = value * base + d;
     if (value > 0x80000000LL) return 0;

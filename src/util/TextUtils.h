@@ -43,6 +43,43 @@ Text FromUtf8(std::string_view utf8);
 // values above U+10FFFF included), or std::string_view::npos when there is none.
 std::size_t FirstInvalidUtf8(std::string_view bytes);
 
+// UTF-16 walking. A surrogate pair is one character; a lone surrogate stands for itself.
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+// Code units of the character at `i`: 2 for a surrogate pair, which must never be split, else 1.
+constexpr std::size_t CharLengthAt(std::u16string_view text, std::size_t i) {
+  return i + 1 < text.size() && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+}
+// The code point of the character at `i` (its length is CharLengthAt).
+constexpr char32_t CodePointAt(std::u16string_view text, std::size_t i) {
+  return CharLengthAt(text, i) == 2 ? 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00)
+                                    : char32_t(text[i]);
+}
+void AppendCodePoint(Text& out, char32_t c);
+
+// ASCII letters only, whatever the locale: for keywords, hexadecimal digits and the
+// comparisons that must not depend on the user's case mapping.
+template <class C>
+constexpr C AsciiToUpper(C c) {
+  return c >= C('a') && c <= C('z') ? C(c - C('a') + C('A')) : c;
+}
+template <class C>
+constexpr C AsciiToLower(C c) {
+  return c >= C('A') && c <= C('Z') ? C(c - C('A') + C('a')) : c;
+}
+Text AsciiUpperText(std::u16string_view text);
+// Hexadecimal digits, upper case, as the names' group and layer numbers and the files show them.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+// `value` in hexadecimal, with leading zeros up to `minDigits`.
+Text HexText(std::uint64_t value, int minDigits = 1);
+// The value of a hexadecimal digit (either case), or -1.
+constexpr int HexDigitValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return int(c - U'0');
+  c = AsciiToUpper(c);
+  return c >= U'A' && c <= U'F' ? int(c - U'A' + 10) : -1;
+}
+
 // Cleaning, width and case.
 Text StripControlChars(std::u16string_view text);
 Text StripSpaces(std::u16string_view text);

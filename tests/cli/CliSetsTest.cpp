@@ -62,6 +62,8 @@ TEST(CliSets, SaveListShowRemoveAndFaultsThatTouchNoOtherSet) {
       {{"save", "plan"}, "already exists; give --replace"},
       {{"save", "PLAN", "--replace"}, "differs from the existing 'plan' only in case"},
       {{"save", "../plan"}, "cannot be used"},
+      // The window's text of the rule, devices included.
+      {{"save", "Con.csv"}, "\"Con.csv\" cannot be used as the key of a set (1 to 64 characters"},
       {{"show", "nope"}, "no set 'nope'"},
       {{"remove", "nope"}, "no set 'nope'"},
       {{"save", "x", "--from", p.dir.NativeFile("missing.jww")}, "does not exist"},

@@ -10,6 +10,7 @@
 
 #include "JwwDrawingBytes.h"
 #include "JwwEntityBytes.h"
+#include "jww/JwwEntityIO.h"
 #include "jww/JwwUnit.h"
 
 namespace veltrano {
@@ -85,6 +86,47 @@ TEST(JwwArchiveTexts, ReadingAgreesWithTheConverterOnEveryPath) {
       EXPECT_TRUE(complete);
       EXPECT_TRUE(in.AtEnd());
       EXPECT_FALSE(doc.MojiEncode);
+    }
+  }
+}
+
+// The length prefix in each of its forms, whole and cut after each of its bytes: reading and
+// skipping agree on whether the string was whole and on where it ends.
+TEST(JwwArchiveTexts, ReadingAndSkippingAgreeOnEveryLengthPrefix) {
+  struct Case {
+    TBytes bytes;
+    Text text;
+    bool unicode;
+  };
+  const Case cases[] = {
+      {{0x00}, u"", false},
+      {{0x02, 'a', 'b'}, u"ab", false},
+      {{0xFF, 0x03, 0x00, 'x', 'y', 'z'}, u"xyz", false},
+      {{0xFF, 0x00, 0x00}, u"", false},
+      {{0xFF, 0xFE, 0xFF, 0x01, 0x42, 0x30}, u"\u3042", true},
+      {{0xFF, 0xFE, 0xFF, 0xFF, 0x02, 0x00, 0x42, 0x30, 'A', 0x00}, u"\u3042A", true},
+      {{0xFF, 0xFE, 0xFF, 0x00}, u"", true},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      const bool whole = cut == c.bytes.size();
+      TBytes bytes(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      if (whole) bytes.push_back('z');  // the next field, never taken
+      const std::string at = std::to_string(&c - cases) + " cut " + std::to_string(cut);
+      TMemorySource forRead(bytes);
+      TBinaryReader read(forRead, 16);
+      bool complete = !whole, unicode = false;
+      const Text text = jwwio::ReadArchiveText(read, complete, false, unicode);
+      EXPECT_EQ(complete, whole) << at;
+      EXPECT_EQ(unicode, c.unicode && cut >= 3) << at;  // set once the marker is read
+      TMemorySource forSkip(bytes);
+      TBinaryReader skip(forSkip, 16);
+      EXPECT_EQ(jwwio::SkipArchiveString(skip), whole) << at;
+      if (whole) {
+        EXPECT_EQ(text, c.text) << at;
+        EXPECT_EQ(read.Position(), c.bytes.size()) << at;
+        EXPECT_EQ(skip.Position(), c.bytes.size()) << at;
+      }
     }
   }
 }

@@ -62,10 +62,10 @@ TEST(NameSets, DescriptionRoundTripsWithoutBreakingLines) {
 }
 
 TEST(NameSets, KeysNameOneFileOnEverySystem) {
-  for (const char16_t* good : {u"arch", u"意匠-2024", u"A.B", u"x y", u"\U0001F4D0"})
+  for (const char16_t* good : {u"arch", u"意匠-2024", u"A.B", u"x y", u"\U0001F4D0", u"COM0", u"console"})
     EXPECT_TRUE(IsValidSetKey(good)) << ToUtf8(good);
   for (const char16_t* bad : {u"", u"a/b", u"a\\b", u"..", u".hidden", u"end.", u" lead", u"a:b", u"a*", u"a?",
-                              u"con", u"NUL", u"com1", u"Lpt9.txt", u"tab\t"})
+                              u"con", u"NUL", u"com1", u"Lpt9.txt", u"tab\t", u"del\x7F"})
     EXPECT_FALSE(IsValidSetKey(bad)) << ToUtf8(bad);
   EXPECT_FALSE(IsValidSetKey(Text(65, u'a')));
   EXPECT_TRUE(IsValidSetKey(Text(64, u'a')));

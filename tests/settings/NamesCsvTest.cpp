@@ -53,6 +53,31 @@ TEST(NamesCsv, WritesAllRowsInOrderWithQuotingWhereNeeded) {
   EXPECT_EQ(lines.back(), "F,F,\xF0\x9F\x98\x80");
 }
 
+TEST(CsvFields, QuotedOnlyWhereNeededAndReadBackAsWritten) {
+  struct Case {
+    std::string field, written;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"壁 plain", "壁 plain"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"lf\n", "\"lf\n\""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendCsvField(out, c.field);
+    EXPECT_EQ(out, c.written) << c.field;
+    std::vector<TCsvRecord> records;
+    TNamesCsvError error;
+    ASSERT_TRUE(SplitCsvRecords("x," + out + ",y\r\n", 1, records, error)) << c.field;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Fields, (std::vector<std::string>{"x", c.field, "y"})) << c.field;
+  }
+}
+
 TEST(NamesCsv, RoundTripKeepsEveryName) {
   TConvertSettings s;
   const Text awkward[] = {u"", u"plain", u"a,b", u"\"", u"x\"\"y", u"line\r\nbreak", u"cr\ronly", u"\n",

@@ -157,6 +157,59 @@ TEST(Copy, FailuresLeaveTheOldDestinationAndNoTemporary) {
 }
 
 
+// The settings, names, rules, report and picture files are all written this way.
+TEST(AtomicWrite, ReplacesTheWholeFileOrLeavesItAsItWas) {
+  TTempDir tmp;
+  Touch(tmp.NativeFile("a.txt"), 5000);
+  ASSERT_TRUE(WriteFileAtomically(tmp.File(u"a.txt"), "short"));
+  EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("a.txt")), (TBytes{'s', 'h', 'o', 'r', 't'}));  // no old tail
+  ASSERT_TRUE(WriteFileAtomically(tmp.File(u"empty.txt"), ""));
+  EXPECT_TRUE(veltrano::testkit::ReadFileBytes(tmp.NativeFile("empty.txt")).empty());
+  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"a.txt", "empty.txt"}));  // no temporary left
+
+  bool written = true, limited = false;
+  {
+    veltrano::testkit::TFileSizeLimit full(100);
+    limited = full.Active();
+    if (limited) written = WriteFileAtomically(tmp.File(u"a.txt"), std::string(10000, 'x'));
+  }
+  if (limited) {  // Windows cannot fill the disk for one process: there it is not tried
+    EXPECT_FALSE(written);
+    EXPECT_EQ(veltrano::testkit::ReadFileBytes(tmp.NativeFile("a.txt")).size(), 5u);
+  }
+  ASSERT_TRUE(veltrano::testkit::MakeFolderAt(tmp.NativeFile("dir")));
+  EXPECT_FALSE(WriteFileAtomically(tmp.File(u"dir"), "x"));  // a folder is never replaced
+  EXPECT_TRUE(IsFolder(tmp.File(u"dir")));
+  EXPECT_FALSE(WriteFileAtomically(tmp.File(u"no/such/x.txt"), "x"));
+  EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"a.txt", "dir", "empty.txt"}));
+}
+
+TEST(SmallRead, TakesAtMostTheLimitAndSaysWhetherMoreFollowed) {
+  TTempDir tmp;
+  struct Case {
+    std::size_t size, limit;
+    TFileRead result;
+  };
+  // Sizes around the limit and across the reading blocks of 64 KiB.
+  const Case cases[] = {{0, 10, TFileRead::Whole},          {10, 10, TFileRead::Whole},
+                        {11, 10, TFileRead::Cut},           {5, 0, TFileRead::Cut},
+                        {200000, 70000, TFileRead::Cut},    {200000, 200000, TFileRead::Whole},
+                        {65536, 65536, TFileRead::Whole},   {65537, 65536, TFileRead::Cut}};
+  for (const Case& c : cases) {
+    TBytes bytes(c.size);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
+    veltrano::testkit::WriteFileBytes(tmp.NativeFile("f.txt"), bytes);
+    std::string text = "old";
+    EXPECT_EQ(ReadFileUpTo(tmp.File(u"f.txt"), c.limit, text), c.result) << c.size << " " << c.limit;
+    bytes.resize(std::min(c.size, c.limit));
+    EXPECT_EQ(text, std::string(bytes.begin(), bytes.end())) << c.size << " " << c.limit;
+  }
+  std::string text = "old";
+  EXPECT_EQ(ReadFileUpTo(tmp.File(u"missing.txt"), 10, text), TFileRead::Failed);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(ReadFileUpTo(tmp.Path(), 10, text), TFileRead::Failed);  // a folder
+}
+
 // The copy has the source's write time, and its creation time where the system keeps one
 // that can be set (Windows); an older destination is replaced. Kanji names work.
 TEST(Copy, KeepsTheTimesTheSystemCanSet) {

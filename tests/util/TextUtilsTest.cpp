@@ -186,6 +186,64 @@ TEST(HalfWidth, CountsAndCuts) {
   EXPECT_EQ(TextToAnsiBytes(u"A\U0001F3E0B"), (TBytes{'A', '?', 'B'}));
 }
 
+TEST(Utf16, WalksByCharacterAndKeepsLoneSurrogates) {
+  // A pair, a lone high surrogate before a letter and a lone low one at the end.
+  const Text text = Text(u"a\U0001F4D0") + char16_t(0xD800) + u"b" + char16_t(0xDC00);
+  struct Case {
+    std::size_t at, length;
+    char32_t code;
+  };
+  const Case cases[] = {{0, 1, U'a'}, {1, 2, 0x1F4D0}, {3, 1, 0xD800}, {4, 1, U'b'}, {5, 1, 0xDC00}};
+  Text back;
+  std::size_t i = 0;
+  for (const Case& c : cases) {
+    ASSERT_EQ(i, c.at);
+    EXPECT_EQ(CharLengthAt(text, i), c.length) << i;
+    EXPECT_EQ(CodePointAt(text, i), c.code) << i;
+    AppendCodePoint(back, c.code);
+    i += CharLengthAt(text, i);
+  }
+  EXPECT_EQ(i, text.size());
+  EXPECT_EQ(back, text);  // lone surrogates come back as they were
+  EXPECT_EQ(CharLengthAt(Text(1, char16_t(0xD83D)), 0), 1u);  // a high surrogate cut off at the end
+  EXPECT_TRUE(IsSurrogate(0xDFFF) && !IsSurrogate(0xE000) && !IsSurrogate(0xD7FF));
+}
+
+TEST(Ascii, FoldsLettersOnlyAndReadsHexDigits) {
+  struct Case {
+    char32_t c, upper, lower;
+    int hex;
+  };
+  const Case cases[] = {
+      {U'a', U'A', U'a', 10}, {U'f', U'F', U'f', 15}, {U'z', U'Z', U'z', -1}, {U'A', U'A', U'a', 10},
+      {U'F', U'F', U'f', 15}, {U'G', U'G', U'g', -1}, {U'0', U'0', U'0', 0},   {U'9', U'9', U'9', 9},
+      // The neighbours of the ranges, a Latin-1 letter and full-width ones stay.
+      {U'@', U'@', U'@', -1}, {U'[', U'[', U'[', -1}, {U'`', U'`', U'`', -1}, {U'{', U'{', U'{', -1},
+      {U'/', U'/', U'/', -1}, {U':', U':', U':', -1}, {0xE9, 0xE9, 0xE9, -1},  {0xFF41, 0xFF41, 0xFF41, -1},
+      {0xFF10, 0xFF10, 0xFF10, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AsciiToUpper(char16_t(c.c)), char16_t(c.upper)) << unsigned(c.c);
+    EXPECT_EQ(AsciiToLower(char16_t(c.c)), char16_t(c.lower)) << unsigned(c.c);
+    EXPECT_EQ(AsciiToUpper(c.c), c.upper) << unsigned(c.c);
+    EXPECT_EQ(HexDigitValue(c.c), c.hex) << unsigned(c.c);
+  }
+  // Bytes of UTF-8 text (a negative char) are no letters and no digits.
+  EXPECT_EQ(AsciiToLower('Q'), 'q');
+  EXPECT_EQ(AsciiToLower(static_cast<char>(0xC3)), static_cast<char>(0xC3));
+  EXPECT_EQ(HexDigitValue(static_cast<char>(0xC3)), -1);
+  EXPECT_EQ(AsciiUpperText(u"con.Txt\u00E9\uFF41"), u"CON.TXT\u00E9\uFF41");
+  struct HexCase {
+    std::uint64_t value;
+    int minDigits;
+    Text text;
+  };
+  const HexCase hex[] = {{0, 1, u"0"},      {0, 0, u"0"},        {15, 1, u"F"},      {0xAB, 1, u"AB"},
+                         {10, 2, u"0A"},    {0x12345, 4, u"12345"}, {0x3A, 4, u"003A"},
+                         {~std::uint64_t{0}, 4, u"FFFFFFFFFFFFFFFF"}};
+  for (const HexCase& c : hex) EXPECT_EQ(HexText(c.value, c.minDigits), c.text) << c.value << " " << c.minDigits;
+}
+
 TEST(CaseAndSubText, MapAndClamp) {
   EXPECT_EQ(TextToUpper(u"abc\uFF41"), u"ABC\uFF21");  // full-width letters too
   EXPECT_EQ(TextToLower(u"ABC\uFF21"), u"abc\uFF41");

@@ -34,7 +34,7 @@ std::string NativePath(std::u16string_view path) {
   };
   for (std::size_t i = 0; i < path.size(); ++i) {
     const char16_t c = path[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
+    if (CharLengthAt(path, i) == 2) {
       ++i;  // a pair: part of the run
     } else if (c >= 0xDC80 && c <= 0xDCFF) {
       flush(i);

@@ -102,10 +102,7 @@ Text MapCase(std::u16string_view text, bool upper) {
   if (text.empty()) return {};
   if (IsAscii(text)) {
     Text mapped(text);
-    for (char16_t& c : mapped) {
-      if (upper && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 0x20);
-      if (!upper && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
-    }
+    for (char16_t& c : mapped) c = upper ? AsciiToUpper(c) : AsciiToLower(c);
     return mapped;
   }
   Text result(text.size() + 8, u'\0');

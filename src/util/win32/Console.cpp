@@ -61,7 +61,7 @@ class TConsoleBuffer final : public std::streambuf {
     std::size_t left = text.size();
     while (left > 0) {
       DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 8192));
-      if (chunk < left && p[chunk - 1] >= 0xD800 && p[chunk - 1] <= 0xDBFF) --chunk;  // keep a pair together
+      if (chunk < left && IsHighSurrogate(p[chunk - 1])) --chunk;  // keep a pair together
       DWORD put = 0;
       if (!::WriteConsoleW(console_, p, chunk, &put, nullptr) || put == 0) return false;
       p += put;

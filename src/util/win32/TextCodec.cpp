@@ -34,18 +34,13 @@ Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
 // basic plane is one "?", as ICU writes it; the system would write one for each half.
 TBytes EncodeCp932(std::u16string_view original) {
   if (original.empty()) return {};
-  const auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-  const auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
   Text pairsMarked;
   std::u16string_view text = original;
   for (std::size_t i = 0; i + 1 < original.size(); ++i) {
-    if (high(original[i]) && low(original[i + 1])) {
+    if (CharLengthAt(original, i) == 2) {
       pairsMarked.reserve(original.size());
-      for (std::size_t j = 0; j < original.size(); ++j) {
-        const bool pair = j + 1 < original.size() && high(original[j]) && low(original[j + 1]);
-        pairsMarked += pair ? u'?' : original[j];
-        if (pair) ++j;
-      }
+      for (std::size_t j = 0; j < original.size(); j += CharLengthAt(original, j))
+        pairsMarked += CharLengthAt(original, j) == 2 ? u'?' : original[j];
       text = pairsMarked;
       break;
     }
