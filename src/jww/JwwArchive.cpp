@@ -204,7 +204,7 @@ Text jwwio::ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool&
   return ReadUtf16(in, units, complete, clean);
 }
 
-bool jwwio::SkipArchiveString(TBinaryReader& in) {
+bool jwwio::SkipArchiveString(TBinaryReader& in, bool* unicodeForm) {
   std::uint8_t length8 = 0;
   if (!in.ReadU8(length8)) return false;
   std::uint64_t n = length8;
@@ -213,6 +213,7 @@ bool jwwio::SkipArchiveString(TBinaryReader& in) {
     if (!in.ReadU16(length16)) return false;
     n = length16;
     if (length16 == kUnicodeMarker) {
+      if (unicodeForm != nullptr) *unicodeForm = true;
       if (!in.ReadU8(length8)) return false;
       n = length8;
       if (length8 == kLongLength) {

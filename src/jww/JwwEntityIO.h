@@ -25,8 +25,8 @@ using jwwformat::kFirstWidthVersion;
 // and `unicodeForm` is set (never cleared) when it is in the Unicode form.
 Text ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& unicodeForm);
 // Steps over a string in any of its forms without decoding it; false where the data ended
-// inside it, as ReadArchiveText's `complete`.
-bool SkipArchiveString(TBinaryReader& in);
+// inside it, as ReadArchiveText's `complete`; `unicodeForm` is set (never cleared) for the Unicode form.
+bool SkipArchiveString(TBinaryReader& in, bool* unicodeForm = nullptr);
 
 inline std::size_t AttrSizeOnDisk(std::int32_t version) { return version >= kFirstWidthVersion ? 15 : 13; }
 inline std::size_t FixedSizeOnDisk(std::int32_t version, std::size_t fixedSize) {

@@ -83,6 +83,56 @@ TEST_F(NameCheck, AgreesWithTheDryRunAndTheConvertedCopyConforms) {
   }
 }
 
+// A name code page 932 holds only as look-alikes, or not at all: the dry run and the check
+// show the name the drawing will hold, the warnings say which happened, and the converted
+// drawing checks as conforming. The JWW drawing has texts in the Unicode form and keeps
+// the names as they are; JWC has no Unicode form.
+TEST_F(NameCheck, NamesOutsideTheCodePageCheckAsTheConversionWritesThem) {
+  Source("a.jww", SmallDrawing(600));
+  Source("b.jwc", SmallJwc().Build());
+  settings.LayerNames[0] = u"1\u301C2";     // 1〜2: written as 1～2
+  settings.LayerNames[1] = u"caf\u00E9";    // café: written as caf?
+  settings.LayerNames[2] = u"\u00A5100";    // ¥100: written with 0x5C
+  const TNamePlan plan;
+  TBatchOptions dry;
+  dry.DryRun = true;
+  const TBatchReport report = Run({u"a.jww", u"b.jwc"}, {}, dry);
+  ASSERT_EQ(report.Files.size(), 2u);
+  TJwDocuments docs;
+  using TWarned = std::vector<std::pair<int, TNameWarningKind>>;
+  const struct {
+    TWarned warnings;
+    std::vector<Text> layers;
+  } expected[] = {
+      {{}, {u"1\u301C2", u"caf\u00E9", u"\u00A5100"}},
+      {{{0, TNameWarningKind::CodePageLookAlike}, {1, TNameWarningKind::CodePageLoss},
+        {2, TNameWarningKind::CodePageLookAlike}},
+       {u"1\uFF5E2", u"caf?", u"\\100"}},
+  };
+  for (std::size_t f = 0; f < 2; ++f) {
+    const TFileReport& file = report.Files[f];
+    ExpectSameChanges(CheckDrawing(docs, file.Source, settings, plan).Differences, GroupAndLayerChanges(file),
+                      ToUtf8(file.Name));
+    TWarned warnings;
+    for (const TNameWarning& w : file.Warnings) warnings.emplace_back(w.Index, w.Kind);
+    EXPECT_EQ(warnings, expected[f].warnings) << ToUtf8(file.Name);
+    std::vector<Text> layers(3);
+    for (const TNameChange& c : file.Changes)
+      if (c.Kind == TNameKind::Layer && c.Index < 3) layers[c.Index] = c.New;
+    EXPECT_EQ(layers, expected[f].layers) << ToUtf8(file.Name);
+  }
+  EXPECT_EQ(ToUtf8(NameWarningText(report.Files[1], report.Files[1].Warnings[0], TLanguage::Japanese, {})),
+            "コードページ932の同じ形の文字で書きます：\"1〜2\" -> \"1～2\"（JWCにはUnicodeの形式がありません）");
+  EXPECT_EQ(ToUtf8(NameWarningText(report.Files[1], report.Files[1].Warnings[1], TLanguage::English, {})),
+            "characters outside code page 932 become \"?\": \"café\" -> \"caf?\" (JWC has no Unicode form)");
+
+  ASSERT_EQ(Run({u"a.jww", u"b.jwc"}).Converted, 2);
+  for (const char16_t* name : {u"a.jww", u"b.jwc"}) {
+    const TCheckResult converted = CheckDrawing(docs, JoinPath(DestFolder(), name), settings, plan);
+    EXPECT_TRUE(converted.Conforms()) << ToUtf8(name) << ": " << converted.Differences.size();
+  }
+}
+
 TEST_F(NameCheck, RulesAloneMoveNoNameAndUnreadableFilesGetAReason) {
   Source("a.jww", SmallDrawing(600));
   TJwDocuments docs;
