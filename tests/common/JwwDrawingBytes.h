@@ -6,10 +6,13 @@
 
 namespace veltrano::testkit {
 
-// A small drawing of every kind, built from the layout.
-inline TBytes SmallDrawing(std::int32_t v) {
+// A small drawing of every kind, built from the layout; one colour name of its header is in
+// the Unicode form unless `unicodeText` is false (then every text is in code page 932).
+inline TBytes SmallDrawing(std::int32_t v, bool unicodeText = true) {
   TByteBuilder b;
-  b.Bytes(BuildHeader(MakeHeaderSample(v)).bytes);
+  THeaderSample header = MakeHeaderSample(v);
+  if (!unicodeText) header.unicodeColorName = -1;
+  b.Bytes(BuildHeader(header).bytes);
   TArchiveBytes arc(static_cast<std::uint16_t>(v));
   const TAttrVals att{0, 1, 2, 0, 3, 1, 0};
   PutCount(b, 4);
