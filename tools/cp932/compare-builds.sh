@@ -8,7 +8,7 @@ windows=${2:-build-windows}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$linux/veltrano-cp932-table" "$out/linux.txt"
-WINEPREFIX=${WINEPREFIX:-$(cd "$windows" && pwd)/wineprefix} WINEDEBUG=-all \
+WINEPREFIX=${WINEPREFIX:-$(cd "$windows" && pwd)/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
   wine "$windows/veltrano-cp932-table.exe" "$(winepath -w "$out/windows.txt" 2>/dev/null || echo "Z:$out/windows.txt")"
 if diff "$out/linux.txt" "$out/windows.txt" >"$out/diff.txt"; then
   echo "code page 932: the two builds agree on all $(wc -l <"$out/linux.txt") lines"
