@@ -1,6 +1,7 @@
 #include "util/Cp932.h"
 
 #include <array>
+#include <bitset>
 #include <memory>
 
 #include "util/Cp932Table.h"
@@ -21,7 +22,7 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // 0xEE) after the IBM rows (0xFA..0xFC): so Windows writes the duplicates.
 struct TEncodeTable {
   std::array<std::uint16_t, 0x10000> Code;
-  std::array<bool, 0x10000> LookAlike{};
+  std::bitset<0x10000> LookAlike;
 
   TEncodeTable() {
     Code.fill(kNoCode);
@@ -38,7 +39,7 @@ struct TEncodeTable {
       }
     for (std::size_t i = 0; i < kLookAlikeCount; ++i) {
       Code[kLookAlikes[i].From] = Code[kLookAlikes[i].To];
-      LookAlike[kLookAlikes[i].From] = true;
+      LookAlike.set(kLookAlikes[i].From);
     }
   }
 };
