@@ -160,9 +160,10 @@ Text NameWarningText(const TFileReport& file, const TNameWarning& warning, TLang
     const int limit = !jwc ? kJwwNameLimit : warning.Name == TNameKind::Group ? kJwcGroupNameLimit : kJwcLayerNameLimit;
     return ProgramText(TTextId::WarnCut, language, {IntToText(limit), quoted(warning.Configured), quoted(warning.Written)});
   }
-  // What code page 932 makes of the name: every character it cannot hold becomes "?".
-  const Text stored = AnsiBytesToText(TextToAnsiBytes(warning.Written));
-  return ProgramText(TTextId::WarnCodePage, language, {quoted(warning.Written), quoted(stored)}) +
+  // What code page 932 makes of the name: look-alikes, and "?" for what it cannot hold.
+  const TTextId text =
+      warning.Kind == TNameWarningKind::CodePageLookAlike ? TTextId::WarnCodePageLookAlike : TTextId::WarnCodePage;
+  return ProgramText(text, language, {quoted(warning.Written), quoted(HeldInCodePage932(warning.Written))}) +
          (jwc ? ProgramText(TTextId::WarnJwcNoUnicode, language) : jwwUnicodeHint);
 }
 

@@ -5,6 +5,7 @@
 #include "jwc/JwcUnit.h"
 #include "jww/JwwFormat.h"
 #include "jww/JwwUnit.h"
+#include "util/Cp932.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -60,9 +61,8 @@ TJwFileKind IdentifyJwFile(const Text& path, TIdentifyBy by) {
   return IdentifyJwFile(docs, path, by);
 }
 
-bool FitsCodePage932(std::u16string_view text) {
-  const TBytes bytes = TextToAnsiBytes(text);
-  return AnsiBytesToText(bytes) == text;
+Text HeldInCodePage932(const Text& text) {
+  return Cp932Fit(text) == TCp932Fit::Exact ? text : AnsiBytesToText(TextToAnsiBytes(text));
 }
 
 Text WrittenName(const Text& configured, int limit) {
@@ -78,15 +78,20 @@ Text ConfiguredName(const std::vector<Text>& names, int index) {
 }
 
 // Puts the configured name into a drawing's name field (cut to `limit` half-width units
-// when there is one), records the change and warns when it is cut or loses characters.
+// when there is one), records the change as the drawing will hold it and warns when the name
+// is cut, loses characters or takes look-alikes.
 void SetName(TNamesApplied& out, TNameKind kind, int index, Text& field, const Text& configured, int limit,
              bool unicodeOut) {
   Text written = WrittenName(configured, limit);
   if (written != configured) out.Warnings.push_back({TNameWarningKind::Cut, kind, index, configured, written});
-  if (!unicodeOut && !FitsCodePage932(written))
-    out.Warnings.push_back({TNameWarningKind::CodePageLoss, kind, index, configured, written});
-  if (written != field) out.Changes.push_back({kind, index, field, written});
-  field = std::move(written);
+  const TCp932Fit fit = unicodeOut ? TCp932Fit::Exact : Cp932Fit(written);
+  if (fit != TCp932Fit::Exact) {
+    const auto warning = fit == TCp932Fit::Loss ? TNameWarningKind::CodePageLoss : TNameWarningKind::CodePageLookAlike;
+    out.Warnings.push_back({warning, kind, index, configured, written});
+  }
+  Text held = fit == TCp932Fit::Exact ? written : AnsiBytesToText(TextToAnsiBytes(written));
+  if (held != field) out.Changes.push_back({kind, index, field, held});
+  field = std::move(held);
 }
 
 }  // namespace
@@ -97,6 +102,7 @@ TConvertSettings NamesOfDrawing(const TJwwData& jww) {
     names.GroupNames[g] = jww.EntLgrp[g].aStrGLayName;
   for (int i = 0; i < kLayerCount && i < static_cast<int>(jww.EntLay.size()); ++i)
     names.LayerNames[i] = jww.EntLay[i].aStrLayName;
+  names.UseUnicode = jww.MojiEncode;
   return names;
 }
 

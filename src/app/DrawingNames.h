@@ -65,7 +65,8 @@ struct TNameChange {
 
 enum class TNameWarningKind {
   Cut,          // the configured name is longer than the format allows and is cut
-  CodePageLoss,  // characters that code page 932 cannot hold will be written as "?"
+  CodePageLoss,       // characters that code page 932 cannot hold will be written as "?"
+  CodePageLookAlike,  // characters code page 932 holds only as look-alikes are written as those (〜 as ～)
   // A bound image a text shows is not written back: its name (Configured) is no plain file
   // name, so it never had a work file. Name is TNameKind::BoundImage, Index its list index.
   ImageNotWritten
@@ -82,11 +83,12 @@ struct TNameWarning {
 // What applying the names did to one drawing.
 struct TNamesApplied {
   std::vector<TNameChange> Changes;    // names that differ from the drawing's
-  std::vector<TNameWarning> Warnings;  // cuts and code-page losses
+  std::vector<TNameWarning> Warnings;  // cuts, code-page losses and look-alikes
 };
 
-// The 16 group and 256 layer names a document holds, as a settings object (other fields
-// at their defaults). Missing entries read as empty.
+// The 16 group and 256 layer names a document holds, as a settings object (UseUnicode says
+// whether a JWW drawing keeps its texts in the Unicode form; other fields at their
+// defaults). Missing entries read as empty.
 TConvertSettings NamesOfDrawing(const TJwwData& jww);
 TConvertSettings NamesOfDrawing(const TJwcData& jwc);
 
@@ -100,7 +102,8 @@ TNamesApplied ApplyNames(TJwcData& jwc, const TConvertSettings& settings);
 // The name a drawing holds once `configured` is written into a field of this limit (0: none).
 Text WrittenName(const Text& configured, int limit);
 
-// True when code page 932 holds the text unchanged.
-bool FitsCodePage932(std::u16string_view text);
+// The text as a drawing that keeps it in code page 932 reads it back: look-alikes in place
+// of the characters the code page holds only as those, "?" for what it cannot hold.
+Text HeldInCodePage932(const Text& text);
 
 }  // namespace veltrano

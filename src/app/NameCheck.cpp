@@ -7,6 +7,7 @@
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "util/BinaryStream.h"
+#include "util/Cp932.h"
 #include "util/FileUtils.h"
 
 namespace veltrano {
@@ -28,7 +29,7 @@ void MarkDuplicates(const std::vector<Text>& names, int first, int count, std::v
 }  // namespace
 
 TExpectedNames::TExpectedNames(const TConvertSettings& settings, const TNamePlan& plan)
-    : rules_(plan.Rules), slots_(kGroupCount + kLayerCount) {
+    : rules_(plan.Rules), unicode_(settings.UseUnicode), slots_(kGroupCount + kLayerCount) {
   Text renamed;
   const auto ruled = [&](bool isGroup, const Text& name) {
     return RenameByRules(rules_, isGroup, name, renamed) ? renamed : name;
@@ -45,21 +46,23 @@ TExpectedNames::TExpectedNames(const TConvertSettings& settings, const TNamePlan
     if (slot.Own) continue;
     const Text planned = ruled(isGroup, configured);
     slot.Jww = WrittenName(planned, kJwwNameLimit);
-    slot.Jwc = WrittenName(planned, isGroup ? kJwcGroupNameLimit : kJwcLayerNameLimit);
+    slot.Jww932 = HeldInCodePage932(slot.Jww);
+    slot.Jwc = HeldInCodePage932(WrittenName(planned, isGroup ? kJwcGroupNameLimit : kJwcLayerNameLimit));
   }
 }
 
 void TExpectedNames::Compare(std::vector<TNameChange>& out, TNameKind kind, const std::vector<Text>& current,
-                             std::size_t first, std::size_t count, int limit, bool jwc) const {
+                             std::size_t first, std::size_t count, int limit, bool jwc, TNameForm form) const {
   const bool isGroup = kind == TNameKind::Group;
   static const Text kNone;
+  const bool codePage = form != TNameForm::Unicode, either = form == TNameForm::EitherForm;
   Text renamed;
   for (std::size_t i = 0; i < count; ++i) {
     const Text& now = i < current.size() ? current[i] : kNone;
     const TSlot& slot = slots_[first + i];
     if (!slot.Own) {
-      const Text& written = jwc ? slot.Jwc : slot.Jww;
-      if (written != now) out.push_back({kind, static_cast<int>(i), now, written});
+      const Text& written = jwc ? slot.Jwc : codePage ? slot.Jww932 : slot.Jww;
+      if (written != now && !(either && slot.Jww == now)) out.push_back({kind, static_cast<int>(i), now, written});
       continue;
     }
     // Most of a drawing's names are empty: what the rules make of those is known already.
@@ -67,21 +70,28 @@ void TExpectedNames::Compare(std::vector<TNameChange>& out, TNameKind kind, cons
     if (now.empty()) planned = isGroup ? &emptyGroup_ : &emptyLayer_;
     else if (!rules_.empty() && RenameByRules(rules_, isGroup, now, renamed)) planned = &renamed;
     // A name of at most half the limit's length fits whatever its characters: written as it is.
-    if (planned->size() * 2 <= static_cast<std::size_t>(limit)) {
+    if (planned->size() * 2 <= static_cast<std::size_t>(limit) && (!codePage || Cp932Fit(*planned) == TCp932Fit::Exact)) {
       if (*planned != now) out.push_back({kind, static_cast<int>(i), now, *planned});
       continue;
     }
     Text written = WrittenName(*planned, limit);
+    if (either && written == now) continue;
+    if (codePage) written = HeldInCodePage932(written);
     if (written != now) out.push_back({kind, static_cast<int>(i), now, std::move(written)});
   }
 }
 
 std::vector<TNameChange> TExpectedNames::Differences(const TConvertSettings& drawing, TJwFileKind kind) const {
   const bool jwc = kind == TJwFileKind::Jwc;
+  // As the conversion decides: JWC has no Unicode form; JWW keeps its own or takes the setting's.
+  const TNameForm form = jwc                               ? TNameForm::CodePage
+                         : unicode_ || drawing.UseUnicode ? TNameForm::Unicode
+                                                          : TNameForm::EitherForm;
   std::vector<TNameChange> out;
-  Compare(out, TNameKind::Group, drawing.GroupNames, 0, kGroupCount, jwc ? kJwcGroupNameLimit : kJwwNameLimit, jwc);
+  Compare(out, TNameKind::Group, drawing.GroupNames, 0, kGroupCount, jwc ? kJwcGroupNameLimit : kJwwNameLimit, jwc,
+          form);
   Compare(out, TNameKind::Layer, drawing.LayerNames, kGroupCount, kLayerCount,
-          jwc ? kJwcLayerNameLimit : kJwwNameLimit, jwc);
+          jwc ? kJwcLayerNameLimit : kJwwNameLimit, jwc, form);
   return out;
 }
 
@@ -106,7 +116,7 @@ bool ReadDrawingNamesOnly(TJwDocuments& docs, TFileSource& source, TJwFileKind& 
   std::int32_t version = 0;
   names.GroupNames.assign(kGroupCount, Text());
   names.LayerNames.assign(kLayerCount, Text());
-  if (TJwwData::ProbeNames(*file, version, names.LayerNames.data(), names.GroupNames.data())) {
+  if (TJwwData::ProbeNames(*file, version, names.LayerNames.data(), names.GroupNames.data(), &names.UseUnicode)) {
     kind = TJwFileKind::Jww;
     return true;
   }

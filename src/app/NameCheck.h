@@ -27,12 +27,19 @@ class TExpectedNames {
  private:
   struct TSlot {
     bool Own = false;  // the drawing's own name, through the rules
-    Text Jww, Jwc;     // else what is written, cut to each format's limit
+    // Else what is written, cut to each format's limit, as the drawing holds it: in Unicode
+    // (Jww), or in code page 932 (Jww932, Jwc).
+    Text Jww, Jww932, Jwc;
   };
+  // How a conversion writes a drawing's names: in Unicode, in code page 932, or in code
+  // page 932 unless the drawing has texts in the Unicode form (which its header alone may
+  // not tell: either form then conforms).
+  enum class TNameForm { Unicode, CodePage, EitherForm };
   void Compare(std::vector<TNameChange>& out, TNameKind kind, const std::vector<Text>& current, std::size_t first,
-               std::size_t count, int limit, bool jwc) const;
+               std::size_t count, int limit, bool jwc, TNameForm form) const;
 
   TRenameRules rules_;
+  bool unicode_ = false;  // every JWW drawing is written with Unicode texts
   std::vector<TSlot> slots_;  // 16 groups, then 256 layers
   // What the rules make of an empty name of a group and of a layer (empty where none applies).
   Text emptyGroup_, emptyLayer_;

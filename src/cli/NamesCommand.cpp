@@ -18,6 +18,7 @@ namespace {
 struct TExportArgs {
   std::string Source;
   std::string Output;
+  bool NoBom = false;
 };
 
 struct TImportArgs {
@@ -62,13 +63,15 @@ int RunExport(const TExportArgs& args) {
     TWindowState window;
     LoadSettingsOrThrow(source, true, window, names);
   }
+  TNamesCsvForm form = SpreadsheetNamesCsvForm();
+  form.ByteOrderMark = !args.NoBom;
   if (args.Output.empty()) {
-    std::cout << NamesCsvText(names) << std::flush;
+    std::cout << NamesCsvText(names, {}, form) << std::flush;
     return kExitOk;
   }
   const Text output = ArgPath(args.Output);
   if (IsFolder(output)) throw TCliError(Say(TCliTextId::CliOutputIsFolder, {args.Output}));
-  if (!WriteNamesCsvFile(output, names))
+  if (!WriteNamesCsvFile(output, names, {}, form))
     throw TCliError(Say(TCliTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
   std::cerr << Say(TCliTextId::CliWroteNames, {U8(source), args.Output, std::to_string(NamedCount(names))}) << "\n";
   return kExitOk;
@@ -114,13 +117,16 @@ void AddNamesCommand(CLI::App& app, TCommandRun& run) {
   exp->footer(
       "Writes all 16 group rows and 256 layer rows, each group followed by its layers, from a settings\n"
       "file or from a drawing (JWW, JWC). Edit the file and bring it back with 'names import' or\n"
-      "'convert --names'.");
+      "'convert --names'. The file is UTF-8 with a byte-order mark, so that Excel opens it as\n"
+      "such, with the system's line ends.");
   exp->add_option("SOURCE", exportArgs->Source,
                   "Settings file or drawing (default: the desktop program's settings file, " +
                       U8(DefaultSettingsPath()) + ")")
       ->type_name("SETTINGS|DRAWING");
   exp->add_option("-o,--output", exportArgs->Output, "CSV file to write (default: standard output)")
       ->type_name("FILE.csv");
+  exp->add_flag("--no-bom", exportArgs->NoBom,
+                "Leave out the byte-order mark that tells Excel the file is UTF-8");
   exp->callback([&run, exportArgs] { run = [exportArgs] { return RunExport(*exportArgs); }; });
 
   auto importArgs = std::make_shared<TImportArgs>();

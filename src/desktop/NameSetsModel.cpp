@@ -129,7 +129,7 @@ bool TNameSetsModel::CsvInClick() {
 bool TNameSetsModel::CsvOutClick() {
   Text path;
   if (!view_.PickCsvToSave(path)) return false;
-  if (!WriteNamesCsvFile(path, CurrentNames())) {
+  if (!WriteNamesCsvFile(path, CurrentNames(), {}, SpreadsheetNamesCsvForm())) {
     view_.ShowMessage(ProgramText(TTextId::SetCannotWrite, TLanguage::Japanese, {path}));
     return false;
   }

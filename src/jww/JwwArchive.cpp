@@ -200,10 +200,11 @@ Text jwwio::ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool&
   return utf16 ? ReadUtf16(in, units, complete, clean) : ReadAnsi(in, units, complete, clean);
 }
 
-bool jwwio::SkipArchiveString(TBinaryReader& in) {
+bool jwwio::SkipArchiveString(TBinaryReader& in, bool* unicodeForm) {
   std::uint32_t units = 0;
   bool utf16 = false;
   if (!ReadArchiveLength(in, units, utf16)) return false;
+  if (utf16 && unicodeForm != nullptr) *unicodeForm = true;
   const std::uint64_t n = utf16 ? std::uint64_t{units} * 2 : units;
   return in.Skip(n) == n;
 }

@@ -25,8 +25,8 @@ using jwwformat::kFirstWidthVersion;
 // and `unicodeForm` is set (never cleared) when it is in the Unicode form.
 Text ReadArchiveText(TBinaryReader& in, bool& complete, bool clean, bool& unicodeForm);
 // Steps over a string in any of its forms without decoding it; false where the data ended
-// inside it, as ReadArchiveText's `complete`.
-bool SkipArchiveString(TBinaryReader& in);
+// inside it, as ReadArchiveText's `complete`; `unicodeForm` is set (never cleared) for the Unicode form.
+bool SkipArchiveString(TBinaryReader& in, bool* unicodeForm = nullptr);
 
 // Reads the first fixedSize bytes of a packed record that begins with its attribute, in the
 // form of `version`; the old form leaves nPenWidth 0. True when all of it was obtained.

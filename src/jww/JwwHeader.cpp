@@ -336,7 +336,8 @@ class TRowSkimmer {
       return;
     }
     Sync();
-    if (!jwwio::SkipArchiveString(in_)) throw EInOutError(TFailureKind::FileIO);
+    // A long one may be in the Unicode form, as the full read notes.
+    if (!jwwio::SkipArchiveString(in_, &unicode_)) throw EInOutError(TFailureKind::FileIO);
     Take();
   }
   // `count` names one after the other, each followed by `gap` bytes of values.
@@ -416,7 +417,7 @@ class TRowSkimmer {
   }
 
   TBinaryReader& in_;
-  bool& unicode_;  // whether the drawing's texts are in the Unicode form, as the memo said
+  bool& unicode_;  // whether the drawing's texts are in the Unicode form, as the memo or a name said
   const std::uint8_t* data_ = nullptr;
   std::uint64_t size_ = 0;
   std::uint64_t at_ = 0;  // may lie beyond size_: those bytes are still to be read
@@ -637,7 +638,8 @@ bool TJwwData::FileHeaderInFrom(TByteSource* source, std::u16string_view FName) 
 
 namespace {
 
-bool SkimHeader(TByteSource& source, std::int32_t& version, Text* memo, Text* layerNames, Text* groupNames) {
+bool SkimHeader(TByteSource& source, std::int32_t& version, Text* memo, Text* layerNames, Text* groupNames,
+                bool* unicodeTexts = nullptr) {
   try {
     TSteppedSource stepped(source, kProbeReadBytes, kProbeStepBytes);
     TBinaryReader in(stepped, HeaderBuffer(), kHeaderBufferBytes);
@@ -651,6 +653,7 @@ bool SkimHeader(TByteSource& source, std::int32_t& version, Text* memo, Text* la
     RowsAfterMemo(io, h, tables);
     version = h.jwVer;
     if (memo != nullptr) *memo = std::move(h.strMemo);
+    if (unicodeTexts != nullptr) *unicodeTexts = unicode;
     return true;
   } catch (const std::exception&) {
     return false;
@@ -663,8 +666,9 @@ bool TJwwData::ProbeHeader(TByteSource& source, std::int32_t& version, Text& mem
   return SkimHeader(source, version, &memo, nullptr, nullptr);
 }
 
-bool TJwwData::ProbeNames(TByteSource& source, std::int32_t& version, Text* layerNames, Text* groupNames) {
-  return SkimHeader(source, version, nullptr, layerNames, groupNames);
+bool TJwwData::ProbeNames(TByteSource& source, std::int32_t& version, Text* layerNames, Text* groupNames,
+                          bool* unicode) {
+  return SkimHeader(source, version, nullptr, layerNames, groupNames, unicode);
 }
 
 // ---------------------------------------------------------------- writing

@@ -82,8 +82,10 @@ class TJwwData : public TLastError {
   // succeed; the names and settings are stepped over, not kept, and no document changes.
   static bool ProbeHeader(TByteSource& source, std::int32_t& version, Text& memo);
   // The same pass, keeping the 256 layer names and the 16 group names (arrays of that many)
-  // as a full read of the header would give them.
-  static bool ProbeNames(TByteSource& source, std::int32_t& version, Text* layerNames, Text* groupNames);
+  // as a full read of the header would give them, and whether the drawing keeps its texts
+  // in the Unicode form (MojiEncode).
+  static bool ProbeNames(TByteSource& source, std::int32_t& version, Text* layerNames, Text* groupNames,
+                         bool* unicode = nullptr);
   void MakeBlockTree();
   void SetFileOutOption(std::int32_t n);
   std::uint32_t ChangeBlockNo(std::uint32_t blockNo) const;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "util/BinaryStream.h"
+#include "util/Cp932.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano {
 
@@ -19,13 +22,14 @@ std::string Shown(std::string_view field) {
   return "\"" + s + "\"";
 }
 
-void AppendRow(std::string& out, int group, int layer, const std::vector<Text>& list, int index) {
+void AppendRow(std::string& out, int group, int layer, const std::vector<Text>& list, int index,
+               std::string_view lineEnd) {
   out += kHexDigits[group];
   out += ',';
   if (layer >= 0) out += kHexDigits[layer];
   out += ',';
   if (static_cast<std::size_t>(index) < list.size()) AppendCsvField(out, ToUtf8(list[index]));
-  out += "\r\n";
+  out += lineEnd;
 }
 
 using TRecord = TCsvRecord;
@@ -88,6 +92,41 @@ int TakeDescription(std::string_view& text, TNamesCsvInfo& info) {
   return line;
 }
 
+// The file's bytes as UTF-8 text. Spreadsheets write names files in several forms: Japanese
+// Excel's "CSV" is code page 932 without a byte-order mark, its "Unicode text" UTF-16 with one.
+// A file that is valid UTF-8 is UTF-8; one that is not is code page 932 when all of it decodes.
+bool NamesFileText(std::string_view bytes, std::string& text, int& faultLine) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const bool littleEndian = bytes.substr(0, 2) == "\xFF\xFE", bigEndian = bytes.substr(0, 2) == "\xFE\xFF";
+  if (littleEndian || bigEndian) {
+    Text utf16;
+    utf16.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+      utf16 += static_cast<char16_t>(littleEndian ? data[i] | data[i + 1] << 8 : data[i] << 8 | data[i + 1]);
+    text = ToUtf8(utf16);
+    faultLine = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    return bytes.size() % 2 == 0;
+  }
+  const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  if (bom) bytes.remove_prefix(3);
+  const std::size_t bad = FirstInvalidUtf8(bytes);
+  if (bad == std::string_view::npos) {
+    text = bytes;
+    return true;
+  }
+  Text decoded;
+  if (!bom && DecodeCp932Strict(data, bytes.size(), decoded)) {
+    text = ToUtf8(decoded);
+    return true;
+  }
+  faultLine = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + bad, '\n'));
+  return false;
+}
+
+bool HasControlChar(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view field) {
@@ -104,7 +143,8 @@ void AppendCsvField(std::string& out, std::string_view field) {
 }
 
 // Splits the text into records; false with `error` set on a quoting fault.
-bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error) {
+bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error,
+                     char separator) {
   std::size_t pos = 0;
   int line = firstLine;
   const std::size_t n = text.size();
@@ -147,11 +187,11 @@ bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecor
           field += c;
           ++pos;
         }
-        if (pos < n && text[pos] != ',' && text[pos] != '\n' &&
+        if (pos < n && text[pos] != separator && text[pos] != '\n' &&
             !(text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n'))
           return fail(line, TTextId::CsvTextAfterQuote);
       } else {
-        while (pos < n && text[pos] != ',' && text[pos] != '\n') {
+        while (pos < n && text[pos] != separator && text[pos] != '\n') {
           const char c = text[pos];
           if (c == '"') return fail(line, TTextId::CsvQuoteInUnquoted);
           if (c == '\r') {
@@ -163,7 +203,7 @@ bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecor
         }
       }
       record.Fields.push_back(std::move(field));
-      if (pos < n && text[pos] == ',') {
+      if (pos < n && text[pos] == separator) {
         ++pos;
         continue;
       }
@@ -193,20 +233,23 @@ std::string TNamesCsvError::Describe(TLanguage language) const {
   return ToUtf8(ProgramText(TTextId::CsvLineDetail, language, {FromUtf8(std::to_string(Line)), fault}));
 }
 
-std::string NamesCsvText(const TConvertSettings& settings, const TNamesCsvInfo& info) {
-  std::string out;
-  if (!info.Title.empty()) out += "# title: " + ToUtf8(OneLine(info.Title)) + "\r\n";
-  if (!info.Source.empty()) out += "# source: " + ToUtf8(OneLine(info.Source)) + "\r\n";
-  for (const Text& note : info.Notes) out += "# note: " + ToUtf8(OneLine(note)) + "\r\n";
-  out += "group,layer,name\r\n";
+std::string NamesCsvText(const TConvertSettings& settings, const TNamesCsvInfo& info, TNamesCsvForm form) {
+  const std::string_view end = form.LineEnd;
+  std::string out = form.ByteOrderMark ? "\xEF\xBB\xBF" : "";
+  if (!info.Title.empty()) (out += "# title: " + ToUtf8(OneLine(info.Title))) += end;
+  if (!info.Source.empty()) (out += "# source: " + ToUtf8(OneLine(info.Source))) += end;
+  for (const Text& note : info.Notes) (out += "# note: " + ToUtf8(OneLine(note))) += end;
+  (out += "group,layer,name") += end;
   for (int g = 0; g < kGroupCount; ++g) {
-    AppendRow(out, g, -1, settings.GroupNames, g);
-    for (int l = 0; l < 16; ++l) AppendRow(out, g, l, settings.LayerNames, g * 16 + l);
+    AppendRow(out, g, -1, settings.GroupNames, g, end);
+    for (int l = 0; l < 16; ++l) AppendRow(out, g, l, settings.LayerNames, g * 16 + l, end);
   }
   return out;
 }
 
-bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error) {
+TNamesCsvForm SpreadsheetNamesCsvForm() { return {true, platform::IsWindows() ? "\r\n" : "\n"}; }
+
+bool ReadNamesCsv(std::string_view bytes, TNamesCsv& names, TNamesCsvError& error) {
   names.Entries.clear();
   names.Info = {};
   error = TNamesCsvError();
@@ -216,15 +259,15 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
     error = TNamesCsvError(line, fault, std::move(args));
     return false;
   };
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
-    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + bad, '\n'));
-    return fail(line, TTextId::CsvNotUtf8);
-  }
+  std::string utf8;
+  if (int line = 0; !NamesFileText(bytes, utf8, line)) return fail(line, TTextId::CsvNotText);
+  std::string_view text = utf8;
 
   const int firstLine = TakeDescription(text, names.Info);
+  // Excel's "Unicode text" separates the fields with tabs: the header says which.
+  const char separator = text.substr(0, 6) == "group\t" ? '\t' : ',';
   std::vector<TRecord> records;
-  if (!SplitCsvRecords(text, firstLine, records, error)) {
+  if (!SplitCsvRecords(text, firstLine, records, error, separator)) {
     names.Info = {};
     return false;
   }
@@ -256,6 +299,7 @@ bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error
                   {groupDigit, Text(1, static_cast<char16_t>(kHexDigits[layer])), firstLine});
     }
     seen = rec.Line;
+    if (HasControlChar(rec.Fields[2])) return fail(rec.Line, TTextId::CsvControlInName);
     names.Entries.push_back(TNameEntry{group, layer, FromUtf8(rec.Fields[2]), rec.Line});
   }
   return true;
@@ -282,8 +326,9 @@ bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError
   return ReadNamesCsv(text, names, error);
 }
 
-bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info) {
-  return WriteFileAtomically(path, NamesCsvText(settings, info));
+bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info,
+                       TNamesCsvForm form) {
+  return WriteFileAtomically(path, NamesCsvText(settings, info, form));
 }
 
 void ApplyNamesCsv(const TNamesCsv& names, TConvertSettings& settings) {

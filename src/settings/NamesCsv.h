@@ -1,5 +1,5 @@
 // The layer-group and layer names as a CSV file for editing in a spreadsheet or a
-// text editor (UTF-8, RFC 4180 quoting).
+// text editor (UTF-8, RFC 4180 quoting; read also as spreadsheets write it, see ReadNamesCsv).
 //
 //   group,layer,name
 //   0,,Walls          <- the name of layer group 0 (layer left empty)
@@ -9,7 +9,7 @@
 //
 // group and layer are one hexadecimal digit 0..F (a..f also read). The writer puts out all
 // 16 group rows and 256 layer rows, each group's row followed by its 16 layers. The reader
-// takes the rows in any order, a UTF-8 byte-order mark, CR LF or LF line ends, and skips
+// takes the rows in any order, CR LF or LF line ends, and skips
 // empty lines. The file describes every name: a name it does not list is empty, just as
 // an empty line of the settings file is an empty name. Applying a file therefore sets the
 // 272 names exactly as the file gives them; the SXF settings and the Unicode choice are
@@ -71,20 +71,33 @@ struct TNamesCsvError {
   std::string Describe(TLanguage language) const;
 };
 
-// The CSV text (UTF-8, CR LF) of the names in `settings`; missing entries write as empty.
-// The description comes first as "#" lines; line breaks inside its texts become spaces.
-std::string NamesCsvText(const TConvertSettings& settings, const TNamesCsvInfo& info = {});
+// How the names are written: UTF-8, with or without a byte-order mark, and the line end.
+struct TNamesCsvForm {
+  bool ByteOrderMark = false;
+  const char* LineEnd = "\r\n";
+};
+// The form for a file a spreadsheet opens: a byte-order mark (without it Japanese Excel reads
+// UTF-8 as code page 932) and the system's line ends.
+TNamesCsvForm SpreadsheetNamesCsvForm();
 
-// Parses a CSV text. Returns false and fills `error` for a malformed file; `names` is
-// then left empty.
-bool ReadNamesCsv(std::string_view text, TNamesCsv& names, TNamesCsvError& error);
+// The CSV text (UTF-8) of the names in `settings`; missing entries write as empty.
+// The description comes first as "#" lines; line breaks inside its texts become spaces.
+std::string NamesCsvText(const TConvertSettings& settings, const TNamesCsvInfo& info = {}, TNamesCsvForm form = {});
+
+// Parses the bytes of a names file: UTF-8 with or without a byte-order mark, code page 932
+// without one when the bytes are not UTF-8, or UTF-16 with a byte-order mark; fields
+// separated by commas, or by tabs when the header is so separated (Excel's "Unicode text").
+// A name may hold no line break or other control character. Returns false and fills
+// `error` for a malformed file; `names` is then left empty.
+bool ReadNamesCsv(std::string_view bytes, TNamesCsv& names, TNamesCsvError& error);
 
 // Reads and parses a file, refusing one larger than kNamesCsvReadLimit.
 bool ReadNamesCsvFile(std::u16string_view path, TNamesCsv& names, TNamesCsvError& error);
 
 // Writes NamesCsvText through a temporary file renamed into place; an existing file is
 // left as it was when writing fails. Returns whether the file was written.
-bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info = {});
+bool WriteNamesCsvFile(std::u16string_view path, const TConvertSettings& settings, const TNamesCsvInfo& info = {},
+                       TNamesCsvForm form = {});
 
 // A CSV text split into records (RFC 4180 quoting, empty lines skipped), for the other CSV
 // files of the program; lines are counted from `firstLine`.
@@ -92,7 +105,8 @@ struct TCsvRecord {
   int Line = 0;
   std::vector<std::string> Fields;
 };
-bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error);
+bool SplitCsvRecords(std::string_view text, int firstLine, std::vector<TCsvRecord>& records, TNamesCsvError& error,
+                     char separator = ',');
 // Appends one field as SplitCsvRecords reads it back: quoted, its quotes doubled, when it
 // holds a comma, a quote or a line break; as it is otherwise.
 void AppendCsvField(std::string& out, std::string_view field);

@@ -47,6 +47,7 @@ enum class TTextId : int {
   // Warnings about the names a drawing is given.
   WarnCut,           // {1} limit, {2} configured, {3} written
   WarnCodePage,      // {1} written, {2} stored
+  WarnCodePageLookAlike,  // {1} written, {2} stored
   WarnJwcNoUnicode,
   WarnUnicodeSetting,  // how the windows keep such characters in a JWW drawing
   WarningItem,       // {1} name label, {2} the warning
@@ -156,6 +157,8 @@ enum class TTextId : int {
   CsvQuoteInUnquoted,
   CsvReturnInUnquoted,
   CsvNotUtf8,
+  CsvNotText,
+  CsvControlInName,
   CsvEmpty,
   CsvBadHeader,
   CsvTooManyFields,   // {1} count

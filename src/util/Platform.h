@@ -211,10 +211,6 @@ void AdviseLargeArray(void* data, std::size_t bytes);
 
 // ---------------------------------------------------------------- text
 
-// Code page 932, both directions. Encoding puts "?" for what the code page cannot hold;
-// decoding puts the converter's substitute for bytes it cannot decode.
-Text DecodeCp932(const std::uint8_t* data, std::size_t size);
-TBytes EncodeCp932(std::u16string_view text);
 // Case mapping of the user's locale, full-width letters included. Throws on failure.
 Text MapCase(std::u16string_view text, bool upper);
 // UTF-8, both directions. Lone surrogates and invalid bytes become U+FFFD.

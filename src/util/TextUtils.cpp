@@ -1,5 +1,6 @@
 #include "util/TextUtils.h"
 
+#include "util/Cp932.h"
 #include "util/Platform.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void FixedAnsi(std::u16string_view text, int width, std::uint8_t* buffer, std::u
 // ------------------------------------------------------------ conversions
 
 Text AnsiBytesToText(const std::uint8_t* data, std::size_t size) {
-  return CutAtNul(platform::DecodeCp932(data, size));
+  return CutAtNul(DecodeCp932(data, size));
 }
 
 Text AnsiBytesToText(const TBytes& bytes) { return AnsiBytesToText(bytes.data(), bytes.size()); }
@@ -74,7 +75,7 @@ Text AnsiFieldToText(const std::uint8_t* data, std::size_t size) {
   return StripControlChars(AnsiBytesToText(data, size));
 }
 
-TBytes TextToAnsiBytes(std::u16string_view text) { return platform::EncodeCp932(text); }
+TBytes TextToAnsiBytes(std::u16string_view text) { return EncodeCp932(text); }
 
 int AnsiByteLength(std::u16string_view text) {
   const TBytes bytes = TextToAnsiBytes(text);

@@ -169,6 +169,73 @@ TEST_F(NameCheck, AgreesWithTheDryRunAtEachFormatsLimit) {
     }
 }
 
+// A name code page 932 holds only as look-alikes, or not at all: the dry run and the check
+// show the name the drawing will hold, the warnings say which happened, and the converted
+// drawing checks as conforming. A JWW drawing with texts in the Unicode form keeps the
+// names as they are; one without and a JWC drawing (which has no Unicode form) hold them
+// in code page 932.
+TEST_F(NameCheck, NamesOutsideTheCodePageCheckAsTheConversionWritesThem) {
+  Source("a.jww", SmallDrawing(600));
+  Source("b.jwc", SmallJwc().Build());
+  Source("c.jww", SmallDrawing(600, false));
+  settings.LayerNames[0] = u"1\u301C2";     // 1〜2: written as 1～2
+  settings.LayerNames[1] = u"caf\u00E9";    // café: written as caf?
+  settings.LayerNames[2] = u"\u00A5100";    // ¥100: written with 0x5C
+  const TNamePlan plan;
+  TBatchOptions dry;
+  dry.DryRun = true;
+  const TBatchReport report = Run({u"a.jww", u"b.jwc", u"c.jww"}, {}, dry);
+  ASSERT_EQ(report.Files.size(), 3u);
+  TJwDocuments docs;
+  using TWarned = std::vector<std::pair<int, TNameWarningKind>>;
+  const TWarned warned = {{0, TNameWarningKind::CodePageLookAlike},
+                          {1, TNameWarningKind::CodePageLoss},
+                          {2, TNameWarningKind::CodePageLookAlike}};
+  const std::vector<Text> held = {u"1\uFF5E2", u"caf?", u"\\100"};
+  const struct {
+    TWarned warnings;
+    std::vector<Text> layers;
+  } expected[] = {
+      {{}, {u"1\u301C2", u"caf\u00E9", u"\u00A5100"}},
+      {warned, held},
+      {warned, held},
+  };
+  for (std::size_t f = 0; f < 3; ++f) {
+    const TFileReport& file = report.Files[f];
+    ExpectSameChanges(CheckDrawing(docs, file.Source, settings, plan).Differences, GroupAndLayerChanges(file),
+                      ToUtf8(file.Name));
+    TWarned warnings;
+    for (const TNameWarning& w : file.Warnings) warnings.emplace_back(w.Index, w.Kind);
+    EXPECT_EQ(warnings, expected[f].warnings) << ToUtf8(file.Name);
+    std::vector<Text> layers(3);
+    for (const TNameChange& c : file.Changes)
+      if (c.Kind == TNameKind::Layer && c.Index < 3) layers[c.Index] = c.New;
+    EXPECT_EQ(layers, expected[f].layers) << ToUtf8(file.Name);
+  }
+  EXPECT_EQ(ToUtf8(NameWarningText(report.Files[1], report.Files[1].Warnings[0], TLanguage::Japanese, {})),
+            "コードページ932の同じ形の文字で書きます：\"1〜2\" -> \"1～2\"（JWCにはUnicodeの形式がありません）");
+  EXPECT_EQ(ToUtf8(NameWarningText(report.Files[1], report.Files[1].Warnings[1], TLanguage::English, {})),
+            "characters outside code page 932 become \"?\": \"café\" -> \"caf?\" (JWC has no Unicode form)");
+
+  ASSERT_EQ(Run({u"a.jww", u"b.jwc", u"c.jww"}).Converted, 3);
+  for (const char16_t* name : {u"a.jww", u"b.jwc", u"c.jww"}) {
+    const TCheckResult converted = CheckDrawing(docs, JoinPath(DestFolder(), name), settings, plan);
+    EXPECT_TRUE(converted.Conforms()) << ToUtf8(name) << ": " << converted.Differences.size();
+  }
+  // Written in Unicode, the drawing without Unicode texts holds the names as they are.
+  settings.UseUnicode = true;
+  ASSERT_EQ(Run({u"c.jww"}).Converted, 1);
+  TConvertSettings names;
+  TJwFileKind kind;
+  TFailReason reason;
+  ASSERT_TRUE(ReadDrawingNamesOnly(docs, JoinPath(DestFolder(), u"c.jww"), kind, names, reason));
+  EXPECT_EQ(names.LayerNames[1], u"caf\u00E9");
+  EXPECT_TRUE(names.UseUnicode);
+  EXPECT_TRUE(CheckDrawing(docs, JoinPath(DestFolder(), u"c.jww"), settings, plan).Conforms());
+  settings.UseUnicode = false;  // the drawing's own Unicode texts decide then
+  EXPECT_TRUE(CheckDrawing(docs, JoinPath(DestFolder(), u"c.jww"), settings, plan).Conforms());
+}
+
 TEST_F(NameCheck, RulesAloneMoveNoNameAndUnreadableFilesGetAReason) {
   Source("a.jww", SmallDrawing(600));
   TJwDocuments docs;

@@ -131,7 +131,8 @@ TEST(CliNames, ExportImportRoundTripKeepsTheRestOfTheSettingsFile) {
   // Export gives every name back, in a file the importer reads to the same names.
   const TRun exported = Cli({"names", "export", ToUtf8(settingsPath)});
   ASSERT_EQ(exported.Status, 0) << exported.Err;
-  EXPECT_EQ(exported.Out.rfind("group,layer,name\r\n", 0), 0u);
+  // UTF-8 with a byte-order mark for Excel, the system's line ends.
+  EXPECT_EQ(exported.Out.rfind("\xEF\xBB\xBFgroup,layer,name" + Nl(), 0), 0u);
   TNamesCsv parsed;
   TNamesCsvError error;
   ASSERT_TRUE(ReadNamesCsv(exported.Out, parsed, error)) << error.ToString();
@@ -146,6 +147,33 @@ TEST(CliNames, ExportImportRoundTripKeepsTheRestOfTheSettingsFile) {
   ASSERT_EQ(toFile.Status, 0) << toFile.Err;
   const TBytes written = ReadFileBytes(file);
   EXPECT_EQ(std::string(written.begin(), written.end()), exported.Out);
+  const TRun noBom = Cli({"names", "export", ToUtf8(settingsPath), "--no-bom"});
+  ASSERT_EQ(noBom.Status, 0) << noBom.Err;
+  EXPECT_EQ("\xEF\xBB\xBF" + noBom.Out, exported.Out);
+}
+
+// What Japanese Excel saves as "CSV": code page 932 without a byte-order mark.
+TEST(CliNames, ImportTakesCodePage932AndRefusesNamesWithLineBreaks) {
+  TTempDir dir;
+  const Text settingsPath = dir.File(u"veltrano.dat");
+  const std::string csv = dir.NativeFile("excel.csv");
+  // group,layer,name / 0,,平面図 / 0,1,ｱ-1 in code page 932
+  WriteFileBytes(csv, TBytes{'g', 'r', 'o', 'u', 'p', ',', 'l', 'a', 'y', 'e', 'r', ',', 'n', 'a', 'm', 'e', '\r', '\n',
+                             '0', ',', ',', 0x95, 0xBD, 0x96, 0xCA, 0x90, 0x7D, '\r', '\n',
+                             '0', ',', '1', ',', 0xB1, '-', '1', '\r', '\n'});
+  const TRun imported = Cli({"names", "import", csv, "-s", ToUtf8(settingsPath)});
+  ASSERT_EQ(imported.Status, 0) << imported.Err;
+  const TConvertSettings names = ReadSettingsNames(settingsPath);
+  EXPECT_EQ(names.GroupNames[0], u"平面図");
+  EXPECT_EQ(names.LayerNames[1], u"ｱ-1");
+
+  const std::string broken = dir.NativeFile("broken.csv");
+  WriteCsv(broken, {"0,,ok", "0,2,\"two\nlines\""});
+  const TRun refused = Cli({"names", "import", broken, "-s", ToUtf8(settingsPath)});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_TRUE(Contains(refused.Err, "line 3")) << refused.Err;
+  EXPECT_TRUE(Contains(refused.Err, "line break")) << refused.Err;
+  EXPECT_EQ(ReadSettingsNames(settingsPath).GroupNames[0], u"平面図");
 }
 
 TEST(CliNames, MalformedCsvNamesTheLineAndChangesNothing) {
@@ -197,9 +225,9 @@ TEST(CliNames, ExportReadsTheNamesOfADrawing) {
   WriteJwc(dir.File(u"plan.jwc"));
   const TRun run = Cli({"names", "export", dir.NativeFile("plan.jwc")});
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_TRUE(Contains(run.Out, "\r\n0,,1F\r\n"));
-  EXPECT_TRUE(Contains(run.Out, "\r\n0,1,walls\r\n"));
-  EXPECT_TRUE(Contains(run.Out, "\r\nF,F,\r\n"));
+  EXPECT_TRUE(Contains(run.Out, Nl() + "0,,1F" + Nl()));
+  EXPECT_TRUE(Contains(run.Out, Nl() + "0,1,walls" + Nl()));
+  EXPECT_TRUE(Contains(run.Out, Nl() + "F,F," + Nl()));
 
   // A file named like a drawing that is none is refused, not read as a settings file.
   WriteFileBytes(dir.NativeFile("fake.jww"), TBytes(300, 'x'));

@@ -276,7 +276,7 @@ TEST(CliConvert, GeneratedDrawingsKeepVersionImageAndTakeSxfAndUnicodeChoices) {
   EXPECT_EQ(rows[2]["version"], "DOS");
   const TRun exported = Cli({"names", "export", f.src + "/plan-700.jww"});
   ASSERT_EQ(exported.Status, 0) << exported.Err;
-  EXPECT_TRUE(Contains(exported.Out, "\r\n0,,1F\r\n0,0,lines\r\n0,1,walls\r\n")) << exported.Out;
+  EXPECT_TRUE(Contains(exported.Out, Nl() + "0,,1F" + Nl() + "0,0,lines" + Nl() + "0,1,walls" + Nl())) << exported.Out;
 
   // Without Unicode output the character outside code page 932 is warned of in the report.
   const TRun plain = Cli(f.Convert({"--dry-run", "--names", csv, f.src + "/plan-600.jww"}));

@@ -6,6 +6,7 @@
 
 #include "jwc/JwcUnit.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano::clitest {
 
@@ -84,5 +85,7 @@ TConvertSettings ReadSettingsNames(const Text& path) {
   LoadSettingsFile(path, window, settings);
   return settings;
 }
+
+std::string Nl() { return platform::IsWindows() ? "\r\n" : "\n"; }
 
 }  // namespace veltrano::clitest

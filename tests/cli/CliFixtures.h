@@ -42,6 +42,9 @@ TBytes JwsBytes(std::int32_t version, std::size_t size = 452);
 // comma-separated counts and scales in block 2.
 TBytes JwkBytes(const std::string& comment1, const std::string& comment2, const std::string& items);
 
+// The system's line end, as the names CSV for a spreadsheet has it.
+std::string Nl();
+
 // The 272 names of a settings file as the program reads them.
 TConvertSettings ReadSettingsNames(const Text& path);
 

@@ -37,6 +37,12 @@ inline TBytes SmallDrawing(const THeaderSample& header) {
   return b.Get();
 }
 
-inline TBytes SmallDrawing(std::int32_t v) { return SmallDrawing(MakeHeaderSample(v)); }
+// One colour name of its header is in the Unicode form unless `unicodeText` is false (then
+// every text is in code page 932).
+inline TBytes SmallDrawing(std::int32_t v, bool unicodeText = true) {
+  THeaderSample header = MakeHeaderSample(v);
+  if (!unicodeText) header.unicodeColorName = -1;
+  return SmallDrawing(header);
+}
 
 }  // namespace veltrano::testkit

@@ -8,6 +8,7 @@
 #include "TestKit.h"
 #include "settings/NamesCsv.h"
 #include "util/BinaryStream.h"
+#include "util/Platform.h"
 
 namespace veltrano {
 namespace {
@@ -80,8 +81,8 @@ TEST(CsvFields, QuotedOnlyWhereNeededAndReadBackAsWritten) {
 
 TEST(NamesCsv, RoundTripKeepsEveryName) {
   TConvertSettings s;
-  const Text awkward[] = {u"", u"plain", u"a,b", u"\"", u"x\"\"y", u"line\r\nbreak", u"cr\ronly", u"\n",
-                          u"한글\U0001F4D0", u" lead", u"trail ", u"group,layer,name", u"\uFEFFbom"};
+  const Text awkward[] = {u"", u"plain", u"a,b", u"\"", u"x\"\"y", u"\"a,\"\"b\"", u"\u3000full-width space",
+                          u"#", u"한글\U0001F4D0", u" lead", u"trail ", u"group,layer,name", u"\uFEFFbom"};
   for (int g = 0; g < 16; ++g) s.GroupNames[g] = awkward[g % std::size(awkward)] + IntToText(g);
   for (int i = 0; i < 256; ++i) s.LayerNames[i] = awkward[i % std::size(awkward)];
   s.LayerNames[100] = u"";
@@ -114,7 +115,7 @@ TEST(NamesCsv, ReaderTakesHandWrittenVariants) {
       "2,,\"Group, two\"\n"
       "2,3,\xE5\xA3\x81\n"
       "\r\n"
-      "0,a,\"multi\r\nline\"\n"
+      "0,a,\"say \"\"hi\"\"\"\n"
       "1,0,";
   TNamesCsv csv;
   TNamesCsvError error;
@@ -122,7 +123,7 @@ TEST(NamesCsv, ReaderTakesHandWrittenVariants) {
   ASSERT_EQ(csv.Entries.size(), 5u);
   EXPECT_EQ(csv.Entries[0].Line, 2);
   EXPECT_EQ(csv.Entries[2].Line, 5);
-  EXPECT_EQ(csv.Entries[4].Line, 9);  // counted after the two-line name
+  EXPECT_EQ(csv.Entries[4].Line, 8);
 
   TConvertSettings s;
   for (Text& n : s.LayerNames) n = u"stale";
@@ -131,7 +132,7 @@ TEST(NamesCsv, ReaderTakesHandWrittenVariants) {
   EXPECT_EQ(s.LayerNames[255], u"last");
   EXPECT_EQ(s.GroupNames[2], u"Group, two");
   EXPECT_EQ(s.LayerNames[2 * 16 + 3], u"壁");
-  EXPECT_EQ(s.LayerNames[10], u"multi\r\nline");
+  EXPECT_EQ(s.LayerNames[10], u"say \"hi\"");
   EXPECT_EQ(s.LayerNames[16], u"");
   // Names the file does not give are empty.
   EXPECT_EQ(s.GroupNames[0], u"");
@@ -170,8 +171,12 @@ TEST(NamesCsv, MalformedFilesAreRejectedWithLineAndReason) {
       {"duplicate layer", h + "0,1,a\n3,,b\n0,1,c\n", 4, "duplicate entry for group 0 layer 1 (first given on line 2)"},
       {"duplicate group, other letter case", h + "a,,x\nA,,y\n", 3, "duplicate entry for group A (first given on line 2)"},
       {"invalid UTF-8", h + "0,,ok\n1,,\xFF\xFE\n", 3, "UTF-8"},
-      {"code page 932 text", h + "0,,\x95\xC7\n", 2, "UTF-8"},
-      {"line counted past a two-line name", h + "0,,\"a\nb\"\nZ,,c\n", 4, "bad group digit"},
+      {"code page 932 bytes that do not decode", h + "0,,ok\n1,,\x85\x40\n", 3, "neither valid UTF-8 nor code page 932"},
+      {"code page 932 after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + h + "0,,\x95\xC7\n", 2, "UTF-8"},
+      {"a line break in a name", h + "0,,ok\n0,1,\"a\r\nb\"\n", 3, "line break"},
+      {"a lone line feed as a name", h + "0,,\"\n\"\n", 2, "line break"},
+      {"a control character in a name", h + "0,,a\x01" "b\n", 2, "control character"},
+      {"a tab in a comma-separated name", h + "0,,a\tb\n", 2, "control character"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +201,67 @@ TEST(NamesCsv, MalformedFilesAreRejectedWithLineAndReason) {
   EXPECT_EQ(error.Describe(TLanguage::Japanese), "4行目：レイヤ0-1が二度あります（最初は2行目）");
   ASSERT_FALSE(ReadNamesCsv(h + "1,Z,a\n", csv, error));
   EXPECT_EQ(error.Describe(TLanguage::Japanese), "2行目：レイヤの番号 \"Z\" が正しくありません（0～F または空）");
+}
+
+// What Japanese Excel writes: "CSV" in code page 932 without a byte-order mark, "CSV UTF-8"
+// with one, "Unicode text" as UTF-16 with tabs; and UTF-8 without a mark from an editor.
+TEST(NamesCsv, ReadsTheFormsSpreadsheetsWrite) {
+  const auto utf16 = [](const std::u16string& text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t c : text) {
+      const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+      out += little ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", "# title: \xE5\xA3\x81\r\ngroup,layer,name\r\n0,,\xE5\xA3\x81\r\n0,1,\xEF\xBD\xB1-1\r\n"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF# title: \xE5\xA3\x81\ngroup,layer,name\n0,,\xE5\xA3\x81\n0,1,\xEF\xBD\xB1-1\n"},
+      {"code page 932", "# title: \x95\xC7\r\ngroup,layer,name\r\n0,,\x95\xC7\r\n0,1,\xB1-1\r\n"},
+      {"UTF-16 with tabs", utf16(u"# title: 壁\r\ngroup\tlayer\tname\r\n0\t\t壁\r\n0\t1\tｱ-1\r\n", true)},
+      {"UTF-16 big-endian", utf16(u"# title: 壁\ngroup,layer,name\n0,,壁\n0,1,ｱ-1\n", false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TNamesCsv csv;
+    TNamesCsvError error;
+    ASSERT_TRUE(ReadNamesCsv(c.bytes, csv, error)) << error.ToString();
+    EXPECT_EQ(csv.Info.Title, u"壁");
+    ASSERT_EQ(csv.Entries.size(), 2u);
+    EXPECT_EQ(csv.Entries[0].Name, u"壁");
+    EXPECT_EQ(csv.Entries[1].Layer, 1);
+    EXPECT_EQ(csv.Entries[1].Name, u"ｱ-1");
+    EXPECT_EQ(csv.Entries[1].Line, 4);
+  }
+  // A tab-separated file keeps commas in its names; an odd byte at the end of UTF-16 is a fault.
+  TNamesCsv csv;
+  TNamesCsvError error;
+  ASSERT_TRUE(ReadNamesCsv(utf16(u"group\tlayer\tname\n0\t\ta,b\n", true), csv, error)) << error.ToString();
+  EXPECT_EQ(csv.Entries.at(0).Name, u"a,b");
+  EXPECT_FALSE(ReadNamesCsv(utf16(u"group,layer,name\n0,,a\n", true) + "x", csv, error));
+  EXPECT_EQ(error.Line, 3);
+}
+
+// For a spreadsheet: a byte-order mark, so that Excel takes the file as UTF-8, and the
+// system's line ends; the reader takes it back.
+TEST(NamesCsv, SpreadsheetFormHasAMarkAndTheSystemsLineEnds) {
+  TConvertSettings s;
+  s.GroupNames[0] = u"壁";
+  const TNamesCsvForm form = SpreadsheetNamesCsvForm();
+  EXPECT_TRUE(form.ByteOrderMark);
+  EXPECT_EQ(std::string(form.LineEnd), platform::IsWindows() ? "\r\n" : "\n");
+  const std::string text = NamesCsvText(s, {u"t", {}, {}}, form);
+  const std::string nl = form.LineEnd;
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF# title: t" + nl + "group,layer,name" + nl + "0,,\xE5\xA3\x81" + nl + "0,0," + nl, 0), 0u);
+  TNamesCsv csv;
+  TNamesCsvError error;
+  ASSERT_TRUE(ReadNamesCsv(text, csv, error)) << error.ToString();
+  EXPECT_EQ(csv.Entries.at(0).Name, u"壁");
+  // The default form is the one name sets are kept in: no mark, CR LF.
+  EXPECT_EQ(NamesCsvText(s).rfind("group,layer,name\r\n0,,", 0), 0u);
 }
 
 TEST(NamesCsv, FilesWrittenSafelyAndReadWithinBounds) {

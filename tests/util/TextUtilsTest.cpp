@@ -45,13 +45,6 @@ TEST(CodePage932, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(emoji.back(), 'B');
   for (std::size_t i = 1; i + 1 < emoji.size(); ++i) EXPECT_EQ(emoji[i], '?');
   EXPECT_EQ(TextToAnsiBytes(u"\u0101"), B({'?'}));
-  // Characters the code page holds under another code point: ICU takes the code page's
-  // fallback and writes that one; Windows' own conversion has no such fallback and writes "?".
-  const TBytes lookAlikes = TextToAnsiBytes(u"\u301C\u2212\u2016");
-  if (platform::IsWindows())
-    EXPECT_EQ(lookAlikes, B({'?', '?', '?'}));
-  else
-    EXPECT_EQ(lookAlikes, B({0x81, 0x60, 0x81, 0x7C, 0x81, 0x61}));
 }
 
 TEST(CodePage932, ControlCodesMapToThemselves) {

@@ -1,12 +1,12 @@
 // Dumps this build's code page 932 conversion in both directions, one line per input, so
-// that the tables of two systems can be compared with diff:
+// that the tables of two systems can be compared with diff (tools/cp932/compare-builds.sh):
 //   E XXXX: B1 B2     every UTF-16 code unit encoded
 //   D XX: XXXX ...    every single byte decoded
 //   D XXYY: XXXX ...  every two-byte sequence decoded
 #include <cstdio>
 #include <string>
 
-#include "util/Platform.h"
+#include "util/Cp932.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   }
   for (unsigned u = 0; u <= 0xFFFF; ++u) {
     const char16_t c = static_cast<char16_t>(u);
-    const veltrano::TBytes bytes = veltrano::platform::EncodeCp932(std::u16string_view(&c, 1));
+    const veltrano::TBytes bytes = veltrano::EncodeCp932(std::u16string_view(&c, 1));
     std::fprintf(out, "E %04X:", u);
     for (auto b : bytes) std::fprintf(out, " %02X", static_cast<unsigned>(b));
     std::fputc('\n', out);
@@ -33,12 +33,12 @@ int main(int argc, char** argv) {
   for (unsigned b = 0; b <= 0xFF; ++b) {
     const std::uint8_t byte = static_cast<std::uint8_t>(b);
     std::fprintf(out, "D %02X:", b);
-    PrintUnits(out, veltrano::platform::DecodeCp932(&byte, 1));
+    PrintUnits(out, veltrano::DecodeCp932(&byte, 1));
   }
   for (unsigned pair = 0; pair <= 0xFFFF; ++pair) {
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair & 0xFF)};
     std::fprintf(out, "D %04X:", pair);
-    PrintUnits(out, veltrano::platform::DecodeCp932(bytes, 2));
+    PrintUnits(out, veltrano::DecodeCp932(bytes, 2));
   }
   return out == stdout || std::fclose(out) == 0 ? 0 : 1;
 }

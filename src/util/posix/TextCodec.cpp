@@ -1,61 +1,14 @@
-// Code page 932, case mapping and UTF-8 through ICU.
+// Case mapping and UTF-8 through ICU.
 #include <unicode/ucasemap.h>
-#include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 #include "util/Platform.h"
 
 namespace veltrano::platform {
 namespace {
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-
-// One converter per thread: ICU converters keep state and are not thread-safe.
-UConverter* Cp932() {
-  thread_local std::unique_ptr<UConverter, ConverterCloser> converter = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* c = ucnv_open("windows-31j", &status);
-    if (U_FAILURE(status) || c == nullptr) throw std::runtime_error("code page 932 converter unavailable");
-    // What the code page cannot hold becomes "?", as Windows' code page 932 conversion writes it.
-    status = U_ZERO_ERROR;
-    ucnv_setSubstChars(c, "?", 1, &status);
-    // Take the code page's fallback mappings as Windows' conversion does: WAVE DASH,
-    // MINUS SIGN, DOUBLE VERTICAL LINE and YEN SIGN typed on other systems keep their look.
-    ucnv_setFallback(c, true);
-    return std::unique_ptr<UConverter, ConverterCloser>(c);
-  }();
-  return converter.get();
-}
-
-// ICU's "windows-31j" takes three control codes from IBM's tables: it turns 0x1A into
-// U+001C, 0x1C into U+007F and 0x7F into U+001A, and the reverse when encoding. Windows'
-// code page 932 maps all three to themselves; so do we, so that both systems read and
-// write the same bytes.
-char16_t FromIcuControl(char16_t c) {
-  switch (c) {
-    case 0x1C: return 0x1A;
-    case 0x7F: return 0x1C;
-    case 0x1A: return 0x7F;
-    default: return c;
-  }
-}
-
-char16_t ToIcuControl(char16_t c) {
-  switch (c) {
-    case 0x1A: return 0x1C;
-    case 0x1C: return 0x7F;
-    case 0x7F: return 0x1A;
-    default: return c;
-  }
-}
-
-bool IsSwappedControl(char16_t c) { return c == 0x1A || c == 0x1C || c == 0x7F; }
 
 // Texts of ASCII alone (most names and paths) are the same in UTF-8 and UTF-16, and the
 // root locale's case mapping of them is ASCII's own.
@@ -64,39 +17,6 @@ bool IsAscii(std::u16string_view text) {
 }
 
 }  // namespace
-
-Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return {};
-  UConverter* conv = Cp932();
-  ucnv_resetToUnicode(conv);
-  Text out(size, u'\0');  // code page 932 never yields more code units than bytes
-  UChar* target = reinterpret_cast<UChar*>(out.data());
-  const char* source = reinterpret_cast<const char*>(data);
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_toUnicode(conv, &target, target + out.size(), &source, source + size, nullptr, true, &status);
-  out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
-  for (char16_t& c : out) c = FromIcuControl(c);
-  return out;
-}
-
-TBytes EncodeCp932(std::u16string_view text) {
-  if (text.empty()) return {};
-  Text mapped;
-  if (std::any_of(text.begin(), text.end(), IsSwappedControl)) {
-    mapped.assign(text);
-    for (char16_t& c : mapped) c = ToIcuControl(c);
-    text = mapped;
-  }
-  UConverter* conv = Cp932();
-  ucnv_resetFromUnicode(conv);
-  TBytes out(text.size() * 2 + 2);
-  char* target = reinterpret_cast<char*>(out.data());
-  const UChar* source = reinterpret_cast<const UChar*>(text.data());
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(conv, &target, target + out.size(), &source, source + text.size(), nullptr, true, &status);
-  out.resize(static_cast<std::size_t>(target - reinterpret_cast<char*>(out.data())));
-  return out;
-}
 
 Text MapCase(std::u16string_view text, bool upper) {
   if (text.empty()) return {};

@@ -1,5 +1,4 @@
-// Code page 932, case mapping and UTF-8 through the system's own conversions. Code page 932
-// is named explicitly, so a drawing reads the same whatever the user's code page.
+// Case mapping and UTF-8 through the system's own conversions.
 #include <stdexcept>
 
 #include "util/win32/Win32Common.h"
@@ -7,12 +6,10 @@
 namespace veltrano::platform {
 namespace {
 
-constexpr UINT kCp932 = 932;
-
 Text Decode(UINT codePage, DWORD flags, const char* data, std::size_t size, bool* ok) {
   if (ok) *ok = true;
   if (size == 0) return {};
-  Text out(size, u'\0');  // neither code page yields more code units than bytes
+  Text out(size, u'\0');  // UTF-8 never yields more code units than bytes
   const int n = ::MultiByteToWideChar(codePage, flags, data, static_cast<int>(size),
                                       reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
   if (n <= 0) {
@@ -24,34 +21,6 @@ Text Decode(UINT codePage, DWORD flags, const char* data, std::size_t size, bool
 }
 
 }  // namespace
-
-Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
-  return Decode(kCp932, 0, reinterpret_cast<const char*>(data), size, nullptr);
-}
-
-// The code page's default character ("?") stands for what it cannot hold; the system's
-// best-fit mappings apply as they do for every program on Windows. A character outside the
-// basic plane is one "?", as ICU writes it; the system would write one for each half.
-TBytes EncodeCp932(std::u16string_view original) {
-  if (original.empty()) return {};
-  Text pairsMarked;
-  std::u16string_view text = original;
-  for (std::size_t i = 0; i + 1 < original.size(); ++i) {
-    if (CharLengthAt(original, i) == 2) {
-      pairsMarked.reserve(original.size());
-      for (std::size_t j = 0; j < original.size(); j += CharLengthAt(original, j))
-        pairsMarked += CharLengthAt(original, j) == 2 ? u'?' : original[j];
-      text = pairsMarked;
-      break;
-    }
-  }
-  TBytes out(text.size() * 2 + 2);
-  const int n = ::WideCharToMultiByte(kCp932, 0, reinterpret_cast<const wchar_t*>(text.data()),
-                                      static_cast<int>(text.size()), reinterpret_cast<char*>(out.data()),
-                                      static_cast<int>(out.size()), nullptr, nullptr);
-  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return out;
-}
 
 Text MapCase(std::u16string_view text, bool upper) {
   if (text.empty()) return {};
