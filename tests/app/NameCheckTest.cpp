@@ -135,7 +135,9 @@ TEST_F(NameCheck, AgreesWithTheDryRunAtEachFormatsLimit) {
           case TFrom::RulesAlone: inDrawing = token; break;
           case TFrom::SetThroughRule: inSet = token; break;
         }
-        if (inDrawing != n.Written) expected.push_back({kind, slot, inDrawing, n.Written});
+        // A JWC drawing holds its names in code page 932: what it cannot hold comes back as "?".
+        const Text held = jwc ? AnsiBytesToText(TextToAnsiBytes(n.Written)) : n.Written;
+        if (inDrawing != held) expected.push_back({kind, slot, inDrawing, held});
       };
       for (std::size_t i = 0; i < groups.size(); ++i) place(TNameKind::Group, static_cast<int>(i), groups[i]);
       for (std::size_t i = 0; i < layers.size(); ++i) place(TNameKind::Layer, static_cast<int>(i), layers[i]);
