@@ -20,6 +20,7 @@ struct TRenderArgs {
   std::string Layer;
   std::string Group;
   bool Highlight = false;
+  bool AllLayers = false;
   std::string Background = "light";
   int Width = 1024;
 };
@@ -56,7 +57,9 @@ int RunRender(const TRenderArgs& args) {
     if (IsFolder(output)) throw TCliError(Say(TCliTextId::CliOutputIsFolder, {args.Output}));
   }
 
-  const TPictureOfFile drawing = LoadPictureOfFile(path);
+  TPictureLimits limits;
+  limits.AllLayers = args.AllLayers;
+  const TPictureOfFile drawing = LoadPictureOfFile(path, nullptr, nullptr, nullptr, limits);
   if (drawing.Kind == TJwFileKind::None) throw TCliError(Say(TCliTextId::CliNotADrawing, {U8(path)}), kExitSomeFailed);
   if (!drawing.Ok)
     throw TCliError(Say(TCliTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(drawing.Error, drawing.ErrorDetail),
@@ -90,13 +93,15 @@ void AddRenderCommand(CLI::App& app, TCommandRun& run) {
       "Writes the picture of a JWW or JWC drawing as SVG (to standard output without -o). Each layer\n"
       "is one <g> whose id names it (layer-3-A: group 3, layer A) and whose title is the layer's name;\n"
       "each line segment is a <line>, each text a <text> holding the drawing's string. Block inserts\n"
-      "are drawn on the layer of the insert. With --layer or --group only those entities are drawn,\n"
+      "are drawn on the layer of the insert. Hidden layers and groups (JWW) are left out, as Jw_cad\n"
+      "shows the drawing, unless --all-layers is given; the picture is fitted to what is drawn. With --layer or --group only those entities are drawn,\n"
       "or with --highlight all of them, the rest dimmed. Colours are the drawing's own: print colours\n"
       "on a light background, screen colours on a dark one.");
   cmd->add_option("FILE", args->File, "The JWW or JWC drawing")->required()->type_name("");
   cmd->add_option("-o,--output", args->Output, "The SVG file to write")->type_name("OUT.svg");
   auto* layer = cmd->add_option("--layer", args->Layer, "Draw one layer: group-layer in hexadecimal, 3-A")->type_name("G-L");
   cmd->add_option("--group", args->Group, "Draw one layer group: 0 to F")->type_name("G")->excludes(layer);
+  cmd->add_flag("--all-layers", args->AllLayers, "Draw the hidden layers and groups too");
   cmd->add_flag("--highlight", args->Highlight, "Draw everything, the chosen layer or group over the rest dimmed");
   cmd->add_option("--background", args->Background, "light (print colours, the default) or dark (screen colours)")
       ->check(CLI::IsMember({"dark", "light"}))

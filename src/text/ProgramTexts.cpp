@@ -192,6 +192,12 @@ constexpr TTextRow<TTextId> kRows[] = {
     {PreviewBuilding, u"図面を読み込んでいます…", u"Reading the drawing..."},
     {PreviewUnreadable, u"図面を読み込めません（{1}）", u"The drawing cannot be read ({1})"},
     {PreviewEmptyLayer, u"（空）", u"(empty)"},
+    {LayerStateHidden, u"非表示", u"hidden"},
+    {LayerStateShownOnly, u"表示のみ", u"shown only"},
+    {LayerStateEditable, u"編集可", u"editable"},
+    {LayerStateWrite, u"書込", u"write"},
+    {LayerStateOther, u"状態{1}", u"state {1}"},
+    {PreviewShowHidden, u"非表示も表示", u"Show hidden layers"},
     {PreviewToggleButton, u"プレビュー", u"Preview"},
     {PreviewDarkBackground, u"黒背景（画面色）", u"Dark (screen colours)"},
     {PreviewLightBackground, u"白背景（印刷色）", u"Light (print colours)"},
@@ -300,6 +306,13 @@ Text FillProgramText(std::u16string_view pattern, const std::vector<Text>& args)
 
 Text ProgramText(TTextId id, TLanguage language, std::initializer_list<Text> args) {
   return Fill(ProgramTextTemplate(id, language), args.begin(), args.size());
+}
+
+Text LayerStateText(std::int32_t state, TLanguage language) {
+  static constexpr TTextId kWords[4] = {TTextId::LayerStateHidden, TTextId::LayerStateShownOnly,
+                                        TTextId::LayerStateEditable, TTextId::LayerStateWrite};
+  if (state >= 0 && state < 4) return ProgramText(kWords[state], language);
+  return ProgramText(TTextId::LayerStateOther, language, {FromUtf8(std::to_string(state))});
 }
 
 Text ProgramCountText(TTextId id, long long count, TLanguage language, std::initializer_list<Text> args) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -24,9 +26,10 @@ namespace {
 
 // Lines on layer 3-A (one of them through a block inserted there), a text with markup
 // characters on 3-A and a line on 0-1.
-TBytes LayeredDrawing(std::size_t* headerEnd = nullptr) {
+TBytes LayeredDrawing(std::size_t* headerEnd = nullptr, const std::function<void(THeaderSample&)>& change = {}) {
   THeaderSample sample = MakeHeaderSample(700);
   sample.layers[3 * 16 + 10].aStrLayName = u"A<B";
+  if (change) change(sample);
   TByteBuilder b;
   const THeaderBytes header = BuildHeader(sample);
   if (headerEnd) *headerEnd = header.end;
@@ -309,7 +312,40 @@ TEST(CliRender, InfoCountsEntitiesPerLayer) {
   const TRun text = Cli({"info", "--layers", drawing});
   ASSERT_EQ(text.Status, 0) << text.Err;
   EXPECT_TRUE(Contains(text.Out, "\"A<B\"  3 entities")) << text.Out;
-  EXPECT_TRUE(Contains(text.Out, "layer 0-1: \"\u4E9C\uFF71\"  1 entity\n")) << text.Out;
+  EXPECT_TRUE(Contains(text.Out, "layer 0-1: \"\u4E9C\uFF71\"  1 entity  state 1")) << text.Out;
+}
+
+// Layer 0-1 hidden, group 3 shown only: the picture leaves the hidden layer out unless all
+// layers are asked for; info says each state.
+TEST(CliRender, HiddenLayersAreLeftOutUnlessAllAreAsked) {
+  TTempDir dir;
+  const std::string drawing = dir.NativeFile("d.jww");
+  WriteFileBytes(drawing, LayeredDrawing(nullptr, [](THeaderSample& s) {
+                   for (auto& g : s.groups) g.anGLay = 2;
+                   for (auto& l : s.layers) l.aanLay = 2;
+                   s.layers[1].aanLay = 0;
+                   s.groups[3].anGLay = 1;
+                   s.layers[3 * 16 + 10].aanLay = 3;
+                 }));
+  const TRun shown = Cli({"render", drawing, "--width", "216"});
+  ASSERT_EQ(shown.Status, 0) << shown.Err;
+  EXPECT_TRUE(LayerGroup(shown.Out, "layer-0-1").empty());
+  EXPECT_FALSE(LayerGroup(shown.Out, "layer-3-A").empty());
+  const TRun all = Cli({"render", drawing, "--all-layers", "--width", "216"});
+  ASSERT_EQ(all.Status, 0) << all.Err;
+  EXPECT_EQ(Count(LayerGroup(all.Out, "layer-0-1"), "<line "), 1);
+
+  const auto info = nlohmann::json::parse(Cli({"info", "--layers", "--json", drawing}).Out)[0];
+  EXPECT_EQ(info["groups"][0]["state"], 2);
+  EXPECT_EQ(info["groups"][0]["layerStates"][1], 0);
+  EXPECT_EQ(info["groups"][3]["state"], 1);
+  EXPECT_EQ(info["groups"][3]["layerStates"][10], 3);
+  EXPECT_EQ(info["groups"][0]["layerEntityCounts"][1], 1);  // still counted
+  const std::string text = Cli({"info", "--layers", drawing}).Out;
+  EXPECT_TRUE(Contains(text, "layer 0-1: \"\u4E9C\uFF71\"  1 entity  hidden\n")) << text;
+  EXPECT_TRUE(Contains(text, "group 3: \"G3\"  3 entities  shown only\n")) << text;
+  EXPECT_TRUE(Contains(text, "\"A<B\"  3 entities  write\n")) << text;
+  EXPECT_TRUE(Contains(text, "layer 0-0: \"L0-0\"  0 entities  editable\n")) << text;
 }
 
 // Every real drawing renders to well-formed SVG in which each of its line entities appears on
