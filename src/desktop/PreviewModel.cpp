@@ -14,15 +14,16 @@ bool TPreviewLook::Highlighted(const TPrimitive& p) const {
 }
 
 std::uint32_t TPreviewLook::ColourOf(const TPrimitive& p) const {
-  std::uint32_t rgb = (Dark ? p.ScreenColor : p.PrintColor) & 0xFFFFFF;
-  if (rgb == PreviewBackground(Dark)) rgb = 0x808080;  // a pen of the background's colour is still seen
-  return Highlighting() && !Highlighted(p) ? DimmedColour(rgb, Dark) : rgb;
+  const std::uint32_t rgb = ColourOnBackground(Dark ? p.ScreenColor : p.PrintColor, Background);
+  return Highlighting() && !Highlighted(p) ? DimmedColour(rgb, Background) : rgb;
 }
 
-std::uint32_t PreviewBackground(bool dark) { return dark ? 0x000000 : 0xFFFFFF; }
+std::uint32_t PreviewBackground(bool screenColours, const TDrawingPicture* picture) {
+  if (!screenColours) return 0xFFFFFF;
+  return picture ? picture->ScreenBackground & 0xFFFFFF : 0x000000;
+}
 
-std::uint32_t DimmedColour(std::uint32_t rgb, bool dark) {
-  const std::uint32_t background = PreviewBackground(dark);
+std::uint32_t DimmedColour(std::uint32_t rgb, std::uint32_t background) {
   std::uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const std::uint32_t c = (rgb >> shift) & 0xFF, b = (background >> shift) & 0xFF;

@@ -203,7 +203,7 @@ void TPreviewPane::RequestImage() {
 
 void TPreviewPane::PaintPicture(QPainter& painter) {
   const QRect area = Picture->rect();
-  painter.fillRect(area, PreviewBackgroundColour(dark_));
+  painter.fillRect(area, PreviewBackgroundColour(model_.Look(dark_)));
   const TPictureOfFile* file = model_.File().get();
   if (!file) {
     painter.setPen(dark_ ? QColor(0xC0, 0xC0, 0xC0) : QColor(0x40, 0x40, 0x40));

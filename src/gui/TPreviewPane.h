@@ -64,7 +64,7 @@ class TPreviewPane : public QWidget, public IPreviewView {
   void PaintPicture(QPainter& painter);
 
   TPreviewModel model_;
-  bool dark_ = true;  // screen colours on black, else print colours on white
+  bool dark_ = false;  // the screen colours on the drawing's own background, else print colours on white
   QImage image_;
   TImageKey imageFor_;
   TImageKey requested_;

@@ -120,6 +120,9 @@ class TDrawingPicture {
   std::array<std::int32_t, 16> GroupStates = Filled<16>(kLayerEditable);
   std::array<std::int32_t, 256> LayerStates = Filled<256>(kLayerEditable);
   bool AllLayers = false;  // built to draw hidden layers too
+  // The screen's background, 0xRRGGBB: a JWW drawing's pen 0 screen colour (white in most,
+  // whose pen 2 is black); a JWC drawing's screen is black.
+  std::uint32_t ScreenBackground = 0x000000;
 
   // False for a layer that is hidden, or in a hidden group: Jw_cad does not show it.
   bool Shown(int layerIndex) const {
@@ -164,6 +167,11 @@ TDrawingPicture BuildPicture(const TJwcData& jwc, const std::atomic<bool>* stop 
 // (radians, counter-clockwise). Ends are exact; enough points between for a smooth curve.
 std::vector<TPicturePoint> ArcPoints(double cx, double cy, double r, double start, double sweep, double tilt,
                                      double flat);
+
+// How a colour (0xRRGGBB) is drawn on `background`: as it is, or in its opposite when it is
+// too close to the background to be seen; a mid grey on a mid grey becomes black or white,
+// whichever is farther. The SVG and both previews draw through this.
+std::uint32_t ColourOnBackground(std::uint32_t rgb, std::uint32_t background);
 
 // The fixed colours of JWC pens 1..6 (anything else is pen 1).
 std::uint32_t JwcScreenColor(int pen);

@@ -643,6 +643,7 @@ bool GatherJww(TPictureSource& src, TDrawingPicture& pic, const std::atomic<bool
     src.Screen[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPenColor));
     src.Print[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPrtPenColor));
   }
+  if (!doc.EntCol.empty()) pic.ScreenBackground = src.Screen[0];
   // The records are packed: their fields are copied out, never bound to a reference.
   for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i) {
     const auto number = doc.EntBlockDef[i].nNumber;

@@ -86,7 +86,13 @@ bool IsChosen(const TPrimitive& p, const TSvgOptions& options) {
   return true;
 }
 
+std::uint32_t SvgBackground(const TDrawingPicture& picture, const TSvgOptions& options) {
+  if (options.Background >= 0) return static_cast<std::uint32_t>(options.Background) & 0xFFFFFF;
+  return options.ScreenColours ? picture.ScreenBackground : 0xFFFFFF;
+}
+
 std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& options) {
+  const std::uint32_t background = SvgBackground(picture, options);
   const int width = std::clamp(options.Width, 16, 100000);
   const TPictureExtent& ext = picture.Extent;
   const double w = ext.Empty ? 0 : ext.MaxX - ext.MinX, h = ext.Empty ? 0 : ext.MaxY - ext.MinY;
@@ -105,15 +111,14 @@ std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& opti
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
          std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
-  out += std::string("<rect width=\"100%\" height=\"100%\" fill=\"") + (options.DarkBackground ? "#000000" : "#FFFFFF") +
-         "\"/>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"" + Rgb(background) + "\"/>\n";
 
   // Layer by layer, in the drawing's order within each: one walk writes each layer's part.
   std::vector<std::string> byLayer(256);
   picture.ForEachPrimitive([&](const TPrimitive& p) {
     if (!options.Highlight && !IsChosen(p, options)) return;
     std::string& part = byLayer[static_cast<std::size_t>(p.LayerIndex())];
-    const std::string color = Rgb(options.DarkBackground ? p.ScreenColor : p.PrintColor);
+    const std::string color = Rgb(ColourOnBackground(options.ScreenColours ? p.ScreenColor : p.PrintColor, background));
     const TPicturePoint* pts = p.Points;
     switch (p.Kind) {
       case TPrimitiveKind::Line:

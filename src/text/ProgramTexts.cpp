@@ -199,7 +199,7 @@ constexpr TTextRow<TTextId> kRows[] = {
     {LayerStateOther, u"状態{1}", u"state {1}"},
     {PreviewShowHidden, u"非表示も表示", u"Show hidden layers"},
     {PreviewToggleButton, u"プレビュー", u"Preview"},
-    {PreviewDarkBackground, u"黒背景（画面色）", u"Dark (screen colours)"},
+    {PreviewDarkBackground, u"画面色（図面の背景）", u"Screen colours (the drawing's background)"},
     {PreviewLightBackground, u"白背景（印刷色）", u"Light (print colours)"},
     {OverviewColumnNumber, u"番号", u"No."},
     {OverviewColumnName, u"名前", u"Name"},
@@ -269,7 +269,7 @@ constexpr TTextRow<TTextId> kRows[] = {
     {CheckConforms, u"一致", u"Match"},
     {DrawingFilter, u"Jw_cad 図面 (*.jww *.jwc)", u"Jw_cad drawings (*.jww *.jwc)"},
     {CsvFilter, u"CSV ファイル (*.csv)", u"CSV files (*.csv)"},
-    {PreviewDarkCheck, u"黒の背景", u"Dark background"},
+    {PreviewDarkCheck, u"画面色", u"Screen colours"},
     {ConfirmNoChange, u"（変わる名前はありません）", u"(no name changes)"},
 };
 

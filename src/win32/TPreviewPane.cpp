@@ -196,6 +196,7 @@ TPreviewPane::TImageKey TPreviewPane::Wanted() const {
   key.Width = client.right;
   key.Height = client.bottom;
   key.Look.Dark = dark_;
+  key.Look.Background = PreviewBackground(dark_);
   if (!model_) return key;
   key.State = model_->State();
   key.File = model_->File().get();

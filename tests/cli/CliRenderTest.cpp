@@ -348,6 +348,45 @@ TEST(CliRender, HiddenLayersAreLeftOutUnlessAllAreAsked) {
   EXPECT_TRUE(Contains(text, "layer 0-0: \"L0-0\"  0 entities  editable\n")) << text;
 }
 
+// A drawing carries its screen background in pen 0: the screen colours are drawn on it, the
+// print colours on white; a forced background turns a pen too close to it into its opposite.
+TEST(CliRender, BackgroundsAndColours) {
+  struct Case {
+    const char* what;
+    std::uint32_t pen0, pen2;  // screen colours, COLORREF; pen 2's print colour is black
+    std::vector<std::string> options;
+    const char* background;
+    const char* line;  // the colour of the line on layer 3-A
+  };
+  const Case cases[] = {
+      {"print colours by default", 0xFFFFFF, 0x000000, {}, "#FFFFFF", "#000000"},
+      {"screen colours on the drawing's white", 0xFFFFFF, 0x000000, {"--screen-colours"}, "#FFFFFF", "#000000"},
+      {"screen colours on the drawing's black", 0x000000, 0xFFFFFF, {"--screen-colours"}, "#000000", "#FFFFFF"},
+      {"black pens forced onto black", 0xFFFFFF, 0x000000, {"--background", "dark"}, "#000000", "#FFFFFF"},
+      {"white pens forced onto white", 0x000000, 0xFFFFFF, {"--screen-colours", "--background", "light"}, "#FFFFFF",
+       "#000000"},
+      {"a colour far from the background kept", 0x000000, 0x0000FF, {"--background", "dark"}, "#000000", "#FF0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempDir dir;
+    const std::string drawing = dir.NativeFile("d.jww");
+    WriteFileBytes(drawing, LayeredDrawing(nullptr, [&](THeaderSample& s) {
+                     s.pens[0].aPenColor = static_cast<std::int32_t>(c.pen0);
+                     s.pens[2].aPenColor = static_cast<std::int32_t>(c.pen2);
+                     s.pens[2].aPrtPenColor = 0;
+                   }));
+    std::vector<std::string> args = {"render", drawing};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const TRun run = Cli(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(Contains(run.Out, std::string("<rect width=\"100%\" height=\"100%\" fill=\"") + c.background))
+        << run.Out.substr(0, 300);
+    const std::string layer = LayerGroup(run.Out, "layer-3-A");
+    EXPECT_TRUE(Contains(layer, std::string("stroke=\"") + c.line + "\"")) << layer;
+  }
+}
+
 // Every real drawing renders to well-formed SVG in which each of its line entities appears on
 // its layer, and a real SVG renderer draws more than a blank page from it.
 TEST(CliRender, EveryRealDrawing) {

@@ -187,13 +187,16 @@ TEST(PreviewLook, ColoursOnEitherBackground) {
   const Case cases[] = {
       // No highlight: the pen's own colour for the background.
       {0xFF0000, 0x0000FF, 0, false, 0xFF0000, 0x0000FF},
-      // A pen of the background's colour is drawn grey, not left unseen.
-      {0x000000, 0xFFFFFF, 0, false, 0x808080, 0x808080},
+      // A pen of (or near) the background's colour is drawn in its opposite, not left unseen.
+      {0x000000, 0xFFFFFF, 0, false, 0xFFFFFF, 0x000000},
+      {0x101810, 0xF0F0E0, 0, false, 0xEFE7EF, 0x0F0F1F},
+      // A mid grey is far enough from either.
+      {0x808080, 0x808080, 0, false, 0x808080, 0x808080},
       // Highlighted: full colour; outside it a quarter of the colour over the background.
       {0xFF0000, 0x0000FF, 1, true, 0xFF0000, 0x0000FF},
       {0xFFFFFF, 0x000000, 0, true, 0x3F3F3F, 0xBFBFBF},
       {0xFF8040, 0x204080, 0, true, 0x3F2010, 0xC7CFDF},
-      {0x000000, 0xFFFFFF, 0, true, 0x202020, 0xDFDFDF},  // grey first, then dimmed
+      {0x000000, 0xFFFFFF, 0, true, 0x3F3F3F, 0xBFBFBF},  // its opposite first, then dimmed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.screen << " " << c.print << " group " << c.group);
@@ -202,8 +205,8 @@ TEST(PreviewLook, ColoursOnEitherBackground) {
     p.PrintColor = c.print;
     p.Group = static_cast<std::uint8_t>(c.group);
     const int group = c.highlight ? 1 : -1;
-    EXPECT_EQ((TPreviewLook{true, group, -1}.ColourOf(p)), c.onDark);
-    EXPECT_EQ((TPreviewLook{false, group, -1}.ColourOf(p)), c.onLight);
+    EXPECT_EQ((TPreviewLook{true, group, -1, 0x000000}.ColourOf(p)), c.onDark);
+    EXPECT_EQ((TPreviewLook{false, group, -1, 0xFFFFFF}.ColourOf(p)), c.onLight);
   }
   // A highlighted layer takes its layer alone, whatever the group.
   TPrimitive p;
@@ -215,10 +218,21 @@ TEST(PreviewLook, ColoursOnEitherBackground) {
   EXPECT_FALSE(layer.Highlighted(p));
   EXPECT_TRUE(TPreviewLook{}.Highlighted(p));
   // The dimmed colour itself: every channel a quarter of the way from the background.
-  EXPECT_EQ(DimmedColour(0xFFFFFF, true), 0x3F3F3Fu);
-  EXPECT_EQ(DimmedColour(0x000000, false), 0xBFBFBFu);
-  EXPECT_EQ(DimmedColour(0x000000, true), 0x000000u);
-  EXPECT_EQ(DimmedColour(0xFFFFFF, false), 0xFFFFFFu);
+  EXPECT_EQ(DimmedColour(0xFFFFFF, 0x000000), 0x3F3F3Fu);
+  EXPECT_EQ(DimmedColour(0x000000, 0xFFFFFF), 0xBFBFBFu);
+  EXPECT_EQ(DimmedColour(0x000000, 0x000000), 0x000000u);
+  EXPECT_EQ(DimmedColour(0xFFFFFF, 0xFFFFFF), 0xFFFFFFu);
+  EXPECT_EQ(DimmedColour(0xFF0000, 0x0000FF), 0x3F00BFu);  // over a drawing's own background
+  // A grey on a grey background: neither it nor its opposite is seen, so the farther of
+  // black and white.
+  EXPECT_EQ(ColourOnBackground(0x808080, 0x787878), 0xFFFFFFu);
+  EXPECT_EQ(ColourOnBackground(0x707070, 0x888888), 0x000000u);
+  // The screen colours go on the picture's own background, the print colours on white.
+  TDrawingPicture blackOnWhite;
+  blackOnWhite.ScreenBackground = 0xFFFFFF;
+  EXPECT_EQ(PreviewBackground(true, &blackOnWhite), 0xFFFFFFu);
+  EXPECT_EQ(PreviewBackground(true), 0x000000u);
+  EXPECT_EQ(PreviewBackground(false, &blackOnWhite), 0xFFFFFFu);
 }
 
 TEST(PreviewFit, ExtentsIntoPanes) {

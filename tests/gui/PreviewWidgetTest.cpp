@@ -165,7 +165,7 @@ TEST_F(PreviewTest, TheOverviewShowsNewNamesAndAClickHighlightsALayerOrAGroup) {
   ClickCell(Pane().Layers, empty % 16);
   ASSERT_TRUE(WaitImage());
   EXPECT_NE(Pane().Image(), whole);
-  EXPECT_LT(Brightness(Pane().Image()), Brightness(whole));
+  EXPECT_GT(Brightness(Pane().Image()), Brightness(whole));  // dimmed towards the white of the print colours
   // A second click ends the highlight.
   ClickCell(Pane().Layers, empty % 16);
   EXPECT_EQ(Pane().Model().HighlightedLayer(), -1);
