@@ -57,6 +57,12 @@ void TPreviewModel::SetPlan(const TNamePlan& plan) {
   if (!same && hasSettings_) Focus(path_, settings_, true);
 }
 
+void TPreviewModel::SetShowHidden(bool show) {
+  if (show == showHidden_) return;
+  showHidden_ = show;
+  if (hasSettings_) Focus(path_, settings_, true);
+}
+
 void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings, bool force) {
   if (!force && hasSettings_ && path == path_ && settings == settings_) return;
   const bool samePath = path == path_;
@@ -84,9 +90,11 @@ void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings, bo
   auto stop = std::make_shared<std::atomic<bool>>(false);
   stop_ = stop;
   const std::uint64_t generation = generation_;
-  worker_.Post([this, stop, generation, path, settings, plan = plan_] {
+  TPictureLimits limits;
+  limits.AllLayers = showHidden_;
+  worker_.Post([this, stop, generation, path, settings, plan = plan_, limits] {
     if (stop->load()) return;  // a later focus came before this one began
-    auto file = std::make_shared<TPictureOfFile>(LoadPictureOfFile(path, stop.get(), &settings, &plan));
+    auto file = std::make_shared<TPictureOfFile>(LoadPictureOfFile(path, stop.get(), &settings, &plan, limits));
     if (stop->load()) return;
     view_.PostToWindowThread([this, generation, file] { Finished(generation, file); });
   });
@@ -151,6 +159,8 @@ TOverviewRow TPreviewModel::Row(TNameKind kind, int index) const {
     }
   const TDrawingPicture& pic = file_->Picture;
   row.Count = group ? pic.GroupCount(index) : pic.LayerCounts[static_cast<std::size_t>(index)];
+  row.State = group ? pic.GroupStates[static_cast<std::size_t>(index)] : pic.LayerStates[static_cast<std::size_t>(index)];
+  row.Shown = group ? row.State != kLayerHidden : pic.Shown(index);
   return row;
 }
 

@@ -43,7 +43,9 @@ struct TOverviewRow {
   Text Name;     // as the drawing holds it
   Text NewName;  // what converting with the current settings would write
   bool Changes = false;
-  std::int64_t Count = 0;
+  std::int64_t Count = 0;  // a hidden layer's entities too
+  std::int32_t State = kLayerEditable;  // the display state, as the drawing stores it
+  bool Shown = true;  // false for a hidden layer, or a layer of a hidden group
   bool Empty() const { return Count == 0; }
 };
 
@@ -101,6 +103,9 @@ class TPreviewModel {
   void SettingsChanged(const TConvertSettings& settings) { Focus(path_, settings, true); }
   // Keep-empty and the rename rules, which the new names follow too.
   void SetPlan(const TNamePlan& plan);
+  // "非表示も表示": the hidden layers and groups drawn too (the picture is built again).
+  void SetShowHidden(bool show);
+  bool ShowHidden() const { return showHidden_; }
 
   // A click on a group shows its layers and highlights it; on a layer, highlights it; a
   // second click on the highlighted one ends the highlight.
@@ -143,6 +148,7 @@ class TPreviewModel {
   TConvertSettings settings_;
   TNamePlan plan_;
   bool hasSettings_ = false;
+  bool showHidden_ = false;
   TPreviewState state_ = TPreviewState::Empty;
   std::shared_ptr<TPictureOfFile> file_;
   std::uint64_t generation_ = 0;

@@ -14,6 +14,7 @@
 #include "desktop/WorkQueue.h"
 #include "gui/PreviewImage.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSplitter;
@@ -39,6 +40,7 @@ class TPreviewPane : public QWidget, public IPreviewView {
 
   QWidget* Picture;
   QComboBox* Background;
+  QCheckBox* ShowHidden;  // "非表示も表示"
   QLabel* FileLabel;
   QSplitter* Split;
   QTableWidget *Groups, *Layers;

@@ -184,6 +184,7 @@ enum class TTextId : int {
   OverviewColumnName,
   OverviewColumnNewName,
   OverviewColumnCount,
+  OverviewColumnState,
   ConfirmTitle,
   ConfirmPreparing,
   ConfirmSummary,  // {1} drawings, {2} changes, {3} warnings

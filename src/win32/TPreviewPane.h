@@ -69,7 +69,7 @@ class TPreviewPane : public IPreviewView {
   void Paint();
 
   std::function<void(std::function<void()>)> post_;
-  HWND parent_ = nullptr, preview_ = nullptr, dark_check_ = nullptr, overview_ = nullptr;
+  HWND parent_ = nullptr, preview_ = nullptr, dark_check_ = nullptr, hidden_check_ = nullptr, overview_ = nullptr;
   TPanePixels image_;
   TImageKey imageFor_, requested_;
   std::shared_ptr<const TPictureOfFile> imageFile_, requestedFile_;

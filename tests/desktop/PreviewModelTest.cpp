@@ -177,6 +177,44 @@ TEST_F(PreviewFixture, NewFocusAbandonsTheOneUnderWay) {
   EXPECT_EQ(model.LayerRows()[3].NewName, u"\u58C1");
 }
 
+// Layer 1-3, which holds everything, hidden: the overview still counts it and says its
+// state; "非表示も表示" builds the picture again with it drawn.
+TEST_F(PreviewFixture, HiddenLayersAreCountedAndDrawnOnlyWhenAsked) {
+  THeaderSample header = MakeHeaderSample(600);
+  for (auto& g : header.groups) g.anGLay = 2;
+  for (auto& l : header.layers) l.aanLay = 2;
+  header.layers[1 * 16 + 3].aanLay = 0;
+  header.layers[1 * 16 + 4].aanLay = 1;
+  header.groups[2].anGLay = 0;
+  WriteFileBytes(dir.NativeFile("hidden.jww"), SmallDrawing(header));
+  const Text hidden = dir.File(u"hidden.jww");
+  model.Focus(hidden, settings);
+  ASSERT_TRUE(Settled());
+  ASSERT_EQ(model.State(), TPreviewState::Shown);
+  EXPECT_TRUE(Collect(*model.Picture()).Primitives.empty());
+  EXPECT_TRUE(model.Picture()->Extent.Empty);
+  model.ClickGroup(1);
+  const auto layers = model.LayerRows();
+  EXPECT_EQ(layers[3].Count, 4);
+  EXPECT_EQ(layers[3].State, kLayerHidden);
+  EXPECT_FALSE(layers[3].Shown);
+  EXPECT_EQ(layers[4].State, kLayerShownOnly);
+  EXPECT_TRUE(layers[4].Shown);
+  const auto groups = model.GroupRows();
+  EXPECT_FALSE(groups[2].Shown);
+  EXPECT_TRUE(groups[1].Shown);
+  EXPECT_EQ(LayerStateText(groups[2].State), u"\u975E\u8868\u793A");  // 非表示
+  EXPECT_EQ(LayerStateText(layers[4].State, TLanguage::English), u"shown only");
+
+  model.SetShowHidden(true);
+  EXPECT_TRUE(model.ShowHidden());
+  ASSERT_TRUE(view.PumpUntil([&] { return model.Picture() && !Collect(*model.Picture()).Primitives.empty(); }));
+  EXPECT_EQ(Collect(*model.Picture()).Primitives.size(), 3u);
+  EXPECT_EQ(model.ChosenGroup(), 1);  // the same drawing: the choice stays
+  model.SetShowHidden(false);
+  ASSERT_TRUE(view.PumpUntil([&] { return model.Picture() && Collect(*model.Picture()).Primitives.empty(); }));
+}
+
 TEST(PreviewLook, ColoursOnEitherBackground) {
   struct Case {
     std::uint32_t screen, print;
