@@ -97,11 +97,12 @@ void AddRenderCommand(CLI::App& app, TCommandRun& run) {
       "is one <g> whose id names it (layer-3-A: group 3, layer A) and whose title is the layer's name;\n"
       "each line segment is a <line>, each text a <text> holding the drawing's string. Block inserts\n"
       "are drawn on the layer of the insert. Hidden layers and groups (JWW) are left out, as Jw_cad\n"
-      "shows the drawing, unless --all-layers is given; the picture is fitted to what is drawn. With --layer or --group only those entities are drawn,\n"
-      "or with --highlight all of them, the rest dimmed. Colours are the drawing's own: print colours\n"
-      "on white by default; with --screen-colours the screen colours on the drawing's own screen\n"
-      "background (its pen 0). --background forces black or white (dark alone means the screen\n"
-      "colours on black); a colour too close to the background is then drawn in its opposite.");
+      "shows the drawing, unless --all-layers is given; the picture is fitted to what is drawn.\n"
+      "With --layer or --group only those entities are drawn, fitted to them, or with --highlight\n"
+      "all of them, the rest dimmed. Colours are the drawing's own: print colours on white by\n"
+      "default; with --screen-colours the screen colours on the drawing's own screen background\n"
+      "(its pen 0). --background forces black or white (dark alone means the screen colours on\n"
+      "black); a colour too close to the background is then drawn in its opposite.");
   cmd->add_option("FILE", args->File, "The JWW or JWC drawing")->required()->type_name("");
   cmd->add_option("-o,--output", args->Output, "The SVG file to write")->type_name("OUT.svg");
   auto* layer = cmd->add_option("--layer", args->Layer, "Draw one layer: group-layer in hexadecimal, 3-A")->type_name("G-L");

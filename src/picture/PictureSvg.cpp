@@ -1,5 +1,7 @@
 #include "picture/PictureSvg.h"
 
+#include "picture/PictureGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -86,6 +88,31 @@ bool IsChosen(const TPrimitive& p, const TSvgOptions& options) {
   return true;
 }
 
+namespace {
+
+// The extent of what `options` choose: the points of their primitives, and for a text its
+// line of characters, as long as they take and as high as its size, turned by its angle.
+TPictureExtent ChosenExtent(const TDrawingPicture& picture, const TSvgOptions& options) {
+  TPictureExtent ext;
+  picture.ForEachPrimitive([&](const TPrimitive& p) {
+    if (!IsChosen(p, options)) return;
+    for (std::uint32_t k = 0; k < p.PointCount; ++k) ext.Add(p.Points[k]);
+    if (p.Kind != TPrimitiveKind::Text || p.Text == nullptr) return;
+    const TPictureText& t = *p.Text;
+    const double rad = t.AngleDeg * picture::kPi / 180, c = std::cos(rad), s = std::sin(rad);
+    const double along = picture::TextUnits(t.String) * t.Width / 2, up = t.Height;
+    const TPicturePoint& at = p.Points[0];
+    const TPicturePoint corners[3] = {{at.x + along * c, at.y + along * s},
+                                      {at.x - up * s, at.y + up * c},
+                                      {at.x + along * c - up * s, at.y + along * s + up * c}};
+    for (const TPicturePoint& q : corners)
+      if (std::isfinite(q.x) && std::isfinite(q.y)) ext.Add(q);
+  });
+  return ext;
+}
+
+}  // namespace
+
 std::uint32_t SvgBackground(const TDrawingPicture& picture, const TSvgOptions& options) {
   if (options.Background >= 0) return static_cast<std::uint32_t>(options.Background) & 0xFFFFFF;
   return options.ScreenColours ? picture.ScreenBackground : 0xFFFFFF;
@@ -94,7 +121,9 @@ std::uint32_t SvgBackground(const TDrawingPicture& picture, const TSvgOptions& o
 std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& options) {
   const std::uint32_t background = SvgBackground(picture, options);
   const int width = std::clamp(options.Width, 16, 100000);
-  const TPictureExtent& ext = picture.Extent;
+  // Only the chosen entities drawn: the picture is fitted to them.
+  const bool onlyChosen = !options.Highlight && (options.Layer >= 0 || options.Group >= 0);
+  const TPictureExtent ext = onlyChosen ? ChosenExtent(picture, options) : picture.Extent;
   const double w = ext.Empty ? 0 : ext.MaxX - ext.MinX, h = ext.Empty ? 0 : ext.MaxY - ext.MinY;
   const double inner = width - 2 * kMargin;
   TView view;

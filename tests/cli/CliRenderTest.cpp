@@ -348,6 +348,25 @@ TEST(CliRender, HiddenLayersAreLeftOutUnlessAllAreAsked) {
   EXPECT_TRUE(Contains(text, "layer 0-0: \"L0-0\"  0 entities  editable\n")) << text;
 }
 
+// One layer or group drawn alone is fitted to what it draws; highlighted, to the whole drawing.
+TEST(CliRender, ALayerAloneIsFittedToItself) {
+  TTempDir dir;
+  const std::string drawing = dir.NativeFile("d.jww");
+  WriteFileBytes(drawing, LayeredDrawing());
+  // Layer 0-1 holds one line from (0, 0) to (0, 50): no width, so a drawing four times as
+  // tall as wide, 200 pixels inside the margins: 16 pixels a unit.
+  const TRun alone = Cli({"render", drawing, "--layer", "0-1", "--width", "216"});
+  ASSERT_EQ(alone.Status, 0) << alone.Err;
+  EXPECT_TRUE(Contains(alone.Out, "height=\"816\"")) << alone.Out.substr(0, 300);
+  EXPECT_TRUE(Contains(alone.Out, "<line x1=\"8\" y1=\"808\" x2=\"8\" y2=\"8\"")) << alone.Out;
+  const TRun group = Cli({"render", drawing, "--group", "0", "--width", "216"});
+  EXPECT_TRUE(Contains(group.Out, "height=\"816\"")) << group.Out.substr(0, 300);
+  const TRun highlighted = Cli({"render", drawing, "--layer", "0-1", "--highlight", "--width", "216"});
+  ASSERT_EQ(highlighted.Status, 0) << highlighted.Err;
+  EXPECT_FALSE(Contains(highlighted.Out, "height=\"816\""));
+  EXPECT_FALSE(Contains(highlighted.Out, "y1=\"808\""));
+}
+
 // A drawing carries its screen background in pen 0: the screen colours are drawn on it, the
 // print colours on white; a forced background turns a pen too close to it into its opposite.
 TEST(CliRender, BackgroundsAndColours) {
