@@ -272,20 +272,28 @@ class TJwwGatherer {
     // the insert's layer.
     filter_ = counts != nullptr && src_.AnyHidden;
     const std::size_t lines = CountedRecords(lists.N[kJwwKindLine], *lists.Line);
-    if (filter_) {
+    // Most drawings hide only empty layers: the short path, counting the lines by layer
+    // apart, and the lines again one by one only when some lie on a hidden layer.
+    std::array<std::int64_t, 256> lineCounts{};
+    TLineTotals lineTotals;
+    for (std::size_t from = 0; from < lines; from += 4096) {
+      if (stopped(4096)) return false;
+      LineSpan(lists.Line->data(), from, std::min(lines, from + 4096), lineTotals, counts ? lineCounts.data() : nullptr);
+    }
+    lineCounts[static_cast<std::size_t>(lineTotals.RunLayer)] += lineTotals.Run;
+    bool hiddenLines = false;
+    if (counts)
+      for (std::size_t l = 0; l < 256; ++l) {
+        counts[l] += lineCounts[l];
+        hiddenLines |= filter_ && lineCounts[l] > 0 && src_.Hidden[l];
+      }
+    if (hiddenLines) {
       for (std::size_t i = 0; i < lines; ++i) {
         if (stopped(1)) return false;
         const TEntJwwLine& e = (*lists.Line)[i];
         Line(e, Into(e.att, out));
-        count(e.att);
       }
     } else {
-      TLineTotals lineTotals;
-      for (std::size_t from = 0; from < lines; from += 4096) {
-        if (stopped(4096)) return false;
-        LineSpan(lists.Line->data(), from, std::min(lines, from + 4096), lineTotals, counts);
-      }
-      if (counts) counts[lineTotals.RunLayer] += lineTotals.Run;
       if (lineTotals.MinX <= lineTotals.MaxX) {
         out.Box.Add({lineTotals.MinX, lineTotals.MinY});
         out.Box.Add({lineTotals.MaxX, lineTotals.MaxY});
@@ -582,31 +590,33 @@ class TJwwWalker {
       if (HasAux(*t)) AddTen(*t, xf, layer);
   }
 
+  // Four corners, or an arc solid's region as one outline: the sector's centre first, then its arc.
   void AddSolid(const TEntJwwSolid& e, const TPlace& xf, int owner) {
-    if (e.att.nPenStyle == kArcSolidStyle) return AddArcSolid(e, xf, owner);
-    const TPicturePoint p[4] = {xf.Apply(e.start_x, e.start_y), xf.Apply(e.end_x, e.end_y),
-                                xf.Apply(e.DPoint2_x, e.DPoint2_y), xf.Apply(e.DPoint3_x, e.DPoint3_y)};
-    std::uint32_t screen = ScreenOf(e.att), print = PrintOf(e.att);
-    if (e.att.nPenColor == 10) screen = print = FromColorRef(e.Color & 0xFFFFFF);
-    Emit(TPrimitiveKind::Solid, LayerFor(e.att, owner), screen, print, p, 4);
-  }
-
-  // The region drawn as one filled outline: the sector's centre first, then its arc.
-  void AddArcSolid(const TEntJwwSolid& e, const TPlace& xf, int owner) {
-    const TArcSolid a = ArcSolidOf(e);
     TPicturePoint pts[kMaxArcSegments + 2];
     std::size_t n = 0;
-    if (!a.Whole) pts[n++] = {a.cx, a.cy};
-    const std::size_t k = FlattenArc(a.cx, a.cy, a.r, a.start, a.sweep, a.tilt, a.flat, pts + n);
-    if (k == 0) return;
-    n += k;
-    if (xf.Inside())
-      for (std::size_t i = 0; i < n; ++i) pts[i] = xf.Apply(pts[i].x, pts[i].y);
+    if (e.att.nPenStyle == kArcSolidStyle) {
+      const TArcSolid a = ArcSolidOf(e);
+      if (!a.Whole) pts[n++] = {a.cx, a.cy};
+      const std::size_t k = FlattenArc(a.cx, a.cy, a.r, a.start, a.sweep, a.tilt, a.flat, pts + n);
+      if (k == 0) return;
+      n += k;
+      if (xf.Inside())
+        for (std::size_t i = 0; i < n; ++i) pts[i] = xf.Apply(pts[i].x, pts[i].y);
+    } else {
+      pts[n++] = xf.Apply(e.start_x, e.start_y);
+      pts[n++] = xf.Apply(e.end_x, e.end_y);
+      pts[n++] = xf.Apply(e.DPoint2_x, e.DPoint2_y);
+      pts[n++] = xf.Apply(e.DPoint3_x, e.DPoint3_y);
+    }
     std::uint32_t screen = ScreenOf(e.att), print = PrintOf(e.att);
     if (e.att.nPenColor == 10) screen = print = FromColorRef(e.Color & 0xFFFFFF);
     Emit(TPrimitiveKind::Solid, LayerFor(e.att, owner), screen, print, pts, n);
   }
 
+  // An insert decides by its own layer: what its block holds is drawn when the insert's layer
+  // is shown, whatever layers the block's entities name (they are drawn on the insert's layer
+  // too). Real drawings insert blocks on a shown layer whose entities name hidden ones; the
+  // file alone does not tell whether Jw_cad leaves those out.
   void AddBlock(const TEntJwwBlock& e, const TPlace& xf, int owner, int level) {
     if (owner < 0 && src_.Hidden[static_cast<std::size_t>(LayerIndexOf(e.att))]) return;
     int def = 0;

@@ -511,6 +511,23 @@ TEST(DrawingPicture, HiddenLayersAndGroupsAreNotDrawn) {
   EXPECT_FALSE(states3.Shown(2));
   EXPECT_FALSE(states3.Shown(16));  // a shown layer of a hidden group
 
+  // No line on a hidden layer (the lines' short path), a point on one.
+  const TCollectedPicture noHiddenLines = JwwPicture(
+      [](TByteBuilder& b, TArchiveBytes& arc) {
+        PutCount(b, 2);
+        arc.Tag(b, "CDataSen");
+        PutLine(b, 600, {On(0, 1), 1, 2, 3, 4});
+        arc.Tag(b, "CDataTen");
+        PutTen(b, 600, {On(0, 2), 90, 90});
+        PutCount(b, 0);
+      },
+      600, {}, states);
+  ASSERT_EQ(noHiddenLines.Primitives.size(), 1u);
+  EXPECT_DOUBLE_EQ(noHiddenLines.Extent.MaxX, 3);
+  EXPECT_DOUBLE_EQ(noHiddenLines.Extent.MaxY, 4);
+  EXPECT_EQ(noHiddenLines.LayerCounts[1], 1);
+  EXPECT_EQ(noHiddenLines.LayerCounts[2], 1);
+
   TPictureLimits all;
   all.AllLayers = true;
   const TCollectedPicture everything = JwwPicture(body, 600, all, states);
