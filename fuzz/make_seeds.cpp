@@ -152,6 +152,13 @@ void AddEveryKind(Add&& add, int salt) {
   add(kJwwKindSolid, solid);
   solid.att.nPenColor = 3;
   add(kJwwKindSolid, solid);
+  // An arc solid: centre, radius, flattening, tilt, start, sweep and the usual last value.
+  solid.att.nPenStyle = 101;
+  solid.start_x = 5, solid.start_y = 5, solid.end_x = 4, solid.end_y = 0.5;
+  solid.DPoint2_x = 0.3, solid.DPoint2_y = 0.2, solid.DPoint3_x = 2, solid.DPoint3_y = 100;
+  add(kJwwKindSolid, solid);
+  solid.DPoint3_x = 2 * 3.141592653589793;  // the whole ellipse
+  add(kJwwKindSolid, solid);
 }
 
 void AddToDrawing(TJwwData& d, std::int32_t kind, const void* record) {
@@ -210,6 +217,9 @@ void JwwSeeds(const std::string& scratch) {
   const TConvertSettings names = SampleSettings(1);
   for (int g = 0; g < 16; ++g) d.EntLgrp[g].aStrGLayName = names.GroupNames[g];
   for (int l = 0; l < 256; ++l) d.EntLay[l].aStrLayName = names.LayerNames[l];
+  // Every display state, some layers (the dimension's among them) and the last group hidden.
+  for (int g = 0; g < 16; ++g) d.EntLgrp[g].anGLay = g == 15 ? 0 : 2;
+  for (int l = 0; l < 256; ++l) d.EntLay[l].aanLay = l % 5 == 0 ? 0 : l % 4;
   AddEveryKind([&](std::int32_t kind, const auto& r) { AddToDrawing(d, kind, &r); }, 0);
   const TEntJwwBlock insert = Insert(1);
   AddToDrawing(d, kJwwKindBlock, &insert);

@@ -1,7 +1,7 @@
 // The picture of a drawing: whatever a drawing that loads holds (blocks inserting each
 // other, nesting thousands deep, numbers that are no numbers), its picture and its SVG are
 // built and walked within bounded time and memory, and every primitive the walk hands out
-// has finite coordinates inside the extent.
+// has finite coordinates inside the extent and lies on a shown layer, unless all were asked for.
 #include <cmath>
 #include <cstdint>
 
@@ -22,6 +22,7 @@ void Check(const TDrawingPicture& pic, const TPictureLimits& limits) {
     ++count;
     if (firstLayer < 0) firstLayer = p.LayerIndex();
     FUZZ_CHECK(p.Group < 16 && p.Layer < 16);
+    FUZZ_CHECK(pic.AllLayers || pic.Shown(p.LayerIndex()));
     FUZZ_CHECK(p.PointCount > 0 && p.Points != nullptr);
     FUZZ_CHECK((p.Kind == TPrimitiveKind::Text) == (p.Text != nullptr));
     for (std::uint32_t i = 0; i < p.PointCount; ++i) {
@@ -57,7 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (loaded) {
       fuzzkit::TMemoryBound bound(size, 64, 96u << 20);
-      Check(BuildPicture(jww, nullptr, limits), limits);
+      const TDrawingPicture pic = BuildPicture(jww, nullptr, limits);
+      Check(pic, limits);
+      bool anyHidden = false;
+      for (int i = 0; i < 256; ++i) anyHidden |= !pic.Shown(i);
+      if (anyHidden) {
+        TPictureLimits all = limits;
+        all.AllLayers = true;
+        Check(BuildPicture(jww, nullptr, all), all);
+      }
       return 0;
     }
   }

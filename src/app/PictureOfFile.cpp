@@ -17,7 +17,7 @@ TConvertSettings PlannedFor(const TConvertSettings& settings, const TNamePlan* p
 }  // namespace
 
 TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop, const TConvertSettings* settings,
-                                 const TNamePlan* plan) {
+                                 const TNamePlan* plan, const TPictureLimits& limits) {
   TPictureOfFile out;
   out.Kind = IdentifyJwFile(path, TIdentifyBy::Content);
   if (out.Kind == TJwFileKind::Jww) {
@@ -33,7 +33,7 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
     if (settings)
       out.Applied = ApplyNames(*jww, PlannedFor(*settings, plan, out.Names), jww->MojiEncode || settings->UseUnicode);
     // Last: the picture keeps the drawing, which must not change from then on.
-    out.Picture = BuildPicture(std::shared_ptr<const TJwwData>(std::move(jww)), stop);
+    out.Picture = BuildPicture(std::shared_ptr<const TJwwData>(std::move(jww)), stop, limits);
     out.Ok = true;
   } else if (out.Kind == TJwFileKind::Jwc) {
     auto jwc = std::make_shared<TJwcData>();
@@ -44,7 +44,7 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
     }
     out.Names = NamesOfDrawing(*jwc);
     if (settings) out.Applied = ApplyNames(*jwc, PlannedFor(*settings, plan, out.Names));
-    out.Picture = BuildPicture(std::shared_ptr<const TJwcData>(std::move(jwc)), stop);
+    out.Picture = BuildPicture(std::shared_ptr<const TJwcData>(std::move(jwc)), stop, limits);
     out.Ok = true;
   } else {
     out.Kind = TJwFileKind::None;

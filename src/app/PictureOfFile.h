@@ -27,7 +27,9 @@ struct TPictureOfFile {
 // whole gives Ok false with the reader's error. `stop` abandons the picture (see BuildPicture).
 // With `settings`, the names are applied to the loaded drawing as a conversion would apply
 // them (through `plan` when one is given), and Applied says what would change (nothing is written).
+// `limits` go to the picture (AllLayers there draws the hidden layers too).
 TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop = nullptr,
-                                 const TConvertSettings* settings = nullptr, const TNamePlan* plan = nullptr);
+                                 const TConvertSettings* settings = nullptr, const TNamePlan* plan = nullptr,
+                                 const TPictureLimits& limits = {});
 
 }  // namespace veltrano

@@ -47,6 +47,7 @@ struct TDrawingInfo {
   long long BlockDefs = -1, UsedBlockDefs = -1;               // -1: the format has none
   std::vector<Text> Images;
   std::vector<long long> LayerCounts;  // 256 with --layers, else empty
+  std::vector<std::int32_t> GroupStates, LayerStates;  // 16 and 256 with --layers for JWW, else empty
 };
 
 std::string LoadError(const std::string& message, const std::string& detail) {
@@ -87,6 +88,8 @@ TDrawingInfo ReadJww(const Text& path, bool layers) {
   if (layers) {
     const TDrawingPicture picture = BuildPicture(*jww);
     info.LayerCounts.assign(picture.LayerCounts.begin(), picture.LayerCounts.end());
+    info.GroupStates.assign(picture.GroupStates.begin(), picture.GroupStates.end());
+    info.LayerStates.assign(picture.LayerStates.begin(), picture.LayerStates.end());
   }
   return info;
 }
@@ -173,6 +176,12 @@ TJson ToJson(const Text& path, const TDrawingInfo& info) {
     TJson layers = TJson::array();
     for (std::size_t l = 0; l < 16 && g * 16 + l < info.Layers.size(); ++l) layers.push_back(U8(info.Layers[g * 16 + l]));
     TJson group = {{"group", Hex(static_cast<int>(g))}, {"name", U8(info.Groups[g])}, {"layers", layers}};
+    if (info.GroupStates.size() == 16) {
+      group["state"] = info.GroupStates[g];
+      TJson states = TJson::array();
+      for (std::size_t l = 0; l < 16; ++l) states.push_back(info.LayerStates[g * 16 + l]);
+      group["layerStates"] = states;
+    }
     if (info.LayerCounts.size() == 256) {
       TJson counts = TJson::array();
       long long total = 0;
@@ -243,15 +252,18 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
       for (std::size_t l = 0; l < 16; ++l) total += info.LayerCounts[g * 16 + l];
       groupCount = "  " + SayCount(TCliTextId::CliEntityCount, total);
     }
+    const auto state = [&](const std::vector<std::int32_t>& states, std::size_t i) {
+      return i < states.size() ? "  " + U8(LayerStateText(states[i], language)) : std::string();
+    };
     std::cout << "    " << labelled(U8(NameLabel(TNameKind::Group, group, language)), Quoted(info.Groups[g])) << groupCount
-              << "\n";
+              << state(info.GroupStates, g) << "\n";
     for (std::size_t l = 0; l < 16 && g * 16 + l < info.Layers.size(); ++l) {
       const int layer = static_cast<int>(g * 16 + l);
       std::cout << "      " << labelled(U8(NameLabel(TNameKind::Layer, layer, language)), Quoted(info.Layers[layer]))
                 << (info.LayerCounts.size() == 256
                         ? "  " + SayCount(TCliTextId::CliEntityCount, info.LayerCounts[static_cast<std::size_t>(layer)])
                         : std::string())
-                << "\n";
+                << state(info.LayerStates, static_cast<std::size_t>(layer)) << "\n";
     }
   }
   if (info.Format == "JWW") {
@@ -309,7 +321,8 @@ void AddInfoCommand(CLI::App& app, TCommandRun& run) {
       "JWK the memo and counts. Other files are reported on stderr (exit status 1).");
   cmd->add_flag("--json", args->Json, "Print a JSON array with one object per file");
   cmd->add_flag("--layers", args->Layers,
-                "Add the number of entities on each layer and group (a block insert counts once, on its own layer)");
+                "Add the number of entities on each layer and group (a block insert counts once, on its own layer)\n"
+                "and, for JWW, each one's display state: hidden, shown only, editable, write (JSON: state 0 to 3)");
   cmd->add_option("FILE", args->Files, "JWW or JWC drawings, JWS or JWK figure files")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunInfo(*args); }; });
 }

@@ -19,13 +19,17 @@ struct TRenderArgs {
   std::string Layer;
   std::string Group;
   bool Highlight = false;
-  std::string Background = "light";
+  bool AllLayers = false;
+  bool ScreenColours = false;
+  std::string Background;  // empty: the colours' own
   int Width = 1024;
 };
 
 int RunRender(const TRenderArgs& args) {
   TSvgOptions options;
-  options.DarkBackground = args.Background == "dark";
+  // A dark background alone asks for the screen colours, as before.
+  options.ScreenColours = args.ScreenColours || args.Background == "dark";
+  if (!args.Background.empty()) options.Background = args.Background == "dark" ? 0x000000 : 0xFFFFFF;
   options.Width = args.Width;
   options.Highlight = args.Highlight;
   if (!args.Layer.empty()) {
@@ -48,7 +52,9 @@ int RunRender(const TRenderArgs& args) {
     if (IsFolder(output)) throw TCliError(Say(TCliTextId::CliOutputIsFolder, {args.Output}));
   }
 
-  const TPictureOfFile drawing = LoadPictureOfFile(path);
+  TPictureLimits limits;
+  limits.AllLayers = args.AllLayers;
+  const TPictureOfFile drawing = LoadPictureOfFile(path, nullptr, nullptr, nullptr, limits);
   if (drawing.Kind == TJwFileKind::None) throw TCliError(Say(TCliTextId::CliNotADrawing, {U8(path)}), kExitSomeFailed);
   if (!drawing.Ok)
     throw TCliError(Say(TCliTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(drawing.Error, drawing.ErrorDetail),
@@ -76,15 +82,21 @@ void AddRenderCommand(CLI::App& app, TCommandRun& run) {
       "Writes the picture of a JWW or JWC drawing as SVG (to standard output without -o). Each layer\n"
       "is one <g> whose id names it (layer-3-A: group 3, layer A) and whose title is the layer's name;\n"
       "each line segment is a <line>, each text a <text> holding the drawing's string. Block inserts\n"
-      "are drawn on the layer of the insert. With --layer or --group only those entities are drawn,\n"
-      "or with --highlight all of them, the rest dimmed. Colours are the drawing's own: print colours\n"
-      "on a light background, screen colours on a dark one.");
+      "are drawn on the layer of the insert. Hidden layers and groups (JWW) are left out, as Jw_cad\n"
+      "shows the drawing, unless --all-layers is given; the picture is fitted to what is drawn.\n"
+      "With --layer or --group only those entities are drawn, fitted to them, or with --highlight\n"
+      "all of them, the rest dimmed. Colours are the drawing's own: print colours on white by\n"
+      "default; with --screen-colours the screen colours on the drawing's own screen background\n"
+      "(its pen 0). --background forces black or white (dark alone means the screen colours on\n"
+      "black); a colour too close to the background is then drawn in its opposite.");
   cmd->add_option("FILE", args->File, "The JWW or JWC drawing")->required()->type_name("");
   cmd->add_option("-o,--output", args->Output, "The SVG file to write")->type_name("OUT.svg");
   auto* layer = cmd->add_option("--layer", args->Layer, "Draw one layer: group-layer in hexadecimal, 3-A")->type_name("G-L");
   cmd->add_option("--group", args->Group, "Draw one layer group: 0 to F")->type_name("G")->excludes(layer);
+  cmd->add_flag("--all-layers", args->AllLayers, "Draw the hidden layers and groups too");
   cmd->add_flag("--highlight", args->Highlight, "Draw everything, the chosen layer or group over the rest dimmed");
-  cmd->add_option("--background", args->Background, "light (print colours, the default) or dark (screen colours)")
+  cmd->add_flag("--screen-colours", args->ScreenColours, "Draw in the screen colours, on the drawing's own background");
+  cmd->add_option("--background", args->Background, "Force the background: light (white) or dark (black, screen colours)")
       ->check(CLI::IsMember({"dark", "light"}))
       ->type_name("dark|light");
   cmd->add_option("--width", args->Width, "Width of the picture in pixels (default 1024)")

@@ -46,7 +46,7 @@ struct TViewSettings {
   bool ConfirmBeforeConvert = true;
   bool PreviewShown = true;
   int PreviewWidth = 360;  // pixels of the preview pane
-  bool PreviewDark = true;  // screen colours on black; false: print colours on white
+  bool PreviewDark = false;  // the screen colours on the drawing's own background; false: print colours on white
 
   bool operator==(const TViewSettings&) const = default;
 };

@@ -14,15 +14,16 @@ bool TPreviewLook::Highlighted(const TPrimitive& p) const {
 }
 
 std::uint32_t TPreviewLook::ColourOf(const TPrimitive& p) const {
-  std::uint32_t rgb = (Dark ? p.ScreenColor : p.PrintColor) & 0xFFFFFF;
-  if (rgb == PreviewBackground(Dark)) rgb = 0x808080;  // a pen of the background's colour is still seen
-  return Highlighting() && !Highlighted(p) ? DimmedColour(rgb, Dark) : rgb;
+  const std::uint32_t rgb = ColourOnBackground(Dark ? p.ScreenColor : p.PrintColor, Background);
+  return Highlighting() && !Highlighted(p) ? DimmedColour(rgb, Background) : rgb;
 }
 
-std::uint32_t PreviewBackground(bool dark) { return dark ? 0x000000 : 0xFFFFFF; }
+std::uint32_t PreviewBackground(bool screenColours, const TDrawingPicture* picture) {
+  if (!screenColours) return 0xFFFFFF;
+  return picture ? picture->ScreenBackground & 0xFFFFFF : 0x000000;
+}
 
-std::uint32_t DimmedColour(std::uint32_t rgb, bool dark) {
-  const std::uint32_t background = PreviewBackground(dark);
+std::uint32_t DimmedColour(std::uint32_t rgb, std::uint32_t background) {
   std::uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const std::uint32_t c = (rgb >> shift) & 0xFF, b = (background >> shift) & 0xFF;
@@ -56,6 +57,12 @@ void TPreviewModel::SetPlan(const TNamePlan& plan) {
   if (!same && hasSettings_) Focus(path_, settings_, true);
 }
 
+void TPreviewModel::SetShowHidden(bool show) {
+  if (show == showHidden_) return;
+  showHidden_ = show;
+  if (hasSettings_) Focus(path_, settings_, true);
+}
+
 void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings, bool force) {
   if (!force && hasSettings_ && path == path_ && settings == settings_) return;
   const bool samePath = path == path_;
@@ -83,9 +90,11 @@ void TPreviewModel::Focus(const Text& path, const TConvertSettings& settings, bo
   auto stop = std::make_shared<std::atomic<bool>>(false);
   stop_ = stop;
   const std::uint64_t generation = generation_;
-  worker_.Post([this, stop, generation, path, settings, plan = plan_] {
+  TPictureLimits limits;
+  limits.AllLayers = showHidden_;
+  worker_.Post([this, stop, generation, path, settings, plan = plan_, limits] {
     if (stop->load()) return;  // a later focus came before this one began
-    auto file = std::make_shared<TPictureOfFile>(LoadPictureOfFile(path, stop.get(), &settings, &plan));
+    auto file = std::make_shared<TPictureOfFile>(LoadPictureOfFile(path, stop.get(), &settings, &plan, limits));
     if (stop->load()) return;
     view_.PostToWindowThread([this, generation, file] { Finished(generation, file); });
   });
@@ -150,6 +159,8 @@ TOverviewRow TPreviewModel::Row(TNameKind kind, int index) const {
     }
   const TDrawingPicture& pic = file_->Picture;
   row.Count = group ? pic.GroupCount(index) : pic.LayerCounts[static_cast<std::size_t>(index)];
+  row.State = group ? pic.GroupStates[static_cast<std::size_t>(index)] : pic.LayerStates[static_cast<std::size_t>(index)];
+  row.Shown = group ? row.State != kLayerHidden : pic.Shown(index);
   return row;
 }
 

@@ -43,30 +43,37 @@ struct TOverviewRow {
   Text Name;     // as the drawing holds it
   Text NewName;  // what converting with the current settings would write
   bool Changes = false;
-  std::int64_t Count = 0;
+  std::int64_t Count = 0;  // a hidden layer's entities too
+  std::int32_t State = kLayerEditable;  // the display state, as the drawing stores it
+  bool Shown = true;  // false for a hidden layer, or a layer of a hidden group
   bool Empty() const { return Count == 0; }
 };
 
-// How a pane draws a picture: screen colours on black or print colours on white, and the
-// highlighted layer or group drawn over the rest dimmed. Both front ends draw with this.
+// How a pane draws a picture: the screen colours ("画面色") on the drawing's own screen
+// background, or the print colours on white, and the highlighted layer or group drawn over
+// the rest dimmed. Both front ends draw with this.
 struct TPreviewLook {
-  bool Dark = true;
+  bool Dark = true;  // the screen colours
   int HighlightGroup = -1;  // -1: none
   int HighlightLayer = -1;  // group * 16 + layer, -1: none
+  std::uint32_t Background = 0x000000;  // 0xRRGGBB
   bool operator==(const TPreviewLook&) const = default;
 
   bool Highlighting() const { return HighlightGroup >= 0 || HighlightLayer >= 0; }
   // False for a primitive that the highlight dims.
   bool Highlighted(const TPrimitive& p) const;
-  // The colour `p` is drawn in (0xRRGGBB): its pen's for the background, never the
-  // background itself, dimmed when the highlight leaves it out.
+  // The colour `p` is drawn in (0xRRGGBB): its pen's for the colours chosen, in its
+  // opposite when too close to the background (ColourOnBackground), dimmed when the
+  // highlight leaves it out.
   std::uint32_t ColourOf(const TPrimitive& p) const;
 };
 
-std::uint32_t PreviewBackground(bool dark);  // 0xRRGGBB
+// 0xRRGGBB: for the screen colours the picture's own screen background (black without a
+// picture), for the print colours white.
+std::uint32_t PreviewBackground(bool screenColours, const TDrawingPicture* picture = nullptr);
 // A quarter of the colour over the background: far enough back for the highlight to stand
 // out, near enough to keep the rest of the drawing readable around it.
-std::uint32_t DimmedColour(std::uint32_t rgb, bool dark);
+std::uint32_t DimmedColour(std::uint32_t rgb, std::uint32_t background);
 
 constexpr int kPreviewMargin = 8;  // pixels between the picture and the pane's edge
 
@@ -96,6 +103,9 @@ class TPreviewModel {
   void SettingsChanged(const TConvertSettings& settings) { Focus(path_, settings, true); }
   // Keep-empty and the rename rules, which the new names follow too.
   void SetPlan(const TNamePlan& plan);
+  // "非表示も表示": the hidden layers and groups drawn too (the picture is built again).
+  void SetShowHidden(bool show);
+  bool ShowHidden() const { return showHidden_; }
 
   // A click on a group shows its layers and highlights it; on a layer, highlights it; a
   // second click on the highlighted one ends the highlight.
@@ -120,8 +130,10 @@ class TPreviewModel {
   bool Highlighting() const { return highlightGroup_ >= 0 || highlightLayer_ >= 0; }
   // False for a primitive that the highlight dims.
   bool IsHighlighted(const TPrimitive& p) const { return Look(true).Highlighted(p); }
-  // The look of the picture on the background chosen, with the current highlight.
-  TPreviewLook Look(bool dark) const { return {dark, highlightGroup_, highlightLayer_}; }
+  // The look of the picture in the colours chosen, with the current highlight.
+  TPreviewLook Look(bool dark) const {
+    return {dark, highlightGroup_, highlightLayer_, PreviewBackground(dark, Picture())};
+  }
 
   std::vector<TOverviewRow> GroupRows() const;  // 16, empty without a picture
   std::vector<TOverviewRow> LayerRows() const;  // the chosen group's 16
@@ -136,6 +148,7 @@ class TPreviewModel {
   TConvertSettings settings_;
   TNamePlan plan_;
   bool hasSettings_ = false;
+  bool showHidden_ = false;
   TPreviewState state_ = TPreviewState::Empty;
   std::shared_ptr<TPictureOfFile> file_;
   std::uint64_t generation_ = 0;

@@ -51,13 +51,13 @@ class TPainterBatches {
 
 }  // namespace
 
-QColor PreviewBackgroundColour(bool dark) { return Rgb(PreviewBackground(dark)); }
+QColor PreviewBackgroundColour(const TPreviewLook& look) { return Rgb(look.Background); }
 
 QImage DrawPreviewImage(const TDrawingPicture& picture, QSize size, const TPreviewLook& look,
                         const std::atomic<bool>* stop) {
   if (size.width() < 1 || size.height() < 1) return {};
   QImage image(size, QImage::Format_RGB32);
-  image.fill(PreviewBackgroundColour(look.Dark));
+  image.fill(PreviewBackgroundColour(look));
   const std::optional<TPreviewFit> fit = FitPreview(picture.Extent, size.width(), size.height());
   if (!fit) return image;
   const double scale = fit->Scale;

@@ -16,6 +16,6 @@ namespace veltrano::gui {
 QImage DrawPreviewImage(const TDrawingPicture& picture, QSize size, const TPreviewLook& look,
                         const std::atomic<bool>* stop = nullptr);
 
-QColor PreviewBackgroundColour(bool dark);
+QColor PreviewBackgroundColour(const TPreviewLook& look);
 
 }  // namespace veltrano::gui

@@ -1,5 +1,6 @@
 #include "gui/TPreviewPane.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,10 +46,11 @@ const QColor kHighlightRow(0xFF, 0xE6, 0x8C);
 const QColor kEmptyRow(0x90, 0x90, 0x90);
 
 QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
-  auto* table = new QTableWidget(0, 4, parent);
+  auto* table = new QTableWidget(0, 5, parent);
   table->setObjectName(name);
   table->setHorizontalHeaderLabels({Q(TTextId::OverviewColumnNumber), Q(TTextId::OverviewColumnName),
-                                    Q(TTextId::OverviewColumnNewName), Q(TTextId::OverviewColumnCount)});
+                                    Q(TTextId::OverviewColumnNewName), Q(TTextId::OverviewColumnCount),
+                                    Q(TTextId::OverviewColumnState)});
   table->verticalHeader()->hide();
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,6 +67,7 @@ QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
   const QFontMetrics metrics = table->fontMetrics();
   table->setColumnWidth(0, std::max(metrics.horizontalAdvance(QStringLiteral("F-F")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnNumber))) + 14);
   table->setColumnWidth(3, std::max(metrics.horizontalAdvance(QStringLiteral("（空）")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnCount))) + 14);
+  table->setColumnWidth(4, std::max(metrics.horizontalAdvance(Q(TTextId::LayerStateShownOnly)), metrics.horizontalAdvance(Q(TTextId::OverviewColumnState))) + 14);
   return table;
 }
 
@@ -76,12 +79,13 @@ void FillRows(QTableWidget* table, const std::vector<TOverviewRow>& rows, bool l
     const TOverviewRow& row = rows[static_cast<std::size_t>(r)];
     const QString number = layers ? Hex(row.Index / 16) + "-" + Hex(row.Index % 16) : Hex(row.Index);
     const QString count = row.Empty() ? Q(TTextId::PreviewEmptyLayer) : QString::number(row.Count);
-    const QString cells[] = {number, Shown(row.Name), row.Changes ? Shown(row.NewName) : QString(), count};
-    for (int c = 0; c < 4; ++c) {
+    const QString cells[] = {number, Shown(row.Name), row.Changes ? Shown(row.NewName) : QString(), count,
+                             Shown(LayerStateText(row.State))};
+    for (int c = 0; c < 5; ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (c == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (!cells[c].isEmpty()) item->setToolTip(cells[c]);
-      if (row.Empty()) item->setForeground(kEmptyRow);
+      if (row.Empty() || !row.Shown) item->setForeground(kEmptyRow);
       if (c == 2) item->setForeground(kNewNameColour);
       if (row.Index == highlighted) item->setBackground(kHighlightRow);
       if (row.Index == bold) {
@@ -112,9 +116,17 @@ TPreviewPane::TPreviewPane(QWidget* parent) : QWidget(parent), model_(*this) {
   Background->setObjectName(QStringLiteral("Background"));
   Background->addItem(Q(TTextId::PreviewDarkBackground));
   Background->addItem(Q(TTextId::PreviewLightBackground));
+  ShowHidden = new QCheckBox(Q(TTextId::PreviewShowHidden), this);
+  ShowHidden->setObjectName(QStringLiteral("ShowHidden"));
   top->addWidget(FileLabel, 1);
   top->addWidget(Background);
   v->addLayout(top);
+  // On a row of its own, so that the pane needs no more width than before.
+  auto* second = new QHBoxLayout;
+  second->setContentsMargins(4, 0, 4, 0);
+  second->addWidget(ShowHidden);
+  second->addStretch(1);
+  v->addLayout(second);
 
   Split = new QSplitter(Qt::Vertical, this);
   Split->setObjectName(QStringLiteral("PreviewSplit"));
@@ -134,6 +146,7 @@ TPreviewPane::TPreviewPane(QWidget* parent) : QWidget(parent), model_(*this) {
   v->addWidget(Split, 1);
 
   connect(Background, &QComboBox::activated, this, [this](int index) { SetDark(index == 0); });
+  connect(ShowHidden, &QCheckBox::toggled, this, [this](bool on) { model_.SetShowHidden(on); });
   connect(Groups, &QTableWidget::cellClicked, this, [this](int row, int) { model_.ClickGroup(row); });
   connect(Layers, &QTableWidget::cellClicked, this, [this](int row, int) {
     model_.ClickLayer(model_.ChosenGroup() * 16 + row);
@@ -203,7 +216,7 @@ void TPreviewPane::RequestImage() {
 
 void TPreviewPane::PaintPicture(QPainter& painter) {
   const QRect area = Picture->rect();
-  painter.fillRect(area, PreviewBackgroundColour(dark_));
+  painter.fillRect(area, PreviewBackgroundColour(model_.Look(dark_)));
   const TPictureOfFile* file = model_.File().get();
   if (!file) {
     painter.setPen(dark_ ? QColor(0xC0, 0xC0, 0xC0) : QColor(0x40, 0x40, 0x40));

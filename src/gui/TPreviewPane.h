@@ -14,6 +14,7 @@
 #include "desktop/WorkQueue.h"
 #include "gui/PreviewImage.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSplitter;
@@ -39,6 +40,7 @@ class TPreviewPane : public QWidget, public IPreviewView {
 
   QWidget* Picture;
   QComboBox* Background;
+  QCheckBox* ShowHidden;  // "非表示も表示"
   QLabel* FileLabel;
   QSplitter* Split;
   QTableWidget *Groups, *Layers;
@@ -64,7 +66,7 @@ class TPreviewPane : public QWidget, public IPreviewView {
   void PaintPicture(QPainter& painter);
 
   TPreviewModel model_;
-  bool dark_ = true;  // screen colours on black, else print colours on white
+  bool dark_ = false;  // the screen colours on the drawing's own background, else print colours on white
   QImage image_;
   TImageKey imageFor_;
   TImageKey requested_;

@@ -23,6 +23,29 @@ std::shared_ptr<const T> Unowned(const T& data) {
 
 }  // namespace
 
+namespace {
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int x = static_cast<int>((a >> shift) & 0xFF), y = static_cast<int>((b >> shift) & 0xFF);
+    d += x < y ? y - x : x - y;
+  }
+  return d;
+}
+
+}  // namespace
+
+std::uint32_t ColourOnBackground(std::uint32_t rgb, std::uint32_t background) {
+  constexpr int kTooClose = 96;  // summed over the three channels
+  rgb &= 0xFFFFFF;
+  background &= 0xFFFFFF;
+  if (Distance(rgb, background) >= kTooClose) return rgb;
+  const std::uint32_t opposite = rgb ^ 0xFFFFFF;
+  if (Distance(opposite, background) >= kTooClose) return opposite;
+  return Distance(0x000000, background) > Distance(0xFFFFFF, background) ? 0x000000 : 0xFFFFFF;
+}
+
 std::int64_t TDrawingPicture::GroupCount(int group) const {
   std::int64_t n = 0;
   for (int l = 0; l < 16; ++l) n += LayerCounts[static_cast<std::size_t>(group * 16 + l)];

@@ -28,7 +28,7 @@ enum class TPrimitiveKind : std::uint8_t {
   Line,      // two points
   Polyline,  // an arc, circle or elliptic arc, flattened into points
   Point,     // one point
-  Solid,     // four corners, filled
+  Solid,     // a filled outline: four corners, or the points of an arc solid
   Text       // one point: the start of the base line
 };
 
@@ -85,11 +85,15 @@ struct TPictureExtent {
   }
 };
 
-// Limits that keep a hostile drawing's picture finite.
+// Limits that keep a hostile drawing's picture finite, and what else the build is asked for.
 struct TPictureLimits {
   int MaxBlockDepth = 32;
   std::size_t MaxPrimitives = 2'000'000;
+  bool AllLayers = false;  // draw the hidden layers and groups too
 };
+
+// A layer's or a group's display state as a JWW drawing stores it. Any other value is shown.
+enum : std::int32_t { kLayerHidden = 0, kLayerShownOnly = 1, kLayerEditable = 2, kLayerWrite = 3 };
 
 struct TPictureSource;
 
@@ -99,7 +103,8 @@ struct TPictureSource;
 // the drawing, which must not change while a picture of it exists.
 class TDrawingPicture {
  public:
-  // Holds every primitive's points. An insert adds its block's box with the insert's
+  // Holds every primitive's points: those drawn, so not the hidden layers' unless the build
+  // was asked for all layers. An insert adds its block's box with the insert's
   // transform applied to the box's corners: for a rotated insert that may be a little
   // larger than the tight extent of what it draws.
   TPictureExtent Extent;
@@ -110,6 +115,20 @@ class TDrawingPicture {
   // more primitives or inserts than the limits. Each kind is said once, before any drawing.
   std::vector<std::string> Warnings;
   bool Abandoned = false;  // the stop flag was raised before the picture was built
+  // Display states (kLayerHidden...): per group, and per layer (group * 16 + layer). A JWC
+  // drawing's are all editable: its display bytes are carried, their meaning unknown.
+  std::array<std::int32_t, 16> GroupStates = Filled<16>(kLayerEditable);
+  std::array<std::int32_t, 256> LayerStates = Filled<256>(kLayerEditable);
+  bool AllLayers = false;  // built to draw hidden layers too
+  // The screen's background, 0xRRGGBB: a JWW drawing's pen 0 screen colour (white in most,
+  // whose pen 2 is black); a JWC drawing's screen is black.
+  std::uint32_t ScreenBackground = 0x000000;
+
+  // False for a layer that is hidden, or in a hidden group: Jw_cad does not show it.
+  bool Shown(int layerIndex) const {
+    return GroupStates[static_cast<std::size_t>(layerIndex >> 4) & 15] != kLayerHidden &&
+           LayerStates[static_cast<std::size_t>(layerIndex) & 255] != kLayerHidden;
+  }
 
   std::int64_t GroupCount(int group) const;
 
@@ -122,6 +141,12 @@ class TDrawingPicture {
                                       const TPictureLimits&);
   friend TDrawingPicture BuildPicture(std::shared_ptr<const TJwcData>, const std::atomic<bool>*,
                                       const TPictureLimits&);
+  template <std::size_t N>
+  static std::array<std::int32_t, N> Filled(std::int32_t v) {
+    std::array<std::int32_t, N> a;
+    a.fill(v);
+    return a;
+  }
   std::shared_ptr<const TPictureSource> source_;
 };
 
@@ -142,6 +167,11 @@ TDrawingPicture BuildPicture(const TJwcData& jwc, const std::atomic<bool>* stop 
 // (radians, counter-clockwise). Ends are exact; enough points between for a smooth curve.
 std::vector<TPicturePoint> ArcPoints(double cx, double cy, double r, double start, double sweep, double tilt,
                                      double flat);
+
+// How a colour (0xRRGGBB) is drawn on `background`: as it is, or in its opposite when it is
+// too close to the background to be seen; a mid grey on a mid grey becomes black or white,
+// whichever is farther. The SVG and both previews draw through this.
+std::uint32_t ColourOnBackground(std::uint32_t rgb, std::uint32_t background);
 
 // The fixed colours of JWC pens 1..6 (anything else is pen 1).
 std::uint32_t JwcScreenColor(int pen);

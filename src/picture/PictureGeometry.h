@@ -95,16 +95,17 @@ inline int TextUnits(std::u16string_view s) {
 }
 
 // Hands primitives to a visitor, within a limit on how many: both formats' walks end here.
-// A primitive with a point that is no number is left out.
+// A primitive with a point that is no number is left out, and so is one on a hidden layer.
 class TPrimitiveSink {
  public:
-  TPrimitiveSink(TPrimitiveVisitor visit, std::size_t limit) : visit_(visit), left_(limit) {}
+  TPrimitiveSink(TPrimitiveVisitor visit, std::size_t limit, const std::array<bool, 256>& hidden)
+      : visit_(visit), left_(limit), hidden_(hidden) {}
   // False once the limit is reached (nothing more is handed out).
   bool Room() const { return left_ > 0; }
   // False when the limit was reached before this primitive.
   bool Emit(TPrimitiveKind kind, int layerIndex, std::uint32_t screen, std::uint32_t print, const TPicturePoint* pts,
             std::size_t n, const TPictureText* text = nullptr) {
-    if (n == 0) return true;
+    if (n == 0 || hidden_[static_cast<std::size_t>(layerIndex)]) return true;
     for (std::size_t i = 0; i < n; ++i)
       if (!Finite(pts[i])) return true;
     if (left_ == 0) return false;
@@ -125,6 +126,7 @@ class TPrimitiveSink {
  private:
   TPrimitiveVisitor visit_;
   std::size_t left_;
+  const std::array<bool, 256>& hidden_;
 };
 
 }  // namespace veltrano::picture

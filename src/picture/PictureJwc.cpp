@@ -43,7 +43,7 @@ constexpr double kRadiansPerDegree = kPi / 180;
 // Lines, arcs, points, then texts.
 bool WalkJwc(const TPictureSource& src, TPrimitiveVisitor visit, const std::atomic<bool>* stop) {
   const TJwcData& jwc = *src.Jwc;
-  TPrimitiveSink sink(visit, src.Limits.MaxPrimitives);
+  TPrimitiveSink sink(visit, src.Limits.MaxPrimitives, src.Hidden);
   std::size_t done = 0;
   bool stopped = false;
   const auto going = [&] {
@@ -128,6 +128,7 @@ bool GatherJwc(const TPictureSource& src, TDrawingPicture& pic, const std::atomi
   if (stop && stop->load(std::memory_order_relaxed)) return false;
   pic.Extent = ext;
   pic.LayerCounts = counts;
+  pic.AllLayers = src.Limits.AllLayers;  // nothing is hidden: the states stay editable
   if (primitives > src.Limits.MaxPrimitives) pic.Warnings.push_back("too many entities: the picture is incomplete");
   return true;
 }

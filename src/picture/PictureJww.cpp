@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,6 +91,26 @@ bool MojiText(const TEntJwwMoji& e, const X& xf, TPictureText& text, TPicturePoi
 
 bool HasAux(const TEntJwwLine& l) { return l.start_x != 0 || l.start_y != 0 || l.end_x != 0 || l.end_y != 0; }
 bool HasAux(const TEntJwwTen& t) { return t.start_x != 0 || t.start_y != 0; }
+
+// A solid of this line-type code is an elliptic region, not four corners: its eight numbers
+// are a centre, a radius, a flattening, a tilt, a start angle, a sweep and a last value,
+// 100 in every drawing seen (another is drawn the same way and said in the warnings).
+constexpr std::uint8_t kArcSolidStyle = 101;
+constexpr double kArcSolidUsual = 100;
+
+struct TArcSolid {
+  double cx, cy, r, flat, tilt, start, sweep;
+  bool Whole;  // a full turn: the ellipse, else the sector from the centre
+  bool Usual;  // its last value is the one always seen
+};
+
+TArcSolid ArcSolidOf(const TEntJwwSolid& e) {
+  TArcSolid a{e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_x, e.DPoint2_y, e.DPoint3_x, false, true};
+  a.Whole = std::fabs(a.sweep) >= 2 * kPi - 1e-9;
+  if (a.Whole) a.sweep = 2 * kPi;
+  a.Usual = e.DPoint3_y == kArcSolidUsual;
+  return a;
+}
 
 TXform InsertTransform(const TEntJwwBlock& e) {
   const double c = Cos(e.radKaitenKaku), s = Sin(e.radKaitenKaku);
@@ -247,57 +268,87 @@ class TJwwGatherer {
     };
     std::uint64_t records = 0;
 
-    TLineTotals lineTotals;
+    // Hidden layers matter at the drawing's own level only: what a block holds is drawn on
+    // the insert's layer.
+    filter_ = counts != nullptr && src_.AnyHidden;
     const std::size_t lines = CountedRecords(lists.N[kJwwKindLine], *lists.Line);
+    // Most drawings hide only empty layers: the short path, counting the lines by layer
+    // apart, and the lines again one by one only when some lie on a hidden layer.
+    std::array<std::int64_t, 256> lineCounts{};
+    TLineTotals lineTotals;
     for (std::size_t from = 0; from < lines; from += 4096) {
       if (stopped(4096)) return false;
-      LineSpan(lists.Line->data(), from, std::min(lines, from + 4096), lineTotals, counts);
+      LineSpan(lists.Line->data(), from, std::min(lines, from + 4096), lineTotals, counts ? lineCounts.data() : nullptr);
     }
-    if (counts) counts[lineTotals.RunLayer] += lineTotals.Run;
-    if (lineTotals.MinX <= lineTotals.MaxX) {
-      out.Box.Add({lineTotals.MinX, lineTotals.MinY});
-      out.Box.Add({lineTotals.MaxX, lineTotals.MaxY});
+    lineCounts[static_cast<std::size_t>(lineTotals.RunLayer)] += lineTotals.Run;
+    bool hiddenLines = false;
+    if (counts)
+      for (std::size_t l = 0; l < 256; ++l) {
+        counts[l] += lineCounts[l];
+        hiddenLines |= filter_ && lineCounts[l] > 0 && src_.Hidden[l];
+      }
+    if (hiddenLines) {
+      for (std::size_t i = 0; i < lines; ++i) {
+        if (stopped(1)) return false;
+        const TEntJwwLine& e = (*lists.Line)[i];
+        Line(e, Into(e.att, out));
+      }
+    } else {
+      if (lineTotals.MinX <= lineTotals.MaxX) {
+        out.Box.Add({lineTotals.MinX, lineTotals.MinY});
+        out.Box.Add({lineTotals.MaxX, lineTotals.MaxY});
+      }
+      out.Primitives += lineTotals.Count;
     }
-    out.Primitives += lineTotals.Count;
     records += lines;
 
     for (std::size_t i = 0, n = CountedRecords(lists.N[kJwwKindEnko], *lists.Enko); i < n; ++i, ++records) {
       if (stopped(1)) return false;
       const TEntJwwEnko& e = (*lists.Enko)[i];
       const double sweep = e.bZenEnFlg ? 2 * kPi : e.radEnkoKaku;
-      arcs_.Add(e.start_x, e.start_y, e.dHankei, e.radKaishiKaku, sweep, e.radKatamukiKaku, e.dHenpeiRitsu, out.Box);
-      ++out.Primitives;
+      TTotals& to = Into(e.att, out);
+      arcs_.Add(e.start_x, e.start_y, e.dHankei, e.radKaishiKaku, sweep, e.radKatamukiKaku, e.dHenpeiRitsu, to.Box);
+      ++to.Primitives;
       count(e.att);
     }
     for (std::size_t i = 0, n = CountedRecords(lists.N[kJwwKindTen], *lists.Ten); i < n; ++i, ++records) {
       if (stopped(1)) return false;
-      Ten((*lists.Ten)[i], out);
+      Ten((*lists.Ten)[i], Into((*lists.Ten)[i].att, out));
       count((*lists.Ten)[i].att);
     }
     for (std::size_t i = 0, n = CountedRecords(lists.N[kJwwKindMoji], *lists.Moji); i < n; ++i, ++records) {
       if (stopped(1)) return false;
-      Moji((*lists.Moji)[i], out);
+      Moji((*lists.Moji)[i], Into((*lists.Moji)[i].att, out));
       count((*lists.Moji)[i].att);
     }
     for (std::size_t i = 0, n = CountedRecords(lists.N[kJwwKindSunpo], *lists.Sunpo); i < n; ++i, ++records) {
       if (stopped(1)) return false;
       const TEntJwwSunpo& e = (*lists.Sunpo)[i];
-      Line(e.Sen, out);
-      Moji(e.Moji, out);
+      TTotals& to = Into(e.att, out);
+      Line(e.Sen, to);
+      Moji(e.Moji, to);
       for (const TEntJwwLine* l : {&e.Ho1, &e.Ho2})
-        if (HasAux(*l)) Line(*l, out);
+        if (HasAux(*l)) Line(*l, to);
       for (const TEntJwwTen* t : {&e.Te1, &e.Te2, &e.Kt1, &e.Kt2})
-        if (HasAux(*t)) Ten(*t, out);
+        if (HasAux(*t)) Ten(*t, to);
       count(e.att);
     }
     for (std::size_t i = 0, n = CountedRecords(lists.N[kJwwKindSolid], *lists.Solid); i < n; ++i, ++records) {
       if (stopped(1)) return false;
       const TEntJwwSolid& e = (*lists.Solid)[i];
-      const TPicturePoint p[4] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y},
-                                  {e.DPoint3_x, e.DPoint3_y}};
-      if (Finite(p[0]) && Finite(p[1]) && Finite(p[2]) && Finite(p[3]))
-        for (const TPicturePoint& q : p) out.Box.Add(q);
-      ++out.Primitives;
+      TTotals& to = Into(e.att, out);
+      if (e.att.nPenStyle == kArcSolidStyle) {
+        const TArcSolid a = ArcSolidOf(e);
+        if (arcs_.Add(a.cx, a.cy, a.r, a.start, a.sweep, a.tilt, a.flat, to.Box) && !a.Whole)
+          to.Box.Add({a.cx, a.cy});
+        if (!a.Usual) ++UnusualArcSolids;
+      } else {
+        const TPicturePoint p[4] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y},
+                                    {e.DPoint3_x, e.DPoint3_y}};
+        if (Finite(p[0]) && Finite(p[1]) && Finite(p[2]) && Finite(p[3]))
+          for (const TPicturePoint& q : p) to.Box.Add(q);
+      }
+      ++to.Primitives;
       count(e.att);
     }
     for (std::size_t i = 0, n = CountedRecords(lists.N[kJwwKindBlock], *lists.Block); i < n; ++i, ++records) {
@@ -307,17 +358,27 @@ class TJwwGatherer {
       int def = 0;
       if ((skip && i < skip->size() && (*skip)[i]) || DefOf(src_, e, def) == nullptr) continue;
       const TDefFacts& f = src_.Defs[static_cast<std::size_t>(def)];
-      AddBox(out.Box, f.Box, InsertTransform(e));
-      out.Primitives = AddSat(out.Primitives, f.Primitives);
-      out.Nodes = AddSat(out.Nodes, f.Nodes);
-      out.Height = std::max(out.Height, f.Height);
+      TTotals& to = Into(e.att, out);
+      AddBox(to.Box, f.Box, InsertTransform(e));
+      to.Primitives = AddSat(to.Primitives, f.Primitives);
+      to.Nodes = AddSat(to.Nodes, f.Nodes);
+      to.Height = std::max(to.Height, f.Height);
     }
     out.Nodes = AddSat(out.Nodes, records);
     out.Primitives = std::min(out.Primitives, kSaturated);
     return true;
   }
 
+  // Arc solids whose last value is not the usual one, in the lists gathered.
+  std::uint64_t UnusualArcSolids = 0;
+
  private:
+  // Where an entity's facts go: `out`, or nowhere for one on a hidden layer.
+  TTotals& Into(const TEntJwwAttr& att, TTotals& out) {
+    if (!filter_ || !src_.Hidden[static_cast<std::size_t>(LayerIndexOf(att))]) return out;
+    hidden_ = TTotals{};
+    return hidden_;
+  }
   void Line(const TEntJwwLine& e, TTotals& out) {
     const TPicturePoint a{e.start_x, e.start_y}, b{e.end_x, e.end_y};
     if (Finite(a) && Finite(b)) {
@@ -341,6 +402,8 @@ class TJwwGatherer {
 
   TPictureSource& src_;
   TArcExtents arcs_;
+  bool filter_ = false;
+  TTotals hidden_;
 };
 
 // Works out the facts of every definition the drawing inserts, children before parents,
@@ -425,7 +488,7 @@ struct TPlace {
 class TJwwWalker {
  public:
   TJwwWalker(const TPictureSource& src, TPrimitiveVisitor visit, const std::atomic<bool>* stop)
-      : src_(src), sink_(visit, src.Limits.MaxPrimitives), stop_(stop) {}
+      : src_(src), sink_(visit, src.Limits.MaxPrimitives, src.Hidden), stop_(stop) {}
 
   bool Run() {
     Walk(TopLists(*src_.Jww), nullptr, TPlace{}, -1, 0);
@@ -527,15 +590,35 @@ class TJwwWalker {
       if (HasAux(*t)) AddTen(*t, xf, layer);
   }
 
+  // Four corners, or an arc solid's region as one outline: the sector's centre first, then its arc.
   void AddSolid(const TEntJwwSolid& e, const TPlace& xf, int owner) {
-    const TPicturePoint p[4] = {xf.Apply(e.start_x, e.start_y), xf.Apply(e.end_x, e.end_y),
-                                xf.Apply(e.DPoint2_x, e.DPoint2_y), xf.Apply(e.DPoint3_x, e.DPoint3_y)};
+    TPicturePoint pts[kMaxArcSegments + 2];
+    std::size_t n = 0;
+    if (e.att.nPenStyle == kArcSolidStyle) {
+      const TArcSolid a = ArcSolidOf(e);
+      if (!a.Whole) pts[n++] = {a.cx, a.cy};
+      const std::size_t k = FlattenArc(a.cx, a.cy, a.r, a.start, a.sweep, a.tilt, a.flat, pts + n);
+      if (k == 0) return;
+      n += k;
+      if (xf.Inside())
+        for (std::size_t i = 0; i < n; ++i) pts[i] = xf.Apply(pts[i].x, pts[i].y);
+    } else {
+      pts[n++] = xf.Apply(e.start_x, e.start_y);
+      pts[n++] = xf.Apply(e.end_x, e.end_y);
+      pts[n++] = xf.Apply(e.DPoint2_x, e.DPoint2_y);
+      pts[n++] = xf.Apply(e.DPoint3_x, e.DPoint3_y);
+    }
     std::uint32_t screen = ScreenOf(e.att), print = PrintOf(e.att);
     if (e.att.nPenColor == 10) screen = print = FromColorRef(e.Color & 0xFFFFFF);
-    Emit(TPrimitiveKind::Solid, LayerFor(e.att, owner), screen, print, p, 4);
+    Emit(TPrimitiveKind::Solid, LayerFor(e.att, owner), screen, print, pts, n);
   }
 
+  // An insert decides by its own layer: what its block holds is drawn when the insert's layer
+  // is shown, whatever layers the block's entities name (they are drawn on the insert's layer
+  // too). Real drawings insert blocks on a shown layer whose entities name hidden ones; the
+  // file alone does not tell whether Jw_cad leaves those out.
   void AddBlock(const TEntJwwBlock& e, const TPlace& xf, int owner, int level) {
+    if (owner < 0 && src_.Hidden[static_cast<std::size_t>(LayerIndexOf(e.att))]) return;
     int def = 0;
     const TEntJwwBlockDef* d = DefOf(src_, e, def);
     if (d == nullptr || level >= src_.Limits.MaxBlockDepth) return;
@@ -570,6 +653,7 @@ bool GatherJww(TPictureSource& src, TDrawingPicture& pic, const std::atomic<bool
     src.Screen[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPenColor));
     src.Print[100 + n] = FromColorRef(static_cast<std::uint32_t>(doc.EntColS[n].aPrtPenColor));
   }
+  if (!doc.EntCol.empty()) pic.ScreenBackground = src.Screen[0];
   // The records are packed: their fields are copied out, never bound to a reference.
   for (std::size_t i = 0; i < doc.EntBlockDef.size() && static_cast<std::int32_t>(i) < doc.EntBlockDefN; ++i) {
     const auto number = doc.EntBlockDef[i].nNumber;
@@ -581,6 +665,11 @@ bool GatherJww(TPictureSource& src, TDrawingPicture& pic, const std::atomic<bool
       src.DefByNumber.emplace(number, static_cast<int>(i));
     }
   }
+  for (std::size_t g = 0; g < doc.EntLgrp.size() && g < 16; ++g) pic.GroupStates[g] = doc.EntLgrp[g].anGLay;
+  for (std::size_t i = 0; i < doc.EntLay.size() && i < 256; ++i) pic.LayerStates[i] = doc.EntLay[i].aanLay;
+  pic.AllLayers = src.Limits.AllLayers;
+  if (!src.Limits.AllLayers)
+    for (int i = 0; i < 256; ++i) src.AnyHidden |= src.Hidden[static_cast<std::size_t>(i)] = !pic.Shown(i);
   TJwwGatherer gatherer(src);
   bool cycle = false;
   TTotals top;
@@ -594,6 +683,9 @@ bool GatherJww(TPictureSource& src, TDrawingPicture& pic, const std::atomic<bool
   if (top.Height > limits.MaxBlockDepth) pic.Warnings.push_back("blocks nested too deep: the deepest are left out");
   if (top.Primitives > limits.MaxPrimitives) pic.Warnings.push_back("too many entities: the picture is incomplete");
   if (top.Nodes > limits.MaxPrimitives * 4) pic.Warnings.push_back("too many block inserts: the picture is incomplete");
+  if (gatherer.UnusualArcSolids > 0)
+    pic.Warnings.push_back(std::to_string(gatherer.UnusualArcSolids) +
+                           " arc solids of an unknown kind (last value not 100): drawn as the others");
   return true;
 }
 

@@ -35,6 +35,8 @@ struct TPictureSource {
   std::shared_ptr<const TJwwData> Jww;
   std::shared_ptr<const TJwcData> Jwc;
   TPictureLimits Limits;
+  std::array<bool, 256> Hidden{};  // by layer index: left out of the extent and the walk
+  bool AnyHidden = false;
   std::array<std::uint32_t, 357> Screen{}, Print{};
   // Definition numbers are mostly small: looked up in DefByIndex where they fit, else in the map.
   std::vector<int> DefByIndex;

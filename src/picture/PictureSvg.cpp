@@ -1,5 +1,7 @@
 #include "picture/PictureSvg.h"
 
+#include "picture/PictureGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -86,9 +88,42 @@ bool IsChosen(const TPrimitive& p, const TSvgOptions& options) {
   return true;
 }
 
+namespace {
+
+// The extent of what `options` choose: the points of their primitives, and for a text its
+// line of characters, as long as they take and as high as its size, turned by its angle.
+TPictureExtent ChosenExtent(const TDrawingPicture& picture, const TSvgOptions& options) {
+  TPictureExtent ext;
+  picture.ForEachPrimitive([&](const TPrimitive& p) {
+    if (!IsChosen(p, options)) return;
+    for (std::uint32_t k = 0; k < p.PointCount; ++k) ext.Add(p.Points[k]);
+    if (p.Kind != TPrimitiveKind::Text || p.Text == nullptr) return;
+    const TPictureText& t = *p.Text;
+    const double rad = t.AngleDeg * picture::kPi / 180, c = std::cos(rad), s = std::sin(rad);
+    const double along = picture::TextUnits(t.String) * t.Width / 2, up = t.Height;
+    const TPicturePoint& at = p.Points[0];
+    const TPicturePoint corners[3] = {{at.x + along * c, at.y + along * s},
+                                      {at.x - up * s, at.y + up * c},
+                                      {at.x + along * c - up * s, at.y + along * s + up * c}};
+    for (const TPicturePoint& q : corners)
+      if (std::isfinite(q.x) && std::isfinite(q.y)) ext.Add(q);
+  });
+  return ext;
+}
+
+}  // namespace
+
+std::uint32_t SvgBackground(const TDrawingPicture& picture, const TSvgOptions& options) {
+  if (options.Background >= 0) return static_cast<std::uint32_t>(options.Background) & 0xFFFFFF;
+  return options.ScreenColours ? picture.ScreenBackground : 0xFFFFFF;
+}
+
 std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& options) {
+  const std::uint32_t background = SvgBackground(picture, options);
   const int width = std::clamp(options.Width, 16, 100000);
-  const TPictureExtent& ext = picture.Extent;
+  // Only the chosen entities drawn: the picture is fitted to them.
+  const bool onlyChosen = !options.Highlight && (options.Layer >= 0 || options.Group >= 0);
+  const TPictureExtent ext = onlyChosen ? ChosenExtent(picture, options) : picture.Extent;
   const double w = ext.Empty ? 0 : ext.MaxX - ext.MinX, h = ext.Empty ? 0 : ext.MaxY - ext.MinY;
   const double inner = width - 2 * kMargin;
   TView view;
@@ -105,15 +140,14 @@ std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& opti
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
          std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
-  out += std::string("<rect width=\"100%\" height=\"100%\" fill=\"") + (options.DarkBackground ? "#000000" : "#FFFFFF") +
-         "\"/>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"" + Rgb(background) + "\"/>\n";
 
   // Layer by layer, in the drawing's order within each: one walk writes each layer's part.
   std::vector<std::string> byLayer(256);
   picture.ForEachPrimitive([&](const TPrimitive& p) {
     if (!options.Highlight && !IsChosen(p, options)) return;
     std::string& part = byLayer[static_cast<std::size_t>(p.LayerIndex())];
-    const std::string color = Rgb(options.DarkBackground ? p.ScreenColor : p.PrintColor);
+    const std::string color = Rgb(ColourOnBackground(options.ScreenColours ? p.ScreenColor : p.PrintColor, background));
     const TPicturePoint* pts = p.Points;
     switch (p.Kind) {
       case TPrimitiveKind::Line:

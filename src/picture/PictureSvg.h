@@ -2,6 +2,7 @@
 // one <line> per line segment and one <text> per text, fitted to a width in pixels.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 namespace veltrano {
 
 struct TSvgOptions {
-  bool DarkBackground = false;  // screen colours on black, else print colours on white
+  bool ScreenColours = false;  // the screen colours, else the print colours
+  // The background forced, 0xRRGGBB, or -1 for the colours' own: white for the print colours,
+  // the drawing's screen background for the screen colours.
+  std::int64_t Background = -1;
   int Width = 1024;             // pixels
   // The chosen entities: one layer (group * 16 + layer), one group, or all when both are -1.
   int Layer = -1;
@@ -23,6 +27,9 @@ struct TSvgOptions {
 
 // True when primitive `p` is among the chosen entities of `options`.
 bool IsChosen(const TPrimitive& p, const TSvgOptions& options);
+
+// The background `options` draw `picture` on.
+std::uint32_t SvgBackground(const TDrawingPicture& picture, const TSvgOptions& options);
 
 std::string PictureToSvg(const TDrawingPicture& picture, const TSvgOptions& options);
 

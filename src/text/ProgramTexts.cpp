@@ -203,13 +203,20 @@ constexpr TTextRow<TTextId> kRows[] = {
     {PreviewBuilding, u"図面を読み込んでいます…", u"Reading the drawing..."},
     {PreviewUnreadable, u"図面を読み込めません（{1}）", u"The drawing cannot be read ({1})"},
     {PreviewEmptyLayer, u"（空）", u"(empty)"},
+    {LayerStateHidden, u"非表示", u"hidden"},
+    {LayerStateShownOnly, u"表示のみ", u"shown only"},
+    {LayerStateEditable, u"編集可", u"editable"},
+    {LayerStateWrite, u"書込", u"write"},
+    {LayerStateOther, u"状態{1}", u"state {1}"},
+    {PreviewShowHidden, u"非表示も表示", u"Show hidden layers"},
     {PreviewToggleButton, u"プレビュー", u"Preview"},
-    {PreviewDarkBackground, u"黒背景（画面色）", u"Dark (screen colours)"},
+    {PreviewDarkBackground, u"画面色", u"Screen colours"},
     {PreviewLightBackground, u"白背景（印刷色）", u"Light (print colours)"},
     {OverviewColumnNumber, u"番号", u"No."},
     {OverviewColumnName, u"名前", u"Name"},
     {OverviewColumnNewName, u"変換後", u"After converting"},
     {OverviewColumnCount, u"要素数", u"Entities"},
+    {OverviewColumnState, u"状態", u"State"},
     {ConfirmTitle, u"変換の確認", u"Confirm the conversion"},
     {ConfirmPreparing, u"変換する内容を確認しています…", u"Working out what the conversion changes..."},
     {ConfirmSummary, u"図面：{1}　変わる名前：{2}　警告：{3}", u"Drawings: {1}  Names changed: {2}  Warnings: {3}"},
@@ -279,7 +286,7 @@ constexpr TTextRow<TTextId> kRows[] = {
     {CheckConforms, u"一致", u"Match"},
     {DrawingFilter, u"Jw_cad 図面 (*.jww *.jwc)", u"Jw_cad drawings (*.jww *.jwc)"},
     {CsvFilter, u"CSV ファイル (*.csv)", u"CSV files (*.csv)"},
-    {PreviewDarkCheck, u"黒の背景", u"Dark background"},
+    {PreviewDarkCheck, u"画面色", u"Screen colours"},
     {ConfirmNoChange, u"（変わる名前はありません）", u"(no name changes)"},
 };
 
@@ -316,6 +323,13 @@ Text FillProgramText(std::u16string_view pattern, const std::vector<Text>& args)
 
 Text ProgramText(TTextId id, TLanguage language, std::initializer_list<Text> args) {
   return Fill(ProgramTextTemplate(id, language), args.begin(), args.size());
+}
+
+Text LayerStateText(std::int32_t state, TLanguage language) {
+  static constexpr TTextId kWords[4] = {TTextId::LayerStateHidden, TTextId::LayerStateShownOnly,
+                                        TTextId::LayerStateEditable, TTextId::LayerStateWrite};
+  if (state >= 0 && state < 4) return ProgramText(kWords[state], language);
+  return ProgramText(TTextId::LayerStateOther, language, {FromUtf8(std::to_string(state))});
 }
 
 Text ProgramCountText(TTextId id, long long count, TLanguage language, std::initializer_list<Text> args) {

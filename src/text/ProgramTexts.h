@@ -3,6 +3,7 @@
 // language, one language per run, and keeps its own texts in cli/CliTexts.h.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,13 @@ enum class TTextId : int {
   PreviewBuilding,
   PreviewUnreadable,  // {1} the reader's short message
   PreviewEmptyLayer,
+  // A layer's or a group's display state, by its stored value 0..3; others say the value.
+  LayerStateHidden,
+  LayerStateShownOnly,
+  LayerStateEditable,
+  LayerStateWrite,
+  LayerStateOther,  // {1} the value
+  PreviewShowHidden,
   // The preview pane's controls, the layer overview and "変換の確認" of the Qt program.
   PreviewToggleButton,
   PreviewDarkBackground,
@@ -182,6 +190,7 @@ enum class TTextId : int {
   OverviewColumnName,
   OverviewColumnNewName,
   OverviewColumnCount,
+  OverviewColumnState,
   ConfirmTitle,
   ConfirmPreparing,
   ConfirmSummary,  // {1} drawings, {2} changes, {3} warnings
@@ -248,6 +257,8 @@ enum class TTextId : int {
 
 // The text of `id` in `language` with {1}, {2}, ... replaced by the arguments in order.
 Text ProgramText(TTextId id, TLanguage language = TLanguage::Japanese, std::initializer_list<Text> args = {});
+// The word for a display state as a JWW drawing stores it (0 hidden .. 3 the write layer).
+Text LayerStateText(std::int32_t state, TLanguage language = TLanguage::Japanese);
 
 // A text whose {1} is a count; English uses its singular form for a count of 1. Further
 // arguments are {2}, {3}, ...

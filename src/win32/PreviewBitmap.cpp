@@ -150,7 +150,7 @@ TPanePixels DrawPaneImage(const TPaneImageRequest& request, const std::atomic<bo
   }
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   const TPreviewLook& look = request.Look;
-  HBRUSH fill = CreateSolidBrush(ToColorRef(PreviewBackground(look.Dark)));
+  HBRUSH fill = CreateSolidBrush(ToColorRef(look.Background));
   RECT all{0, 0, w, h};
   FillRect(dc, &all, fill);
   DeleteObject(fill);

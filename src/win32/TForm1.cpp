@@ -504,6 +504,7 @@ void TForm1::Command(int id, int code) {
       pane_->Command(id);
       view_.PreviewDark = pane_->Dark();
       break;
+    case IDC_PREVIEW_HIDDEN: pane_->Command(id); break;
     case IDC_BUTTONX: SendMessageW(hwnd_, WM_CLOSE, 0, 0); break;
     case IDC_CANCEL: model_->CancelBatch(); break;
   }

@@ -40,6 +40,10 @@ TPreviewPane::TPreviewPane(HWND parent, std::function<void(std::function<void()>
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 10, 10, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PREVIEW_DARK)), instance, nullptr);
   SendMessageW(dark_check_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  hidden_check_ = CreateWindowExW(0, WC_BUTTONW, Wide(TTextId::PreviewShowHidden).c_str(),
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 10, 10, parent,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PREVIEW_HIDDEN)), instance, nullptr);
+  SendMessageW(hidden_check_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   overview_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL |
                                   LVS_SHOWSELALWAYS,
@@ -48,10 +52,11 @@ TPreviewPane::TPreviewPane(HWND parent, std::function<void(std::function<void()>
   SendMessageW(overview_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(overview_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   const TTextId captions[] = {TTextId::OverviewColumnNumber, TTextId::OverviewColumnCount,
-                              TTextId::OverviewColumnName, TTextId::OverviewColumnNewName};
-  const int widths[] = {84, 52, 96, 96};
+                              TTextId::OverviewColumnName, TTextId::OverviewColumnNewName,
+                              TTextId::OverviewColumnState};
+  const int widths[] = {84, 52, 96, 96, 64};
   const int dpi = WindowDpi(parent);
-  for (int c = 0; c < 4; ++c) {
+  for (int c = 0; c < 5; ++c) {
     const Text caption = ProgramText(captions[c]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
@@ -80,7 +85,10 @@ void TPreviewPane::Place(int x, int y, int width, int height) {
   // The picture takes the upper part, the overview the rest: at least a few rows of each.
   const int previewHeight = std::max(height * 45 / 100, Scaled(80, dpi));
   MoveWindow(preview_, x, y, std::max(width, 0), std::max(previewHeight, 0), TRUE);
-  MoveWindow(dark_check_, x + gap, y + previewHeight + Scaled(2, dpi), std::max(width - gap, 0), checkHeight, TRUE);
+  // The two check boxes side by side under the picture.
+  const int half = std::max(width / 2 - gap, 0);
+  MoveWindow(dark_check_, x + gap, y + previewHeight + Scaled(2, dpi), half, checkHeight, TRUE);
+  MoveWindow(hidden_check_, x + gap + width / 2, y + previewHeight + Scaled(2, dpi), half, checkHeight, TRUE);
   const int overviewTop = y + previewHeight + checkHeight + Scaled(4, dpi);
   MoveWindow(overview_, x, overviewTop, std::max(width, 0), std::max(y + height - overviewTop, 0), TRUE);
   RequestImage();
@@ -88,7 +96,7 @@ void TPreviewPane::Place(int x, int y, int width, int height) {
 
 void TPreviewPane::Show(bool shown) {
   shown_ = shown;
-  for (HWND hwnd : {preview_, dark_check_, overview_}) ShowWindow(hwnd, shown ? SW_SHOW : SW_HIDE);
+  for (HWND hwnd : {preview_, dark_check_, hidden_check_, overview_}) ShowWindow(hwnd, shown ? SW_SHOW : SW_HIDE);
   if (shown) RequestImage();
 }
 
@@ -101,6 +109,7 @@ void TPreviewPane::SetDark(bool dark) {
 
 void TPreviewPane::Command(int id) {
   if (id == IDC_PREVIEW_DARK) SetDark(SendMessageW(dark_check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+  if (id == IDC_PREVIEW_HIDDEN) model_->SetShowHidden(SendMessageW(hidden_check_, BM_GETCHECK, 0, 0) == BST_CHECKED);
 }
 
 int TPreviewPane::RowIndex(int row) const {
@@ -131,6 +140,7 @@ bool TPreviewPane::Notify(NMHDR* header, LRESULT& result) {
         case 1: text = row.Empty() ? ProgramText(TTextId::PreviewEmptyLayer) : FromUtf8(std::to_string(row.Count)); break;
         case 2: text = row.Name; break;
         case 3: text = row.Changes ? row.NewName : Text(); break;
+        case 4: text = LayerStateText(row.State); break;
       }
       lstrcpynW(info->item.pszText, W(text), info->item.cchTextMax);
       return true;
@@ -196,6 +206,7 @@ TPreviewPane::TImageKey TPreviewPane::Wanted() const {
   key.Width = client.right;
   key.Height = client.bottom;
   key.Look.Dark = dark_;
+  key.Look.Background = PreviewBackground(dark_);
   if (!model_) return key;
   key.State = model_->State();
   key.File = model_->File().get();

@@ -44,7 +44,7 @@ class TPreviewPane : public IPreviewView {
   const std::uint32_t* Bits() const { return image_.Bits.empty() ? nullptr : image_.Bits.data(); }
   int BitsWidth() const { return image_.Width; }
   int BitsHeight() const { return image_.Height; }
-  std::uint32_t Background() const { return PreviewBackground(dark_); }
+  std::uint32_t Background() const { return PreviewBackground(dark_, model_ ? model_->Picture() : nullptr); }
   // The image shown is the one of the current drawing, state, size, colours and highlight.
   bool ImageReady() const { return !image_.Bits.empty() && imageFor_ == Wanted(); }
   // Called on the window's thread whenever a finished image has been swapped in.
@@ -69,7 +69,7 @@ class TPreviewPane : public IPreviewView {
   void Paint();
 
   std::function<void(std::function<void()>)> post_;
-  HWND parent_ = nullptr, preview_ = nullptr, dark_check_ = nullptr, overview_ = nullptr;
+  HWND parent_ = nullptr, preview_ = nullptr, dark_check_ = nullptr, hidden_check_ = nullptr, overview_ = nullptr;
   TPanePixels image_;
   TImageKey imageFor_, requested_;
   std::shared_ptr<const TPictureOfFile> imageFile_, requestedFile_;

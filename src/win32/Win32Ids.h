@@ -73,6 +73,7 @@
 #define IDC_PREVIEW 31
 #define IDC_PREVIEW_DARK 32
 #define IDC_OVERVIEW 33
+#define IDC_PREVIEW_HIDDEN 34
 
 // "変換の確認".
 #define IDD_CONFIRM 300

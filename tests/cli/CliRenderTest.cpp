@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -24,9 +26,10 @@ namespace {
 
 // Lines on layer 3-A (one of them through a block inserted there), a text with markup
 // characters on 3-A and a line on 0-1.
-TBytes LayeredDrawing(std::size_t* headerEnd = nullptr) {
+TBytes LayeredDrawing(std::size_t* headerEnd = nullptr, const std::function<void(THeaderSample&)>& change = {}) {
   THeaderSample sample = MakeHeaderSample(700);
   sample.layers[3 * 16 + 10].aStrLayName = u"A<B";
+  if (change) change(sample);
   TByteBuilder b;
   const THeaderBytes header = BuildHeader(sample);
   if (headerEnd) *headerEnd = header.end;
@@ -309,7 +312,98 @@ TEST(CliRender, InfoCountsEntitiesPerLayer) {
   const TRun text = Cli({"info", "--layers", drawing});
   ASSERT_EQ(text.Status, 0) << text.Err;
   EXPECT_TRUE(Contains(text.Out, "\"A<B\"  3 entities")) << text.Out;
-  EXPECT_TRUE(Contains(text.Out, "layer 0-1: \"\u4E9C\uFF71\"  1 entity\n")) << text.Out;
+  EXPECT_TRUE(Contains(text.Out, "layer 0-1: \"\u4E9C\uFF71\"  1 entity  state 1")) << text.Out;
+}
+
+// Layer 0-1 hidden, group 3 shown only: the picture leaves the hidden layer out unless all
+// layers are asked for; info says each state.
+TEST(CliRender, HiddenLayersAreLeftOutUnlessAllAreAsked) {
+  TTempDir dir;
+  const std::string drawing = dir.NativeFile("d.jww");
+  WriteFileBytes(drawing, LayeredDrawing(nullptr, [](THeaderSample& s) {
+                   for (auto& g : s.groups) g.anGLay = 2;
+                   for (auto& l : s.layers) l.aanLay = 2;
+                   s.layers[1].aanLay = 0;
+                   s.groups[3].anGLay = 1;
+                   s.layers[3 * 16 + 10].aanLay = 3;
+                 }));
+  const TRun shown = Cli({"render", drawing, "--width", "216"});
+  ASSERT_EQ(shown.Status, 0) << shown.Err;
+  EXPECT_TRUE(LayerGroup(shown.Out, "layer-0-1").empty());
+  EXPECT_FALSE(LayerGroup(shown.Out, "layer-3-A").empty());
+  const TRun all = Cli({"render", drawing, "--all-layers", "--width", "216"});
+  ASSERT_EQ(all.Status, 0) << all.Err;
+  EXPECT_EQ(Count(LayerGroup(all.Out, "layer-0-1"), "<line "), 1);
+
+  const auto info = nlohmann::json::parse(Cli({"info", "--layers", "--json", drawing}).Out)[0];
+  EXPECT_EQ(info["groups"][0]["state"], 2);
+  EXPECT_EQ(info["groups"][0]["layerStates"][1], 0);
+  EXPECT_EQ(info["groups"][3]["state"], 1);
+  EXPECT_EQ(info["groups"][3]["layerStates"][10], 3);
+  EXPECT_EQ(info["groups"][0]["layerEntityCounts"][1], 1);  // still counted
+  const std::string text = Cli({"info", "--layers", drawing}).Out;
+  EXPECT_TRUE(Contains(text, "layer 0-1: \"\u4E9C\uFF71\"  1 entity  hidden\n")) << text;
+  EXPECT_TRUE(Contains(text, "group 3: \"G3\"  3 entities  shown only\n")) << text;
+  EXPECT_TRUE(Contains(text, "\"A<B\"  3 entities  write\n")) << text;
+  EXPECT_TRUE(Contains(text, "layer 0-0: \"L0-0\"  0 entities  editable\n")) << text;
+}
+
+// One layer or group drawn alone is fitted to what it draws; highlighted, to the whole drawing.
+TEST(CliRender, ALayerAloneIsFittedToItself) {
+  TTempDir dir;
+  const std::string drawing = dir.NativeFile("d.jww");
+  WriteFileBytes(drawing, LayeredDrawing());
+  // Layer 0-1 holds one line from (0, 0) to (0, 50): no width, so a drawing four times as
+  // tall as wide, 200 pixels inside the margins: 16 pixels a unit.
+  const TRun alone = Cli({"render", drawing, "--layer", "0-1", "--width", "216"});
+  ASSERT_EQ(alone.Status, 0) << alone.Err;
+  EXPECT_TRUE(Contains(alone.Out, "height=\"816\"")) << alone.Out.substr(0, 300);
+  EXPECT_TRUE(Contains(alone.Out, "<line x1=\"8\" y1=\"808\" x2=\"8\" y2=\"8\"")) << alone.Out;
+  const TRun group = Cli({"render", drawing, "--group", "0", "--width", "216"});
+  EXPECT_TRUE(Contains(group.Out, "height=\"816\"")) << group.Out.substr(0, 300);
+  const TRun highlighted = Cli({"render", drawing, "--layer", "0-1", "--highlight", "--width", "216"});
+  ASSERT_EQ(highlighted.Status, 0) << highlighted.Err;
+  EXPECT_FALSE(Contains(highlighted.Out, "height=\"816\""));
+  EXPECT_FALSE(Contains(highlighted.Out, "y1=\"808\""));
+}
+
+// A drawing carries its screen background in pen 0: the screen colours are drawn on it, the
+// print colours on white; a forced background turns a pen too close to it into its opposite.
+TEST(CliRender, BackgroundsAndColours) {
+  struct Case {
+    const char* what;
+    std::uint32_t pen0, pen2;  // screen colours, COLORREF; pen 2's print colour is black
+    std::vector<std::string> options;
+    const char* background;
+    const char* line;  // the colour of the line on layer 3-A
+  };
+  const Case cases[] = {
+      {"print colours by default", 0xFFFFFF, 0x000000, {}, "#FFFFFF", "#000000"},
+      {"screen colours on the drawing's white", 0xFFFFFF, 0x000000, {"--screen-colours"}, "#FFFFFF", "#000000"},
+      {"screen colours on the drawing's black", 0x000000, 0xFFFFFF, {"--screen-colours"}, "#000000", "#FFFFFF"},
+      {"black pens forced onto black", 0xFFFFFF, 0x000000, {"--background", "dark"}, "#000000", "#FFFFFF"},
+      {"white pens forced onto white", 0x000000, 0xFFFFFF, {"--screen-colours", "--background", "light"}, "#FFFFFF",
+       "#000000"},
+      {"a colour far from the background kept", 0x000000, 0x0000FF, {"--background", "dark"}, "#000000", "#FF0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempDir dir;
+    const std::string drawing = dir.NativeFile("d.jww");
+    WriteFileBytes(drawing, LayeredDrawing(nullptr, [&](THeaderSample& s) {
+                     s.pens[0].aPenColor = static_cast<std::int32_t>(c.pen0);
+                     s.pens[2].aPenColor = static_cast<std::int32_t>(c.pen2);
+                     s.pens[2].aPrtPenColor = 0;
+                   }));
+    std::vector<std::string> args = {"render", drawing};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const TRun run = Cli(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(Contains(run.Out, std::string("<rect width=\"100%\" height=\"100%\" fill=\"") + c.background))
+        << run.Out.substr(0, 300);
+    const std::string layer = LayerGroup(run.Out, "layer-3-A");
+    EXPECT_TRUE(Contains(layer, std::string("stroke=\"") + c.line + "\"")) << layer;
+  }
 }
 
 // Every real drawing renders to well-formed SVG in which each of its line entities appears on

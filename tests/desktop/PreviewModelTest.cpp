@@ -177,6 +177,44 @@ TEST_F(PreviewFixture, NewFocusAbandonsTheOneUnderWay) {
   EXPECT_EQ(model.LayerRows()[3].NewName, u"\u58C1");
 }
 
+// Layer 1-3, which holds everything, hidden: the overview still counts it and says its
+// state; "非表示も表示" builds the picture again with it drawn.
+TEST_F(PreviewFixture, HiddenLayersAreCountedAndDrawnOnlyWhenAsked) {
+  THeaderSample header = MakeHeaderSample(600);
+  for (auto& g : header.groups) g.anGLay = 2;
+  for (auto& l : header.layers) l.aanLay = 2;
+  header.layers[1 * 16 + 3].aanLay = 0;
+  header.layers[1 * 16 + 4].aanLay = 1;
+  header.groups[2].anGLay = 0;
+  WriteFileBytes(dir.NativeFile("hidden.jww"), SmallDrawing(header));
+  const Text hidden = dir.File(u"hidden.jww");
+  model.Focus(hidden, settings);
+  ASSERT_TRUE(Settled());
+  ASSERT_EQ(model.State(), TPreviewState::Shown);
+  EXPECT_TRUE(Collect(*model.Picture()).Primitives.empty());
+  EXPECT_TRUE(model.Picture()->Extent.Empty);
+  model.ClickGroup(1);
+  const auto layers = model.LayerRows();
+  EXPECT_EQ(layers[3].Count, 4);
+  EXPECT_EQ(layers[3].State, kLayerHidden);
+  EXPECT_FALSE(layers[3].Shown);
+  EXPECT_EQ(layers[4].State, kLayerShownOnly);
+  EXPECT_TRUE(layers[4].Shown);
+  const auto groups = model.GroupRows();
+  EXPECT_FALSE(groups[2].Shown);
+  EXPECT_TRUE(groups[1].Shown);
+  EXPECT_EQ(LayerStateText(groups[2].State), u"\u975E\u8868\u793A");  // 非表示
+  EXPECT_EQ(LayerStateText(layers[4].State, TLanguage::English), u"shown only");
+
+  model.SetShowHidden(true);
+  EXPECT_TRUE(model.ShowHidden());
+  ASSERT_TRUE(view.PumpUntil([&] { return model.Picture() && !Collect(*model.Picture()).Primitives.empty(); }));
+  EXPECT_EQ(Collect(*model.Picture()).Primitives.size(), 3u);
+  EXPECT_EQ(model.ChosenGroup(), 1);  // the same drawing: the choice stays
+  model.SetShowHidden(false);
+  ASSERT_TRUE(view.PumpUntil([&] { return model.Picture() && Collect(*model.Picture()).Primitives.empty(); }));
+}
+
 TEST(PreviewLook, ColoursOnEitherBackground) {
   struct Case {
     std::uint32_t screen, print;
@@ -187,13 +225,16 @@ TEST(PreviewLook, ColoursOnEitherBackground) {
   const Case cases[] = {
       // No highlight: the pen's own colour for the background.
       {0xFF0000, 0x0000FF, 0, false, 0xFF0000, 0x0000FF},
-      // A pen of the background's colour is drawn grey, not left unseen.
-      {0x000000, 0xFFFFFF, 0, false, 0x808080, 0x808080},
+      // A pen of (or near) the background's colour is drawn in its opposite, not left unseen.
+      {0x000000, 0xFFFFFF, 0, false, 0xFFFFFF, 0x000000},
+      {0x101810, 0xF0F0E0, 0, false, 0xEFE7EF, 0x0F0F1F},
+      // A mid grey is far enough from either.
+      {0x808080, 0x808080, 0, false, 0x808080, 0x808080},
       // Highlighted: full colour; outside it a quarter of the colour over the background.
       {0xFF0000, 0x0000FF, 1, true, 0xFF0000, 0x0000FF},
       {0xFFFFFF, 0x000000, 0, true, 0x3F3F3F, 0xBFBFBF},
       {0xFF8040, 0x204080, 0, true, 0x3F2010, 0xC7CFDF},
-      {0x000000, 0xFFFFFF, 0, true, 0x202020, 0xDFDFDF},  // grey first, then dimmed
+      {0x000000, 0xFFFFFF, 0, true, 0x3F3F3F, 0xBFBFBF},  // its opposite first, then dimmed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.screen << " " << c.print << " group " << c.group);
@@ -202,8 +243,8 @@ TEST(PreviewLook, ColoursOnEitherBackground) {
     p.PrintColor = c.print;
     p.Group = static_cast<std::uint8_t>(c.group);
     const int group = c.highlight ? 1 : -1;
-    EXPECT_EQ((TPreviewLook{true, group, -1}.ColourOf(p)), c.onDark);
-    EXPECT_EQ((TPreviewLook{false, group, -1}.ColourOf(p)), c.onLight);
+    EXPECT_EQ((TPreviewLook{true, group, -1, 0x000000}.ColourOf(p)), c.onDark);
+    EXPECT_EQ((TPreviewLook{false, group, -1, 0xFFFFFF}.ColourOf(p)), c.onLight);
   }
   // A highlighted layer takes its layer alone, whatever the group.
   TPrimitive p;
@@ -215,10 +256,21 @@ TEST(PreviewLook, ColoursOnEitherBackground) {
   EXPECT_FALSE(layer.Highlighted(p));
   EXPECT_TRUE(TPreviewLook{}.Highlighted(p));
   // The dimmed colour itself: every channel a quarter of the way from the background.
-  EXPECT_EQ(DimmedColour(0xFFFFFF, true), 0x3F3F3Fu);
-  EXPECT_EQ(DimmedColour(0x000000, false), 0xBFBFBFu);
-  EXPECT_EQ(DimmedColour(0x000000, true), 0x000000u);
-  EXPECT_EQ(DimmedColour(0xFFFFFF, false), 0xFFFFFFu);
+  EXPECT_EQ(DimmedColour(0xFFFFFF, 0x000000), 0x3F3F3Fu);
+  EXPECT_EQ(DimmedColour(0x000000, 0xFFFFFF), 0xBFBFBFu);
+  EXPECT_EQ(DimmedColour(0x000000, 0x000000), 0x000000u);
+  EXPECT_EQ(DimmedColour(0xFFFFFF, 0xFFFFFF), 0xFFFFFFu);
+  EXPECT_EQ(DimmedColour(0xFF0000, 0x0000FF), 0x3F00BFu);  // over a drawing's own background
+  // A grey on a grey background: neither it nor its opposite is seen, so the farther of
+  // black and white.
+  EXPECT_EQ(ColourOnBackground(0x808080, 0x787878), 0xFFFFFFu);
+  EXPECT_EQ(ColourOnBackground(0x707070, 0x888888), 0x000000u);
+  // The screen colours go on the picture's own background, the print colours on white.
+  TDrawingPicture blackOnWhite;
+  blackOnWhite.ScreenBackground = 0xFFFFFF;
+  EXPECT_EQ(PreviewBackground(true, &blackOnWhite), 0xFFFFFFu);
+  EXPECT_EQ(PreviewBackground(true), 0x000000u);
+  EXPECT_EQ(PreviewBackground(false, &blackOnWhite), 0xFFFFFFu);
 }
 
 TEST(PreviewFit, ExtentsIntoPanes) {

@@ -1,4 +1,5 @@
 // The preview pane, the layer overview and "変換の確認" in the main window.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -153,6 +154,15 @@ TEST_F(PreviewTest, TheOverviewShowsNewNamesAndAClickHighlightsALayerOrAGroup) {
   EXPECT_EQ(Pane().Layers->item(empty % 16, 3)->text(), QStringLiteral("（空）")) << "empty layers are shown as empty";
   EXPECT_EQ(Pane().Layers->item(layer % 16, 3)->text(),
             QString::number(Pane().Model().Picture()->LayerCounts[static_cast<std::size_t>(layer)]));
+  // The sample header's states are numbers past 3: said as numbers, and shown.
+  EXPECT_EQ(Pane().Layers->horizontalHeaderItem(4)->text(), QStringLiteral("状態"));
+  EXPECT_TRUE(Pane().Layers->item(layer % 16, 4)->text().startsWith(QStringLiteral("状態"))) << Pane().Layers->item(layer % 16, 4)->text().toStdString();
+  // "非表示も表示" asks the model for the hidden layers too, and back.
+  Pane().ShowHidden->click();
+  EXPECT_TRUE(Pane().Model().ShowHidden());
+  Pane().ShowHidden->click();
+  EXPECT_FALSE(Pane().Model().ShowHidden());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Pane().Model().State() == TPreviewState::Shown; }, 5000));
 
   ClickCell(Pane().Layers, layer % 16);
   EXPECT_EQ(Pane().Model().HighlightedLayer(), layer);
@@ -165,7 +175,7 @@ TEST_F(PreviewTest, TheOverviewShowsNewNamesAndAClickHighlightsALayerOrAGroup) {
   ClickCell(Pane().Layers, empty % 16);
   ASSERT_TRUE(WaitImage());
   EXPECT_NE(Pane().Image(), whole);
-  EXPECT_LT(Brightness(Pane().Image()), Brightness(whole));
+  EXPECT_GT(Brightness(Pane().Image()), Brightness(whole));  // dimmed towards the white of the print colours
   // A second click ends the highlight.
   ClickCell(Pane().Layers, empty % 16);
   EXPECT_EQ(Pane().Model().HighlightedLayer(), -1);

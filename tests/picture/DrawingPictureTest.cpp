@@ -22,12 +22,15 @@ constexpr double kPi = std::numbers::pi;
 
 // A JWW drawing whose entity list and block definitions `body` writes; every group at
 // scale 1 and pen 2 screen-red, print-blue, so sizes and colours are easy to read.
+// `header`, when given, changes the header sample before it is written.
+using THeaderChange = std::function<void(THeaderSample&)>;
 TDrawingPicture JwwDrawingPicture(const std::function<void(TByteBuilder&, TArchiveBytes&)>& body,
-                                  std::int32_t v = 600, TPictureLimits limits = {}) {
+                                  std::int32_t v = 600, TPictureLimits limits = {}, const THeaderChange& header = {}) {
   THeaderSample sample = MakeHeaderSample(v);
   for (auto& g : sample.groups) g.adScale = 1;
   sample.pens[2].aPenColor = 0x0000FF;     // COLORREF: red
   sample.pens[2].aPrtPenColor = 0xFF0000;  // blue
+  if (header) header(sample);
   TByteBuilder b;
   b.Bytes(BuildHeader(sample).bytes);
   TArchiveBytes arc(static_cast<std::uint16_t>(v));
@@ -38,8 +41,8 @@ TDrawingPicture JwwDrawingPicture(const std::function<void(TByteBuilder&, TArchi
 
 // The same, its primitives collected.
 TCollectedPicture JwwPicture(const std::function<void(TByteBuilder&, TArchiveBytes&)>& body, std::int32_t v = 600,
-                             TPictureLimits limits = {}) {
-  return Collect(JwwDrawingPicture(body, v, limits));
+                             TPictureLimits limits = {}, const THeaderChange& header = {}) {
+  return Collect(JwwDrawingPicture(body, v, limits, header));
 }
 
 TAttrVals On(int group, int layer, std::uint16_t color = 2) {
@@ -449,6 +452,141 @@ TEST(DrawingPicture, NonFiniteCoordinatesAreLeftOut) {
   ASSERT_EQ(pic.Primitives.size(), 1u);
   EXPECT_EQ(pic.LayerCounts[0], 3);  // still entities of the layer
   EXPECT_DOUBLE_EQ(pic.Extent.MinX, 2);
+}
+
+// Layers 0-1 shown only, 0-2 hidden, 0-3 the write layer; group 1 hidden though its layers
+// are shown. Each entity on its own layer, far from the others, so the extent shows which
+// ones it took in.
+TEST(DrawingPicture, HiddenLayersAndGroupsAreNotDrawn) {
+  const THeaderChange states = [](THeaderSample& s) {
+    for (auto& g : s.groups) g.anGLay = 2;
+    for (auto& l : s.layers) l.aanLay = 2;
+    s.layers[1].aanLay = 1;
+    s.layers[2].aanLay = 0;
+    s.layers[3].aanLay = 3;
+    s.groups[1].anGLay = 0;
+  };
+  const auto body = [](TByteBuilder& b, TArchiveBytes& arc) {
+    PutCount(b, 7);
+    arc.Tag(b, "CDataSen");
+    PutLine(b, 600, {On(0, 1), 0, 0, 10, 10});
+    arc.Tag(b, "CDataSen");
+    PutLine(b, 600, {On(0, 2), 100, 100, 200, 200});  // hidden layer
+    arc.Tag(b, "CDataSen");
+    PutLine(b, 600, {On(1, 0), -50, -50, -40, -40});  // hidden group
+    arc.Tag(b, "CDataEnko");
+    PutEnko(b, 600, {On(0, 2), 0, 300, 5, 0, kPi, 0, 1, 0});
+    arc.Tag(b, "CDataTen");
+    PutTen(b, 600, {On(1, 5), 0, -300});
+    // Definition 7 holds entities on layer 5-5: an insert draws them on its own layer.
+    arc.Tag(b, "CDataBlock");
+    PutBlock(b, 600, {On(0, 3), 20, 0, 1, 1, 0, 7});
+    arc.Tag(b, "CDataBlock");
+    PutBlock(b, 600, {On(0, 2), 500, 0, 1, 1, 0, 7});  // on a hidden layer
+    PutCount(b, 1);
+    PutLineBlock(b, arc);
+  };
+  const TCollectedPicture shown = JwwPicture(body, 600, {}, [&](THeaderSample& s) {
+    states(s);
+    s.layers[5 * 16 + 5].aanLay = 0;  // what the block holds is on a hidden layer
+  });
+  ASSERT_EQ(shown.Primitives.size(), 3u);  // the line of 0-1, the block's line and text on 0-3
+  EXPECT_EQ(shown.Primitives[0].LayerIndex(), 1);
+  EXPECT_EQ(shown.Primitives[1].LayerIndex(), 3);
+  EXPECT_EQ(shown.Primitives[2].LayerIndex(), 3);
+  EXPECT_DOUBLE_EQ(shown.Extent.MinX, 0);
+  EXPECT_DOUBLE_EQ(shown.Extent.MinY, 0);
+  EXPECT_DOUBLE_EQ(shown.Extent.MaxX, 22);
+  EXPECT_DOUBLE_EQ(shown.Extent.MaxY, 10);
+  ExpectInsideExtent(shown);
+  // Hidden entities still count where they lie.
+  EXPECT_EQ(shown.LayerCounts[2], 3);
+  EXPECT_EQ(shown.LayerCounts[16], 1);
+  EXPECT_EQ(shown.GroupCount(1), 2);
+  const TDrawingPicture states3 = JwwDrawingPicture(body, 600, {}, states);
+  EXPECT_EQ(states3.LayerStates[1], kLayerShownOnly);
+  EXPECT_EQ(states3.LayerStates[3], kLayerWrite);
+  EXPECT_EQ(states3.GroupStates[1], kLayerHidden);
+  EXPECT_TRUE(states3.Shown(1));
+  EXPECT_FALSE(states3.Shown(2));
+  EXPECT_FALSE(states3.Shown(16));  // a shown layer of a hidden group
+
+  // No line on a hidden layer (the lines' short path), a point on one.
+  const TCollectedPicture noHiddenLines = JwwPicture(
+      [](TByteBuilder& b, TArchiveBytes& arc) {
+        PutCount(b, 2);
+        arc.Tag(b, "CDataSen");
+        PutLine(b, 600, {On(0, 1), 1, 2, 3, 4});
+        arc.Tag(b, "CDataTen");
+        PutTen(b, 600, {On(0, 2), 90, 90});
+        PutCount(b, 0);
+      },
+      600, {}, states);
+  ASSERT_EQ(noHiddenLines.Primitives.size(), 1u);
+  EXPECT_DOUBLE_EQ(noHiddenLines.Extent.MaxX, 3);
+  EXPECT_DOUBLE_EQ(noHiddenLines.Extent.MaxY, 4);
+  EXPECT_EQ(noHiddenLines.LayerCounts[1], 1);
+  EXPECT_EQ(noHiddenLines.LayerCounts[2], 1);
+
+  TPictureLimits all;
+  all.AllLayers = true;
+  const TCollectedPicture everything = JwwPicture(body, 600, all, states);
+  EXPECT_EQ(everything.Primitives.size(), 9u);
+  EXPECT_DOUBLE_EQ(everything.Extent.MinX, -50);
+  EXPECT_DOUBLE_EQ(everything.Extent.MinY, -300);
+  EXPECT_DOUBLE_EQ(everything.Extent.MaxX, 502);
+  EXPECT_DOUBLE_EQ(everything.Extent.MaxY, 305);
+  ExpectInsideExtent(everything);
+  EXPECT_EQ(everything.LayerCounts, shown.LayerCounts);
+}
+
+// A solid of line type 101 is an elliptic region: centre, radius, flattening, tilt, start,
+// sweep, and 100.
+TEST(DrawingPicture, ArcSolidsAreEllipticRegions) {
+  struct Case {
+    const char* what;
+    double r, flat, tilt, start, sweep;
+    bool whole;
+    double midX, midY;  // the arc's point half way, from the centre (10, 20)
+  };
+  const Case cases[] = {
+      {"quarter sector", 4, 1, 0, 0, kPi / 2, false, 4 * std::cos(kPi / 4), 4 * std::sin(kPi / 4)},
+      {"half an ellipse 4 by 2", 4, 0.5, 0, 0, kPi, false, 0, 2},
+      {"half an ellipse tilted a quarter turn", 4, 0.5, kPi / 2, 0, kPi, false, -2, 0},
+      {"clockwise from the top", 3, 1, 0, kPi / 2, -kPi / 2, false, 3 * std::cos(kPi / 4), 3 * std::sin(kPi / 4)},
+      {"whole ellipse", 4, 0.5, 0, 0, 2 * kPi, true, -4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const double last : {100.0, 7.0}) {
+      TAttrVals att = On(0, 1);
+      att.style = 101;
+      const TCollectedPicture pic = JwwPicture([&](TByteBuilder& b, TArchiveBytes& arc) {
+        PutCount(b, 1);
+        arc.Tag(b, "CDataSolid");
+        PutSolid(b, 600, {att, {10, 20, c.r, c.flat, c.tilt, c.start, c.sweep, last}, 0});
+        PutCount(b, 0);
+      });
+      ASSERT_EQ(pic.Primitives.size(), 1u);
+      EXPECT_EQ(pic.Primitives[0].Kind, TPrimitiveKind::Solid);
+      const std::vector<TPicturePoint> pts = PointsOf(pic, pic.Primitives[0]);
+      const std::vector<TPicturePoint> arcPts = ArcPoints(10, 20, c.r, c.start, c.sweep, c.tilt, c.flat);
+      ASSERT_GT(pts.size(), 4u);  // never four corners
+      ASSERT_EQ(pts.size(), arcPts.size() + (c.whole ? 0 : 1));
+      if (!c.whole) ExpectNear(pts[0], 10, 20);  // the sector starts at the centre
+      const std::size_t first = c.whole ? 0 : 1;
+      ExpectNear(pts[first + arcPts.size() / 2], 10 + c.midX, 20 + c.midY);
+      for (std::size_t i = 0; i < arcPts.size(); ++i) ExpectNear(pts[first + i], arcPts[i].x, arcPts[i].y);
+      ExpectInsideExtent(pic);
+      TPictureExtent tight;  // the extent is that of the outline
+      for (const TPicturePoint& q : pts) tight.Add(q);
+      EXPECT_DOUBLE_EQ(pic.Extent.MinX, tight.MinX);
+      EXPECT_DOUBLE_EQ(pic.Extent.MinY, tight.MinY);
+      EXPECT_DOUBLE_EQ(pic.Extent.MaxX, tight.MaxX);
+      EXPECT_DOUBLE_EQ(pic.Extent.MaxY, tight.MaxY);
+      EXPECT_EQ(pic.Warnings.size(), last == 100 ? 0u : 1u);
+    }
+  }
 }
 
 TEST(DrawingPicture, JwcEntities) {

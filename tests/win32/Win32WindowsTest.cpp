@@ -919,13 +919,15 @@ TEST_F(Win32Test, ThePreviewPaneDrawsTheFocusRowAndTheOverviewHighlightsLayers) 
   EXPECT_EQ(pane.BitsHeight(), client.bottom);
   EXPECT_GT(InkOf(pane).Full, 0);
 
-  // The dark background shows the screen colours.
+  // The screen colours, on the drawing's own screen background: its pen 0.
   Click(GetDlgItem(form->Handle(), IDC_PREVIEW_DARK));
   EXPECT_TRUE(pane.Dark());
-  EXPECT_EQ(pane.Background(), 0x000000u);
+  const auto pen0 = static_cast<std::uint32_t>(doc.EntCol.at(0).aPenColor);  // COLORREF
+  EXPECT_EQ(pane.Background(), ((pen0 & 0xFF) << 16) | (pen0 & 0xFF00) | ((pen0 >> 16) & 0xFF));
   ASSERT_TRUE(drawn());
   int lit = 0;
-  for (int i = 0; i < pane.BitsWidth() * pane.BitsHeight(); ++i) lit += (pane.Bits()[i] & 0xFFFFFF) != 0;
+  for (int i = 0; i < pane.BitsWidth() * pane.BitsHeight(); ++i)
+    lit += (pane.Bits()[i] & 0xFFFFFF) != pane.Background();
   EXPECT_GT(lit, 50);
 
   if (CorpusAvailable()) {
