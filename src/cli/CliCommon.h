@@ -131,6 +131,25 @@ struct TNameSourceArgs {
 TNamePlan ApplyNameSources(const TNameSourceArgs& args, const Text& settingsPath, bool settingsGiven,
                            TConvertSettings& settings, int faultExit);
 
+// What a file given as a settings file holds, judged by its first bytes before it is read as
+// one: a settings file is text; a drawing, a names or rules CSV, or a binary or oversized file
+// would otherwise read as settings that name nothing.
+enum class TSettingsFileLook { Settings, Drawing, NamesCsv, RulesCsv, Unknown };
+TSettingsFileLook LookOfSettingsFile(const Text& path);
+
+// Refuses (exit 2) an existing file at `path` that is not a settings file, saying what it
+// looks like. A missing file is left to LoadSettingsOrThrow.
+void RequireSettingsFileLook(const Text& path);
+
+// True when no group or layer name is set.
+bool NamesNothing(const TConvertSettings& settings);
+
+// Refuses (exit 2) a command whose names come from nowhere: no settings file and no other
+// source, or sources that name nothing while empty names would erase the drawings' own.
+// `options` lists the command's ways of giving names, for the message.
+void RequireSomeNames(const TConvertSettings& settings, const TNamePlan& plan, const TNameSourceArgs& args,
+                      const Text& settingsPath, bool settingsFound, const std::string& options);
+
 // Display width in terminal columns (full-width characters take two).
 int DisplayWidth(std::u16string_view text);
 

@@ -73,7 +73,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {{"convert", "-d", dest, a, dir.NativeFile("sub/x/a.jwc")}, "two of the files are named 'a.jwc'"},
       {{"convert", "-d", dest, "-s", dir.NativeFile("none.dat"), a}, "settings file"},
       {{"convert", "-d", dest, "--names", dir.NativeFile("none.csv"), a}, "names file"},
-      {{"convert", "-d", dir.Native(), a}, "The destination folder must not be the folder of the files to convert."},
+      {{"convert", "-d", dir.Native(), "--names-from", a, a}, "The destination folder must not be the folder of the files to convert."},
       {{"list", dir.NativeFile("missing")}, "does not exist"},
       {{"list", "--filter", "dwg", dir.Native()}, "--filter"},
       {{"list", "--sort", "colour", dir.Native()}, "--sort"},
