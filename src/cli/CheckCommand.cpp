@@ -93,7 +93,7 @@ int RunCheck(const TCheckArgs& args) {
                 << "\n";
       for (const TNameChange& c : r.Differences)
         std::cout << Say(TCliTextId::CliCheckDifference, {U8(NameLabel(c.Kind, c.Index, language)), Quoted(c.Old),
-                                                           Quoted(c.New)})
+                                                           QuotedNewName(c.New)})
                   << "\n";
     }
   }

@@ -60,6 +60,8 @@ std::string Quoted(std::u16string_view text) {
   return quoted;
 }
 
+std::string QuotedNewName(std::u16string_view text) { return text.empty() ? Say(TTextId::NameErased) : Quoted(text); }
+
 Text ArgPath(const std::string& arg) {
   if (arg.empty()) throw TCliError(Say(TCliTextId::CliEmptyPath));
   const Text path = FromUtf8(arg);
@@ -210,19 +212,13 @@ void RequireSettingsFileLook(const Text& path) {
   throw TCliError(Say(TCliTextId::CliSettingsIsUnknown, {U8(path)}));
 }
 
-bool NamesNothing(const TConvertSettings& settings) {
-  auto empty = [](const Text& name) { return name.empty(); };
-  return std::all_of(settings.GroupNames.begin(), settings.GroupNames.end(), empty) &&
-         std::all_of(settings.LayerNames.begin(), settings.LayerNames.end(), empty);
-}
-
 void RequireSomeNames(const TConvertSettings& settings, const TNamePlan& plan, const TNameSourceArgs& args,
                       const Text& settingsPath, bool settingsFound, const std::string& options) {
   if (!plan.UseNames) return;  // rules alone rename the drawings' own names in place
   const bool namesGiven = !args.Set.empty() || !args.Names.empty() || !args.NamesFrom.empty();
   if (!namesGiven && !settingsFound) throw TCliError(Say(TCliTextId::CliNoSettingsFile, {U8(settingsPath), options}));
   // With --keep-empty an empty name keeps the drawing's own: nothing is erased.
-  if (plan.KeepEmpty || !NamesNothing(settings)) return;
+  if (!ErasesEveryName(settings, plan)) return;
   std::string source;
   if (!args.Set.empty())
     source = Say(TCliTextId::CliWhatAndName, {Say(TCliTextId::CliWhatSet), args.Set});

@@ -63,6 +63,9 @@ std::string SayCount(TCliTextId id, long long count, std::initializer_list<std::
 std::string U8(std::u16string_view text);  // for the terminal
 // Quotes a name for messages: "壁" or "" for an empty one.
 std::string Quoted(std::u16string_view text);
+// A name a conversion writes: quoted, or "(erased)" for an empty one, so that an erasure never
+// reads as a blank.
+std::string QuotedNewName(std::u16string_view text);
 
 // A path given on the command line. Refuses bytes that are not UTF-8, which the
 // program could not name again.
@@ -140,9 +143,6 @@ TSettingsFileLook LookOfSettingsFile(const Text& path);
 // Refuses (exit 2) an existing file at `path` that is not a settings file, saying what it
 // looks like. A missing file is left to LoadSettingsOrThrow.
 void RequireSettingsFileLook(const Text& path);
-
-// True when no group or layer name is set.
-bool NamesNothing(const TConvertSettings& settings);
 
 // Refuses (exit 2) a command whose names come from nowhere: no settings file and no other
 // source, or sources that name nothing while empty names would erase the drawings' own.

@@ -134,7 +134,8 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
                                                     SayCount(TCliTextId::CliNamesWouldChange, changes)})
                   << "\n";
         for (const TNameChange& c : file.Changes)
-          std::cout << Say(TCliTextId::CliChange, {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), Quoted(c.New)})
+          std::cout << Say(TCliTextId::CliChange,
+                           {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), QuotedNewName(c.New)})
                     << "\n";
         break;
       case TFileOutcome::Unsupported:

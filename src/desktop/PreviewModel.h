@@ -43,8 +43,11 @@ struct TOverviewRow {
   Text Name;     // as the drawing holds it
   Text NewName;  // what converting with the current settings would write
   bool Changes = false;
+  bool Erased = false;  // converting empties the name: shown as an erasure, in the warning colour
   std::int64_t Count = 0;
   bool Empty() const { return Count == 0; }
+  // The new-name cell: blank where the name stays, "（消去）" where it is erased.
+  Text NewCell(TLanguage language = TLanguage::Japanese) const;
 };
 
 // How a pane draws a picture: screen colours on black or print colours on white, and the

@@ -126,6 +126,15 @@ TEST(CliConvert, RefusesToEraseEveryNameForWantOfNames) {
   ASSERT_TRUE(ReadJwc(f.Out("plan.jwc"), written));
   EXPECT_EQ(written.Groups[0], u"1F");
   EXPECT_EQ(written.Layers[1], u"walls");
+
+  // A name that some names erase is shown as an erasure, never as a blank.
+  const std::string oneName = f.dir.NativeFile("one.csv");
+  WriteCsv(oneName, {"0,,平面図"});
+  const TRun dry = Cli({"convert", "-s", f.settings, "-d", f.out, "--names", oneName, "--dry-run", drawing});
+  EXPECT_EQ(dry.Status, 0) << dry.Err;
+  EXPECT_TRUE(Contains(dry.Out, "layer 0-1: \"walls\" -> (erased)\n")) << dry.Out;
+  const TRun dryJa = CliJa({"convert", "-s", f.settings, "-d", f.out, "--names", oneName, "--dry-run", drawing});
+  EXPECT_TRUE(Contains(dryJa.Out, "レイヤ 0-1：\"walls\" -> （消去）")) << dryJa.Out;
 }
 
 TEST(CliConvert, DryRunWritesNothingAndListsTheChanges) {
