@@ -190,6 +190,15 @@ TEST(CliNames, ImportCreatesAMissingSettingsFileAndRefusesABinaryOne) {
   EXPECT_EQ(refused.Status, 1);
   EXPECT_TRUE(Contains(refused.Err, "not a settings file")) << refused.Err;
   EXPECT_EQ(ReadFileBytes(binary), (TBytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
+
+  // A names CSV given as the settings file (an easy slip) is not overwritten with settings.
+  const std::string other = dir.NativeFile("other.csv");
+  WriteCsv(other, {"1,,立面図"});
+  const TBytes otherBytes = ReadFileBytes(other);
+  const TRun slip = Cli({"names", "import", csv, "-s", other});
+  EXPECT_EQ(slip.Status, 1);
+  EXPECT_TRUE(Contains(slip.Err, "not a settings file")) << slip.Err;
+  EXPECT_EQ(ReadFileBytes(other), otherBytes);
 }
 
 TEST(CliNames, ExportReadsTheNamesOfADrawing) {
