@@ -33,10 +33,14 @@ int RunCheck(const TCheckArgs& args) {
   const Text settingsPath = args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings);
   // The set lives beside the settings file; the names are the settings' unless a set or file replaces them.
   const bool namesFromSettings = args.Set.empty() && args.Names.empty() && !args.Settings.empty();
-  if (!args.Settings.empty()) LoadSettingsOrThrow(settingsPath, namesFromSettings, window, settings);
-  const TNamePlan plan =
-      ApplyNameSources({args.Set, args.Names, {}, args.Rules, args.KeepEmpty}, settingsPath, !args.Settings.empty(),
-                       settings, kExitUsage);
+  if (!args.Settings.empty()) {
+    RequireSettingsFileLook(settingsPath);
+    LoadSettingsOrThrow(settingsPath, namesFromSettings, window, settings);
+  }
+  const TNameSourceArgs sources{args.Set, args.Names, {}, args.Rules, args.KeepEmpty};
+  const TNamePlan plan = ApplyNameSources(sources, settingsPath, !args.Settings.empty(), settings, kExitUsage);
+  RequireSomeNames(settings, plan, sources, settingsPath, !args.Settings.empty() && IsFile(settingsPath),
+                   "--names, --set, -s");
 
   std::vector<Text> files;
   for (const std::string& arg : ExpandFileArguments(args.Files)) {
@@ -89,7 +93,7 @@ int RunCheck(const TCheckArgs& args) {
                 << "\n";
       for (const TNameChange& c : r.Differences)
         std::cout << Say(TCliTextId::CliCheckDifference, {U8(NameLabel(c.Kind, c.Index, language)), Quoted(c.Old),
-                                                           Quoted(c.New)})
+                                                           QuotedNewName(c.New)})
                   << "\n";
     }
   }

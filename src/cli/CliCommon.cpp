@@ -1,5 +1,7 @@
 #include "cli/CliCommon.h"
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "app/DrawingNames.h"
@@ -57,6 +59,8 @@ std::string Quoted(std::u16string_view text) {
   quoted += '"';
   return quoted;
 }
+
+std::string QuotedNewName(std::u16string_view text) { return text.empty() ? Say(TTextId::NameErased) : Quoted(text); }
 
 Text ArgPath(const std::string& arg) {
   if (arg.empty()) throw TCliError(Say(TCliTextId::CliEmptyPath));
@@ -151,6 +155,80 @@ TConvertSettings ReadDrawingNames(const Text& path, int exitCode) {
 
 std::string NamesFileFault(const std::string& path, const TNamesCsvError& error) {
   return Say(TCliTextId::CliNamesFileFault, {path, error.Describe(CliLanguage())});
+}
+
+namespace {
+// The first line of `head` that is neither empty nor a "#" description line, lower case,
+// without spaces, quotes and a byte-order mark: the header of a CSV file.
+std::string CsvHeaderOf(std::string_view head) {
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  while (!head.empty()) {
+    const std::size_t end = head.find('\n');
+    std::string line;
+    for (char c : head.substr(0, end)) {
+      if (c == ' ' || c == '\t' || c == '\r' || c == '"') continue;
+      line += AsciiToLower(c);
+    }
+    if (!line.empty() && line.front() != '#') return line;
+    if (end == std::string_view::npos) break;
+    head.remove_prefix(end + 1);
+  }
+  return {};
+}
+}  // namespace
+
+TSettingsFileLook LookOfSettingsFile(const Text& path) {
+  if (HasDrawingExtension(path) || ProbeDrawing(path) != TDrawingKind::None) return TSettingsFileLook::Drawing;
+  std::ifstream in(platform::FsPath(path), std::ios::binary);
+  if (!in) return TSettingsFileLook::Unknown;
+  std::vector<char> buffer(1 << 16);
+  std::string head;
+  std::size_t total = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (total == 0) head.assign(buffer.data(), got);
+    total += got;
+    if (total > kSettingsFileReadLimit) return TSettingsFileLook::Unknown;
+    if (std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got), '\0') !=
+        buffer.begin() + static_cast<std::ptrdiff_t>(got))
+      return TSettingsFileLook::Unknown;
+  }
+  const std::string header = CsvHeaderOf(head);
+  if (header == "group,layer,name") return TSettingsFileLook::NamesCsv;
+  if (header == "scope,from,to") return TSettingsFileLook::RulesCsv;
+  return TSettingsFileLook::Settings;
+}
+
+void RequireSettingsFileLook(const Text& path) {
+  if (!IsFile(path)) return;
+  switch (LookOfSettingsFile(path)) {
+    case TSettingsFileLook::Settings: return;
+    case TSettingsFileLook::Drawing: throw TCliError(Say(TCliTextId::CliSettingsIsDrawing, {U8(path)}));
+    case TSettingsFileLook::NamesCsv: throw TCliError(Say(TCliTextId::CliSettingsIsNamesCsv, {U8(path)}));
+    case TSettingsFileLook::RulesCsv: throw TCliError(Say(TCliTextId::CliSettingsIsRulesCsv, {U8(path)}));
+    case TSettingsFileLook::Unknown: break;
+  }
+  throw TCliError(Say(TCliTextId::CliSettingsIsUnknown, {U8(path)}));
+}
+
+void RequireSomeNames(const TConvertSettings& settings, const TNamePlan& plan, const TNameSourceArgs& args,
+                      const Text& settingsPath, bool settingsFound, const std::string& options) {
+  if (!plan.UseNames) return;  // rules alone rename the drawings' own names in place
+  const bool namesGiven = !args.Set.empty() || !args.Names.empty() || !args.NamesFrom.empty();
+  if (!namesGiven && !settingsFound) throw TCliError(Say(TCliTextId::CliNoSettingsFile, {U8(settingsPath), options}));
+  // With --keep-empty an empty name keeps the drawing's own: nothing is erased.
+  if (!ErasesEveryName(settings, plan)) return;
+  std::string source;
+  if (!args.Set.empty())
+    source = Say(TCliTextId::CliWhatAndName, {Say(TCliTextId::CliWhatSet), args.Set});
+  else if (!args.Names.empty())
+    source = Say(TCliTextId::CliWhatAndName, {Say(TCliTextId::CliWhatNamesFile), args.Names});
+  else if (!args.NamesFrom.empty())
+    source = Say(TCliTextId::CliWhatAndName, {Say(TCliTextId::CliWhatDrawing), args.NamesFrom});
+  else
+    source = Say(TCliTextId::CliWhatAndName, {Say(TCliTextId::CliWhatSettingsFile), U8(settingsPath)});
+  throw TCliError(Say(TCliTextId::CliNamesNothing, {source, options}));
 }
 
 // Control characters take no column.

@@ -63,6 +63,9 @@ std::string SayCount(TCliTextId id, long long count, std::initializer_list<std::
 std::string U8(std::u16string_view text);  // for the terminal
 // Quotes a name for messages: "壁" or "" for an empty one.
 std::string Quoted(std::u16string_view text);
+// A name a conversion writes: quoted, or "(erased)" for an empty one, so that an erasure never
+// reads as a blank.
+std::string QuotedNewName(std::u16string_view text);
 
 // A path given on the command line. Refuses bytes that are not UTF-8, which the
 // program could not name again.
@@ -130,6 +133,22 @@ struct TNameSourceArgs {
 // A malformed names file or an unreadable drawing throws TCliError with `faultExit`.
 TNamePlan ApplyNameSources(const TNameSourceArgs& args, const Text& settingsPath, bool settingsGiven,
                            TConvertSettings& settings, int faultExit);
+
+// What a file given as a settings file holds, judged by its first bytes before it is read as
+// one: a settings file is text; a drawing, a names or rules CSV, or a binary or oversized file
+// would otherwise read as settings that name nothing.
+enum class TSettingsFileLook { Settings, Drawing, NamesCsv, RulesCsv, Unknown };
+TSettingsFileLook LookOfSettingsFile(const Text& path);
+
+// Refuses (exit 2) an existing file at `path` that is not a settings file, saying what it
+// looks like. A missing file is left to LoadSettingsOrThrow.
+void RequireSettingsFileLook(const Text& path);
+
+// Refuses (exit 2) a command whose names come from nowhere: no settings file and no other
+// source, or sources that name nothing while empty names would erase the drawings' own.
+// `options` lists the command's ways of giving names, for the message.
+void RequireSomeNames(const TConvertSettings& settings, const TNamePlan& plan, const TNameSourceArgs& args,
+                      const Text& settingsPath, bool settingsFound, const std::string& options);
 
 // Display width in terminal columns (full-width characters take two).
 int DisplayWidth(std::u16string_view text);

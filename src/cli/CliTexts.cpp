@@ -51,8 +51,9 @@ constexpr TTextRow<TCliTextId> kRows[] = {
      u"two of the files are named '{1}'; each would be written to {2}"},
     {CliNote, u"注意：{1}", u"note: {1}"},
     {CliNoSettingsFile,
-     u"「{1}」に設定ファイルがありません。グループ名とレイヤ名はすべて空になります（--names か --names-from で名前を指定できます）",
-     u"no settings file at '{1}'; every group and layer name will be empty (give names with --names or --names-from)"},
+     u"「{1}」に設定ファイルがないため、書き込む名前がありません。すべてのグループ名とレイヤ名を消すことになるので変換しません（名前は {2} で指定して下さい）",
+     u"no settings file at '{1}', so there are no names to write; every group and layer name would be erased, so "
+     u"nothing is done (give the names with {2})"},
     {CliNothingConverted, u"何も変換しませんでした", u"nothing was converted"},
     {CliFolderMissing, u"フォルダ「{1}」が存在しません", u"folder '{1}' does not exist"},
     {CliNeitherDrawingNorSettings, u"「{1}」はJw_cadの図面（JWW、JWC）でも設定ファイルでもありません",
@@ -126,6 +127,20 @@ constexpr TTextRow<TCliTextId> kRows[] = {
     {CliCheckDifference, u"  {1}：{2} → {3}", u"  {1}: {2} -> {3}"},
     {CliCheckFailed, u"失敗 {1}：{2}", u"failed {1}: {2}"},
     {CliCheckSummary, u"{2}個の図面のうち{1}個が一致しています。", u"{1} of {2} drawings conform."},
+    {CliWhatSet, u"名前セット", u"set"},
+    {CliWhatAndName, u"{1}「{2}」", u"{1} '{2}'"},
+    {CliNamesNothing,
+     u"{1}には名前が一つもありません。すべてのグループ名とレイヤ名を消すことになるので行いません（名前は {2} で指定して下さい。空の名前で図面の名前を残すには --keep-empty）",
+     u"{1} names no group or layer; every group and layer name would be erased, so nothing is done (give the names "
+     u"with {2}, or --keep-empty to keep the drawings' own where a name is empty)"},
+    {CliSettingsIsDrawing, u"「{1}」は図面で、設定ファイルではありません（図面の名前を使うには --names-from）",
+     u"'{1}' is a drawing, not a settings file (to use its names, give --names-from)"},
+    {CliSettingsIsNamesCsv, u"「{1}」は名前のCSVファイルで、設定ファイルではありません（--names で指定して下さい）",
+     u"'{1}' is a names CSV, not a settings file; give it with --names"},
+    {CliSettingsIsRulesCsv, u"「{1}」は置換規則のCSVファイルで、設定ファイルではありません（--rules で指定して下さい）",
+     u"'{1}' is a rules CSV, not a settings file; give it with --rules"},
+    {CliSettingsIsUnknown, u"「{1}」は設定ファイルではありません（テキストでないか、大きすぎます）",
+     u"'{1}' is not a settings file (it is not text, or it is far too large)"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TCliTextId::Count), "one row per text");

@@ -42,7 +42,7 @@ enum class TCliTextId : int {
   CliArgIsFolder,     // {1} path
   CliSameNameTwice,   // {1} name, {2} destination
   CliNote,            // {1} the note
-  CliNoSettingsFile,  // {1} path
+  CliNoSettingsFile,  // {1} path, {2} the options that give names
   CliNothingConverted,
   CliFolderMissing,   // {1} path
   CliNeitherDrawingNorSettings,  // {1} path
@@ -107,6 +107,13 @@ enum class TCliTextId : int {
   CliCheckDifference,  // {1} name label, {2} current, {3} expected
   CliCheckFailed,      // {1} source, {2} reason
   CliCheckSummary,     // {1} conforming, {2} drawings checked
+  CliWhatSet,
+  CliWhatAndName,      // {1} what, {2} path or key
+  CliNamesNothing,     // {1} the source (what and name), {2} the options that give names
+  CliSettingsIsDrawing,   // {1} path
+  CliSettingsIsNamesCsv,  // {1} path
+  CliSettingsIsRulesCsv,  // {1} path
+  CliSettingsIsUnknown,   // {1} path
   Count
 };
 

@@ -134,7 +134,8 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
                                                     SayCount(TCliTextId::CliNamesWouldChange, changes)})
                   << "\n";
         for (const TNameChange& c : file.Changes)
-          std::cout << Say(TCliTextId::CliChange, {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), Quoted(c.New)})
+          std::cout << Say(TCliTextId::CliChange,
+                           {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), QuotedNewName(c.New)})
                     << "\n";
         break;
       case TFileOutcome::Unsupported:
@@ -166,10 +167,11 @@ int RunConvert(const TConvertArgs& args) {
   TConvertSettings settings;
   const bool settingsGiven = !args.Settings.empty();
   const Text settingsPath = settingsGiven ? ArgPath(args.Settings) : DefaultSettingsPath();
+  RequireSettingsFileLook(settingsPath);
   LoadSettingsOrThrow(settingsPath, settingsGiven, window, settings);
-  const bool namesGiven = !args.Names.empty() || !args.NamesFrom.empty() || !args.Set.empty();
-  const TNamePlan plan = ApplyNameSources({args.Set, args.Names, args.NamesFrom, args.Rules, args.KeepEmpty},
-                                          settingsPath, settingsGiven, settings, kExitSomeFailed);
+  const bool settingsFound = IsFile(settingsPath);
+  const TNameSourceArgs sources{args.Set, args.Names, args.NamesFrom, args.Rules, args.KeepEmpty};
+  const TNamePlan plan = ApplyNameSources(sources, settingsPath, settingsGiven, settings, kExitSomeFailed);
   if (args.SxfColorsGiven) {
     settings.SxfColorNamesOn = 1;
     settings.SxfColorNamePrefix = FromUtf8(args.SxfColors);
@@ -197,8 +199,8 @@ int RunConvert(const TConvertArgs& args) {
     items.push_back({source, name});
   }
 
-  if (!namesGiven && plan.UseNames && !IsFile(settingsPath))
-    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliNote, {Say(TCliTextId::CliNoSettingsFile, {U8(settingsPath)})}) << "\n";
+  // Names from nowhere would erase every name of every drawing.
+  RequireSomeNames(settings, plan, sources, settingsPath, settingsFound, "--names, --set, --names-from, -s");
 
   TWorkFolder work;
   TTerminalWindow terminal(items.size());

@@ -26,23 +26,8 @@ struct TImportArgs {
   std::string Settings;
 };
 
-// A settings file is text; a file with NUL bytes in it, or far too large, is something else.
-bool LooksLikeSettingsFile(const Text& path) {
-  std::ifstream in(platform::FsPath(path), std::ios::binary);
-  if (!in) return false;
-  std::vector<char> buffer(1 << 16);
-  std::size_t total = 0;
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    total += got;
-    if (total > kSettingsFileReadLimit) return false;
-    if (std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got), '\0') !=
-        buffer.begin() + static_cast<std::ptrdiff_t>(got))
-      return false;
-  }
-  return true;
-}
+// A names or rules CSV, a drawing, or a binary file is never read (or written back) as settings.
+bool LooksLikeSettingsFile(const Text& path) { return LookOfSettingsFile(path) == TSettingsFileLook::Settings; }
 
 std::size_t NamedCount(const TConvertSettings& settings) {
   std::size_t n = 0;

@@ -3,6 +3,7 @@
 // start and saved at the end, and the documents the windows use for the whole run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -28,15 +29,20 @@ class TAppSession {
   // file and creates the documents.
   void Start();
   // Frees the documents (deleting images copied out), removes the work folder when it is
-  // empty and saves the settings file with `window` (the windows' current state).
+  // empty and saves the settings file with `window` (the windows' current state). When the
+  // file changed since this session read or wrote it (another window's OK, `names import`),
+  // its names are the newer ones: they stay, and only `window` is written with them.
   void Shutdown(const TWindowState& window);
 
   void CreateDocuments();
   void FreeDocuments();
 
-  // The settings dialog's OK changed the settings: a settings file that could not be read
-  // whole at the start is then saved over all the same.
-  void SettingsChanged() { settingsChanged_ = true; }
+  // The settings dialog's OK changed the settings: they are written at once (through a
+  // temporary file renamed into place), the last names anyone confirmed. The window state
+  // written with them is the file's own when another program changed the file since. A
+  // settings file that could not be read whole at the start is then saved over all the same.
+  // False when the file could not be written.
+  bool SettingsChanged();
 
   Text ProgramFolder;
   Text WorkFolder;    // empty when it could not be created
@@ -65,9 +71,20 @@ class TAppSession {
   std::unique_ptr<TJwDocuments> ProbeDocuments;
 
  private:
+  // What the settings file held when this session last read or wrote it, to tell whether
+  // another program has written it since.
+  struct TFileStamp {
+    bool Exists = false;
+    std::uint64_t Size = 0, Hash = 0;
+    bool operator==(const TFileStamp&) const = default;
+  };
+  static TFileStamp StampOf(const Text& path);
+  bool FileChangedElsewhere() const { return !SettingsPath.empty() && StampOf(SettingsPath) != stamp_; }
+
   bool portable_;
   bool started_ = false;
   bool settingsChanged_ = false;
+  TFileStamp stamp_;
 };
 
 }  // namespace veltrano

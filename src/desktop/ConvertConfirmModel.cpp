@@ -46,6 +46,8 @@ std::vector<TConfirmLine> TConvertConfirmModel::Lines(TLanguage language) const 
     if (f.Outcome == TFileOutcome::Failed) {
       head.Kind = TConfirmLine::TKind::Failure;
       head.Message = ReasonText(f.Reason, language);
+      head.Shown = head.Message;
+      head.Tone = TConfirmTone::Failure;
     }
     lines.push_back(head);
     for (const TNameChange& c : f.Changes) {
@@ -55,6 +57,9 @@ std::vector<TConfirmLine> TConvertConfirmModel::Lines(TLanguage language) const 
       line.Label = NameLabel(c.Kind, c.Index, language);
       line.Old = c.Old;
       line.New = c.New;
+      line.Erased = c.New.empty();
+      line.Shown = line.Erased ? ProgramText(TTextId::NameErased, language) : c.New;
+      line.Tone = line.Erased ? TConfirmTone::Warning : TConfirmTone::NewName;
       lines.push_back(line);
     }
     for (const TNameWarning& w : f.Warnings) {
@@ -63,6 +68,8 @@ std::vector<TConfirmLine> TConvertConfirmModel::Lines(TLanguage language) const 
       line.FileName = f.Name;
       line.Label = NameLabel(w.Name, w.Index, language);
       line.Message = NameWarningText(f, w, language, Text());
+      line.Shown = line.Message;
+      line.Tone = TConfirmTone::Warning;
       lines.push_back(line);
     }
   }
@@ -73,6 +80,25 @@ int TConvertConfirmModel::ChangeCount() const {
   int n = 0;
   for (const TFileReport& f : dryRun_.Files) n += static_cast<int>(f.Changes.size());
   return n;
+}
+
+int TConvertConfirmModel::EraseCount() const {
+  int n = 0;
+  for (const TFileReport& f : dryRun_.Files)
+    n += static_cast<int>(std::count_if(f.Changes.begin(), f.Changes.end(), [](const TNameChange& c) { return c.New.empty(); }));
+  return n;
+}
+
+int TConvertConfirmModel::DrawingCount() const {
+  return static_cast<int>(std::count_if(dryRun_.Files.begin(), dryRun_.Files.end(),
+                                        [](const TFileReport& f) { return f.Outcome != TFileOutcome::Unsupported; }));
+}
+
+Text TConvertConfirmModel::Summary(TLanguage language) const {
+  const int erased = EraseCount();
+  return ProgramText(TTextId::ConfirmSummary, language,
+                     {IntToText(DrawingCount()), IntToText(ChangeCount() - erased), IntToText(erased),
+                      IntToText(WarningCount())});
 }
 
 

@@ -12,6 +12,9 @@
 
 namespace veltrano {
 
+// The colour of a line's last cell; each window has its own colour for each.
+enum class TConfirmTone { Plain, NewName, Warning, Failure };
+
 // One line of the window: a file, a change under it, or a warning under it.
 struct TConfirmLine {
   enum class TKind { File, Change, Warning, Failure } Kind = TKind::File;
@@ -19,6 +22,11 @@ struct TConfirmLine {
   Text Label;  // "レイヤ 0-1" for a change
   Text Old, New;
   Text Message;  // for a warning or a file that cannot be converted
+  bool Erased = false;  // a change to an empty name
+  // What the last column shows: the new name ("（消去）" for an erased one), the warning or the
+  // failure, never a blank that could pass for "unchanged".
+  Text Shown;
+  TConfirmTone Tone = TConfirmTone::Plain;
 };
 
 class TConvertConfirmModel {
@@ -33,8 +41,12 @@ class TConvertConfirmModel {
   const TBatchReport& DryRun() const { return dryRun_; }
   bool Refused() const { return dryRun_.Refused; }
   std::vector<TConfirmLine> Lines(TLanguage language = TLanguage::Japanese) const;
-  int ChangeCount() const;
+  int ChangeCount() const;  // every change, erasures included
+  int EraseCount() const;   // the changes to an empty name
   int WarningCount() const { return dryRun_.WarningCount(); }
+  int DrawingCount() const;  // the files listed (the batch skips the others)
+  // The summary line: drawings, names changed and erased apart, warnings.
+  Text Summary(TLanguage language = TLanguage::Japanese) const;
 
  private:
   TBatchReport dryRun_;

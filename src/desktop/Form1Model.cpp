@@ -381,6 +381,13 @@ void TForm1Model::ButtonTClick(const std::vector<std::size_t>& selection, const 
   for (std::size_t index : selection)
     if (index < Rows.size()) items.push_back({JoinPath(preFolder, Rows[index].Name), Rows[index].Name});
   const Text reference = preFolder, dest = Edit1;
+  // Empty names everywhere (a first start, say) would erase every name of the drawings: asked
+  // first, "いいえ" the default.
+  if (!items.empty() && ErasesEveryName(settings, NamePlan) && !view_.AskYesNo(ProgramText(TTextId::ConvertErasesEveryName))) {
+    if (!closing_) view_.SetStatusText(ProgramText(TTextId::ConfirmCancelled));
+    return;
+  }
+  if (closing_ || batchRunning_) return;
   if (!view_.ConfirmBatch(reference, dest, items, settings)) {
     if (!closing_) view_.SetStatusText(ProgramText(TTextId::ConfirmCancelled));
     return;

@@ -145,6 +145,11 @@ void TPreviewModel::ClickLayer(int layerIndex) {
 }
 
 
+Text TOverviewRow::NewCell(TLanguage language) const {
+  if (!Changes) return {};
+  return Erased ? ProgramText(TTextId::NameErased, language) : NewName;
+}
+
 TOverviewRow TPreviewModel::Row(TNameKind kind, int index) const {
   TOverviewRow row;
   row.Index = index;
@@ -156,6 +161,7 @@ TOverviewRow TPreviewModel::Row(TNameKind kind, int index) const {
     if (c.Kind == kind && c.Index == index) {
       row.NewName = c.New;
       row.Changes = true;
+      row.Erased = c.New.empty();
     }
   const TDrawingPicture& pic = file_->Picture;
   row.Count = group ? pic.GroupCount(index) : pic.LayerCounts[static_cast<std::size_t>(index)];

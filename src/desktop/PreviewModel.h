@@ -43,10 +43,13 @@ struct TOverviewRow {
   Text Name;     // as the drawing holds it
   Text NewName;  // what converting with the current settings would write
   bool Changes = false;
+  bool Erased = false;  // converting empties the name: shown as an erasure, in the warning colour
   std::int64_t Count = 0;  // a hidden layer's entities too
   std::int32_t State = kLayerEditable;  // the display state, as the drawing stores it
   bool Shown = true;  // false for a hidden layer, or a layer of a hidden group
   bool Empty() const { return Count == 0; }
+  // The new-name cell: blank where the name stays, "（消去）" where it is erased.
+  Text NewCell(TLanguage language = TLanguage::Japanese) const;
 };
 
 // How a pane draws a picture: the screen colours ("画面色") on the drawing's own screen

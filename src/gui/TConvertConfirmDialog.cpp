@@ -23,6 +23,16 @@ const QColor kNewName(0x00, 0x40, 0xD0);
 const QColor kWarning(0x90, 0x60, 0x00);
 const QColor kFailure(0xB0, 0x00, 0x00);
 
+QColor ToneColour(TConfirmTone tone) {
+  switch (tone) {
+    case TConfirmTone::NewName: return kNewName;
+    case TConfirmTone::Warning: return kWarning;
+    case TConfirmTone::Failure: return kFailure;
+    case TConfirmTone::Plain: break;
+  }
+  return {};
+}
+
 }  // namespace
 
 TConvertConfirmDialog::TConvertConfirmDialog(const Text& referenceFolder, const Text& destFolder,
@@ -82,36 +92,25 @@ TConvertConfirmDialog::~TConvertConfirmDialog() {
 
 void TConvertConfirmDialog::Show(const TConvertConfirmModel& model) {
   model_ = model;
-  drawings_ = 0;
-  for (const TFileReport& f : model_.DryRun().Files)
-    if (f.Outcome != TFileOutcome::Unsupported) ++drawings_;
-  Summary->setText(Q(ProgramText(TTextId::ConfirmSummary, TLanguage::Japanese,
-                                 {IntToText(drawings_), IntToText(model_.ChangeCount()), IntToText(model_.WarningCount())})));
+  Summary->setText(Q(model_.Summary()));
   const std::vector<TConfirmLine> lines = model_.Lines();
   List->setRowCount(static_cast<int>(lines.size()));
   for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
     const TConfirmLine& line = lines[static_cast<std::size_t>(r)];
     QString cells[4];
-    QColor colour;
+    const QColor colour = ToneColour(line.Tone);
+    cells[3] = Shown(line.Shown);
     switch (line.Kind) {
       case TConfirmLine::TKind::File:
-        cells[0] = Shown(line.FileName);
-        break;
       case TConfirmLine::TKind::Failure:
         cells[0] = Shown(line.FileName);
-        cells[3] = Shown(line.Message);
-        colour = kFailure;
         break;
       case TConfirmLine::TKind::Change:
         cells[1] = Shown(line.Label);
         cells[2] = Shown(line.Old);
-        cells[3] = Shown(line.New);
-        colour = kNewName;
         break;
       case TConfirmLine::TKind::Warning:
         cells[1] = Shown(line.Label);
-        cells[3] = Shown(line.Message);
-        colour = kWarning;
         break;
     }
     for (int c = 0; c < 4; ++c) {

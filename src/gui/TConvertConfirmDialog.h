@@ -42,7 +42,6 @@ class TConvertConfirmDialog : public QDialog {
   void FitToScreen();
 
   TConvertConfirmModel model_;
-  int drawings_ = 0;
   bool ready_ = false;
   std::shared_ptr<std::atomic<bool>> stop_;
   TWorkQueue worker_;  // last: its thread ends before the members its job uses

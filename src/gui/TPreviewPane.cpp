@@ -42,6 +42,7 @@ class TPictureView : public QWidget {
 namespace {
 
 const QColor kNewNameColour(0x00, 0x40, 0xD0);
+const QColor kErasedColour(0x90, 0x60, 0x00);
 const QColor kHighlightRow(0xFF, 0xE6, 0x8C);
 const QColor kEmptyRow(0x90, 0x90, 0x90);
 
@@ -79,14 +80,13 @@ void FillRows(QTableWidget* table, const std::vector<TOverviewRow>& rows, bool l
     const TOverviewRow& row = rows[static_cast<std::size_t>(r)];
     const QString number = layers ? Hex(row.Index / 16) + "-" + Hex(row.Index % 16) : Hex(row.Index);
     const QString count = row.Empty() ? Q(TTextId::PreviewEmptyLayer) : QString::number(row.Count);
-    const QString cells[] = {number, Shown(row.Name), row.Changes ? Shown(row.NewName) : QString(), count,
-                             Shown(LayerStateText(row.State))};
+    const QString cells[] = {number, Shown(row.Name), Shown(row.NewCell()), count, Shown(LayerStateText(row.State))};
     for (int c = 0; c < 5; ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (c == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (!cells[c].isEmpty()) item->setToolTip(cells[c]);
       if (row.Empty() || !row.Shown) item->setForeground(kEmptyRow);
-      if (c == 2) item->setForeground(kNewNameColour);
+      if (c == 2) item->setForeground(row.Erased ? kErasedColour : kNewNameColour);
       if (row.Index == highlighted) item->setBackground(kHighlightRow);
       if (row.Index == bold) {
         QFont font = item->font();

@@ -1,5 +1,7 @@
 #include "names/NamePlan.h"
 
+#include <algorithm>
+
 namespace veltrano {
 
 namespace {
@@ -22,6 +24,13 @@ TConvertSettings PlannedNames(const TConvertSettings& settings, const TNamePlan&
   KeepOwnNames(out.LayerNames, drawing.LayerNames, kLayerCount, plan);
   ApplyRenameRules(plan.Rules, out);
   return out;
+}
+
+bool ErasesEveryName(const TConvertSettings& settings, const TNamePlan& plan) {
+  if (!plan.UseNames || plan.KeepEmpty) return false;
+  const auto empty = [](const Text& name) { return name.empty(); };
+  return std::all_of(settings.GroupNames.begin(), settings.GroupNames.end(), empty) &&
+         std::all_of(settings.LayerNames.begin(), settings.LayerNames.end(), empty);
 }
 
 }  // namespace veltrano

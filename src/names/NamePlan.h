@@ -23,4 +23,9 @@ struct TNamePlan {
 // that holds `drawing`'s names; every other field stays as in `settings`.
 TConvertSettings PlannedNames(const TConvertSettings& settings, const TNamePlan& plan, const TConvertSettings& drawing);
 
+// True when `plan` over `settings` empties every group and layer name of every drawing: the
+// configured names are all empty and no slot keeps the drawing's own (rules rename names, and
+// an empty name has none to rename).
+bool ErasesEveryName(const TConvertSettings& settings, const TNamePlan& plan);
+
 }  // namespace veltrano

@@ -219,7 +219,8 @@ constexpr TTextRow<TTextId> kRows[] = {
     {OverviewColumnState, u"状態", u"State"},
     {ConfirmTitle, u"変換の確認", u"Confirm the conversion"},
     {ConfirmPreparing, u"変換する内容を確認しています…", u"Working out what the conversion changes..."},
-    {ConfirmSummary, u"図面：{1}　変わる名前：{2}　警告：{3}", u"Drawings: {1}  Names changed: {2}  Warnings: {3}"},
+    {ConfirmSummary, u"図面：{1}　変わる名前：{2}　消える名前：{3}　警告：{4}",
+     u"Drawings: {1}  Names changed: {2}  Names erased: {3}  Warnings: {4}"},
     {ConfirmColumnFile, u"ファイル名", u"File"},
     {ConfirmColumnName, u"対象", u"Group or layer"},
     {ConfirmColumnOld, u"変更前", u"Before"},
@@ -288,6 +289,11 @@ constexpr TTextRow<TTextId> kRows[] = {
     {CsvFilter, u"CSV ファイル (*.csv)", u"CSV files (*.csv)"},
     {PreviewDarkCheck, u"画面色", u"Screen colours"},
     {ConfirmNoChange, u"（変わる名前はありません）", u"(no name changes)"},
+    {NameErased, u"（消去）", u"(erased)"},
+    {ConvertErasesEveryName,
+     u"変換設定の名前がすべて空です。選択した図面のレイヤグループ名とレイヤ名をすべて消去します。よろしいですか？",
+     u"Every name in the conversion settings is empty. Every layer group and layer name of the selected drawings "
+     u"will be erased. Continue?"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

@@ -193,7 +193,7 @@ enum class TTextId : int {
   OverviewColumnState,
   ConfirmTitle,
   ConfirmPreparing,
-  ConfirmSummary,  // {1} drawings, {2} changes, {3} warnings
+  ConfirmSummary,  // {1} drawings, {2} names changed, {3} names erased, {4} warnings
   ConfirmColumnFile,
   ConfirmColumnName,
   ConfirmColumnOld,
@@ -251,6 +251,10 @@ enum class TTextId : int {
   // The Win32 program's preview pane and "変換の確認" window.
   PreviewDarkCheck,
   ConfirmNoChange,
+  // A name that becomes empty, in the new-name cells of "変換の確認" and the preview.
+  NameErased,
+  // "変換" with names that would erase every layer name of the selected drawings.
+  ConvertErasesEveryName,
   Count
 
 };

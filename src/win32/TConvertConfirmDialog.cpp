@@ -13,13 +13,14 @@ namespace veltrano::win32 {
 
 namespace {
 
-COLORREF RowColour(TConfirmLine::TKind kind) {
-  switch (kind) {
-    case TConfirmLine::TKind::Failure: return RGB(0xB0, 0x00, 0x00);
-    case TConfirmLine::TKind::Warning: return RGB(0x90, 0x60, 0x00);
-    case TConfirmLine::TKind::Change: return RGB(0x00, 0x40, 0xA0);
-    default: return CLR_DEFAULT;
+COLORREF ToneColour(TConfirmTone tone) {
+  switch (tone) {
+    case TConfirmTone::Failure: return RGB(0xB0, 0x00, 0x00);
+    case TConfirmTone::Warning: return RGB(0x90, 0x60, 0x00);
+    case TConfirmTone::NewName: return RGB(0x00, 0x40, 0xA0);
+    case TConfirmTone::Plain: break;
   }
+  return CLR_DEFAULT;
 }
 
 }  // namespace
@@ -54,13 +55,12 @@ void TConvertConfirmDialog::Init() {
   SetText(GetDlgItem(hwnd_, IDCANCEL), ProgramText(TTextId::CancelButton));
 
   const std::vector<TConfirmLine> lines = Model.Lines();
-  int drawings = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const TConfirmLine& line = lines[i];
-    TRow row{line.Kind, {}};
+    TRow row{line.Tone, {}};
+    row.Cells[3] = line.Shown;
     switch (line.Kind) {
       case TConfirmLine::TKind::File: {
-        ++drawings;
         row.Cells[0] = line.FileName;
         const bool alone = i + 1 == lines.size() || lines[i + 1].Kind == TConfirmLine::TKind::File ||
                            lines[i + 1].Kind == TConfirmLine::TKind::Failure;
@@ -68,25 +68,19 @@ void TConvertConfirmDialog::Init() {
         break;
       }
       case TConfirmLine::TKind::Failure:
-        ++drawings;
         row.Cells[0] = line.FileName;
-        row.Cells[3] = line.Message;
         break;
       case TConfirmLine::TKind::Change:
         row.Cells[1] = line.Label;
         row.Cells[2] = line.Old;
-        row.Cells[3] = line.New;
         break;
       case TConfirmLine::TKind::Warning:
         row.Cells[1] = line.Label;
-        row.Cells[3] = line.Message;
         break;
     }
     rows_.push_back(std::move(row));
   }
-  SetText(GetDlgItem(hwnd_, IDC_CONFIRM_SUMMARY),
-          ProgramText(TTextId::ConfirmSummary, TLanguage::Japanese,
-                      {IntToText(drawings), IntToText(Model.ChangeCount()), IntToText(Model.WarningCount())}));
+  SetText(GetDlgItem(hwnd_, IDC_CONFIRM_SUMMARY), Model.Summary());
 
   HWND list = GetDlgItem(hwnd_, IDC_CONFIRM_LIST);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
@@ -175,7 +169,7 @@ INT_PTR TConvertConfirmDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam
           result = CDRF_NOTIFYITEMDRAW;
         } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
           const auto row = static_cast<std::size_t>(draw->nmcd.dwItemSpec);
-          if (row < rows_.size() && RowColour(rows_[row].Kind) != CLR_DEFAULT) draw->clrText = RowColour(rows_[row].Kind);
+          if (row < rows_.size() && ToneColour(rows_[row].Tone) != CLR_DEFAULT) draw->clrText = ToneColour(rows_[row].Tone);
         }
         SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
         return TRUE;

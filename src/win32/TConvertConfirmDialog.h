@@ -27,7 +27,7 @@ class TConvertConfirmDialog {
   void FitToScreen();
   int S(int n) const;
   struct TRow {
-    TConfirmLine::TKind Kind;
+    TConfirmTone Tone;
     Text Cells[4];
   };
   std::vector<TRow> rows_;

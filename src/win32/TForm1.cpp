@@ -567,7 +567,7 @@ void TForm1::ShowErrorBeep(const Text& message) {
 }
 
 bool TForm1::AskYesNo(const Text& question) {
-  return MessageBoxW(hwnd_, W(question), Wide(TTextId::MessageCaption).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return MessageBoxW(hwnd_, W(question), Wide(TTextId::MessageCaption).c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void TForm1::ShowBatchReport(const TBatchReport& report) {

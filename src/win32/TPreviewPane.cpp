@@ -139,7 +139,7 @@ bool TPreviewPane::Notify(NMHDR* header, LRESULT& result) {
           break;
         case 1: text = row.Empty() ? ProgramText(TTextId::PreviewEmptyLayer) : FromUtf8(std::to_string(row.Count)); break;
         case 2: text = row.Name; break;
-        case 3: text = row.Changes ? row.NewName : Text(); break;
+        case 3: text = row.NewCell(); break;
         case 4: text = LayerStateText(row.State); break;
       }
       lstrcpynW(info->item.pszText, W(text), info->item.cchTextMax);
@@ -175,7 +175,7 @@ bool TPreviewPane::Notify(NMHDR* header, LRESULT& result) {
           if (highlighted) draw->clrTextBk = RGB(0xFF, 0xF0, 0xB0);
           if (row.Empty()) draw->clrText = RGB(0x90, 0x90, 0x90);
           // The new name in another colour where converting changes it.
-          if (draw->iSubItem == 3 && row.Changes) draw->clrText = RGB(0xC0, 0x30, 0x00);
+          if (draw->iSubItem == 3 && row.Changes) draw->clrText = row.Erased ? RGB(0x90, 0x60, 0x00) : RGB(0xC0, 0x30, 0x00);
         }
         result = CDRF_DODEFAULT;
       }

@@ -73,7 +73,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {{"convert", "-d", dest, a, dir.NativeFile("sub/x/a.jwc")}, "two of the files are named 'a.jwc'"},
       {{"convert", "-d", dest, "-s", dir.NativeFile("none.dat"), a}, "settings file"},
       {{"convert", "-d", dest, "--names", dir.NativeFile("none.csv"), a}, "names file"},
-      {{"convert", "-d", dir.Native(), a}, "The destination folder must not be the folder of the files to convert."},
+      {{"convert", "-d", dir.Native(), "--names-from", a, a}, "The destination folder must not be the folder of the files to convert."},
       {{"list", dir.NativeFile("missing")}, "does not exist"},
       {{"list", "--filter", "dwg", dir.Native()}, "--filter"},
       {{"list", "--sort", "colour", dir.Native()}, "--sort"},
@@ -218,6 +218,15 @@ TEST(CliNames, ImportCreatesAMissingSettingsFileAndRefusesABinaryOne) {
   EXPECT_EQ(refused.Status, 1);
   EXPECT_TRUE(Contains(refused.Err, "not a settings file")) << refused.Err;
   EXPECT_EQ(ReadFileBytes(binary), (TBytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
+
+  // A names CSV given as the settings file (an easy slip) is not overwritten with settings.
+  const std::string other = dir.NativeFile("other.csv");
+  WriteCsv(other, {"1,,立面図"});
+  const TBytes otherBytes = ReadFileBytes(other);
+  const TRun slip = Cli({"names", "import", csv, "-s", other});
+  EXPECT_EQ(slip.Status, 1);
+  EXPECT_TRUE(Contains(slip.Err, "not a settings file")) << slip.Err;
+  EXPECT_EQ(ReadFileBytes(other), otherBytes);
 }
 
 TEST(CliNames, ExportReadsTheNamesOfADrawing) {

@@ -76,6 +76,67 @@ TEST(CliConvert, JwcGetsTheNamesAndTheSourceStaysUntouched) {
   EXPECT_EQ(run.Err, "");
 }
 
+// Names that come from nowhere, or from a file that is not what -s expects, would erase every
+// name of every drawing: each is refused before anything is written, saying how to give names.
+TEST(CliConvert, RefusesToEraseEveryNameForWantOfNames) {
+  TConvertFolders f;
+  WriteJwc(f.Src("plan.jwc"));
+  const std::string headerOnly = f.dir.NativeFile("empty.csv"), names = f.dir.NativeFile("names.csv");
+  const std::string rules = f.dir.NativeFile("rules.csv");
+  WriteCsv(headerOnly, {});
+  WriteCsv(names, kNames);
+  const std::string rulesHeader = "Scope, From, To\r\n";
+  WriteFileBytes(rules, TBytes(rulesHeader.begin(), rulesHeader.end()));
+  const std::string binary = f.dir.NativeFile("image.dat");
+  WriteFileBytes(binary, TBytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0});
+  const std::string drawing = f.src + "/plan.jwc";
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Says;
+  };
+  const TCase cases[] = {
+      // The settings file (empty in every test) and nothing else.
+      {{"convert", "-s", f.settings, "-d", f.out, drawing}, "names no group or layer"},
+      {{"convert", "-s", f.settings, "-d", f.out, "--names", headerOnly, drawing}, "names file '" + headerOnly + "' names no"},
+      {{"convert", "-s", f.settings, "-d", f.out, "--dry-run", drawing}, "--names, --set, --names-from, -s"},
+      {{"convert", "-s", names, "-d", f.out, drawing}, "is a names CSV, not a settings file; give it with --names"},
+      {{"convert", "-s", drawing, "-d", f.out, drawing}, "is a drawing, not a settings file"},
+      {{"convert", "-s", rules, "-d", f.out, drawing}, "is a rules CSV"},
+      {{"convert", "-s", binary, "-d", f.out, drawing}, "is not a settings file"},
+      {{"check", "-s", f.settings, drawing}, "every group and layer name would be erased"},
+      {{"check", "-s", names, drawing}, "give it with --names"},
+      {{"check", "--names", headerOnly, drawing}, "names no group or layer"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Cli(c.Args);
+    EXPECT_EQ(run.Status, 2) << c.Args[2] << " " << c.Args.back() << run.Out << run.Err;
+    EXPECT_TRUE(Contains(run.Err, c.Says)) << run.Err;
+    EXPECT_EQ(run.Out, "");
+  }
+  EXPECT_EQ(testkit::FolderEntries(f.out), std::vector<std::string>{});
+  EXPECT_EQ(ReadFileBytes(binary), (TBytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
+  const TRun ja = CliJa({"convert", "-s", names, "-d", f.out, drawing});
+  EXPECT_EQ(ja.Status, 2);
+  EXPECT_TRUE(Contains(ja.Err, "名前のCSVファイルで、設定ファイルではありません（--names で")) << ja.Err;
+
+  // Empty names that keep the drawing's own erase nothing: allowed, the file is copied as it was.
+  const TRun kept = Cli({"convert", "-s", f.settings, "-d", f.out, "--names", headerOnly, "--keep-empty", drawing});
+  EXPECT_EQ(kept.Status, 0) << kept.Err;
+  TJwcNames written;
+  ASSERT_TRUE(ReadJwc(f.Out("plan.jwc"), written));
+  EXPECT_EQ(written.Groups[0], u"1F");
+  EXPECT_EQ(written.Layers[1], u"walls");
+
+  // A name that some names erase is shown as an erasure, never as a blank.
+  const std::string oneName = f.dir.NativeFile("one.csv");
+  WriteCsv(oneName, {"0,,平面図"});
+  const TRun dry = Cli({"convert", "-s", f.settings, "-d", f.out, "--names", oneName, "--dry-run", drawing});
+  EXPECT_EQ(dry.Status, 0) << dry.Err;
+  EXPECT_TRUE(Contains(dry.Out, "layer 0-1: \"walls\" -> (erased)\n")) << dry.Out;
+  const TRun dryJa = CliJa({"convert", "-s", f.settings, "-d", f.out, "--names", oneName, "--dry-run", drawing});
+  EXPECT_TRUE(Contains(dryJa.Out, "レイヤ 0-1：\"walls\" -> （消去）")) << dryJa.Out;
+}
+
 TEST(CliConvert, DryRunWritesNothingAndListsTheChanges) {
   TConvertFolders f;
   WriteJwc(f.Src("plan.jwc"));
@@ -313,7 +374,7 @@ TEST(CliConvert, GeneratedDrawingsKeepVersionImageAndTakeSxfAndUnicodeChoices) {
   // Workers that load drawings binding images of one name at once each keep their own copy.
   ASSERT_TRUE(MakeFolder(f.dir.File(u"many")));
   ASSERT_TRUE(MakeFolder(f.dir.File(u"many-out")));
-  std::vector<std::string> args{"convert", "-s", f.settings, "-d", f.dir.NativeFile("many-out"), "-j", "4"};
+  std::vector<std::string> args{"convert", "-s", f.settings, "--keep-empty", "-d", f.dir.NativeFile("many-out"), "-j", "4"};
   const TBytes plan700 = ReadFileBytes(f.src + "/plan-700.jww");
   for (int i = 0; i < 8; ++i) {
     const std::string copy = f.dir.NativeFile("many/p" + std::to_string(i) + ".jww");

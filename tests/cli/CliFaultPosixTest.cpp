@@ -96,7 +96,7 @@ class CliFault : public ::testing::Test {
       ::dup2(devnull, 1);
       ::dup2(devnull, 2);
       const std::string src = dir.NativeFile("src/big.jww");
-      ::execl(cli.c_str(), cli.c_str(), "convert", "-s", settings.c_str(), "-d", out.c_str(), src.c_str(),
+      ::execl(cli.c_str(), cli.c_str(), "convert", "-s", settings.c_str(), "--keep-empty", "-d", out.c_str(), src.c_str(),
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -204,7 +204,7 @@ TEST_F(CliFault, FullFileSystemIsReported) {
   } unmount{out};
   Prepare(LargeDrawing(20000));  // about 1 MB
   const clitest::TRun run = clitest::RunProgram(
-      cli, {"convert", "-s", settings, "-d", out, dir.NativeFile("src/big.jww")});
+      cli, {"convert", "-s", settings, "--keep-empty", "-d", out, dir.NativeFile("src/big.jww")});
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_TRUE(clitest::Contains(run.Out, "failed")) << run.Out;
   EXPECT_SAME_BYTES(ReadFileBytes(dir.NativeFile("src/big.jww")), source);

@@ -59,7 +59,7 @@ struct TScene {
     return {
         convert({"--dry-run"}),
         convert({}),
-        {"convert", "-s", settings, "-d", src, src + "/plan.jwc"},       // refused: the sources' folder
+        {"convert", "-s", settings, "-d", src, "--names", names, src + "/plan.jwc"},       // refused: the sources' folder
         {"convert", "-s", settings, "-d", dir.NativeFile("gone"), src + "/plan.jwc"},  // no such folder
         {"convert", "-s", settings, "-d", out, src + "/gone.jwc"},
         {"convert", "-s", settings, "-d", out, "--names", dir.NativeFile("bad.csv"), src + "/plan.jwc"},

@@ -23,7 +23,9 @@ struct TTerminalScene {
   std::vector<std::string> args{"convert", "-s", settings, "-d", out};
   TTerminalScene() {
     EXPECT_TRUE(MakeFolder(FromUtf8(out)));
-    EXPECT_TRUE(WriteSettingsFile(FromUtf8(settings), TWindowState{}, TConvertSettings{}));
+    TConvertSettings names;
+    names.GroupNames[0] = u"平面図";
+    EXPECT_TRUE(WriteSettingsFile(FromUtf8(settings), TWindowState{}, names));
     for (const char16_t* name : {u"図面.jwc", u"b.jwc"}) {
       WriteJwc(dir.File(name));
       args.push_back(ToUtf8(dir.File(name)));

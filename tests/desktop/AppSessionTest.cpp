@@ -99,6 +99,67 @@ TEST(AppSession, ASettingsFileThatCannotBeReadWholeIsNotOverwrittenUnlessTheUser
   EXPECT_EQ(LineCount(ReadFileBytes(program.NativeFile("veltrano.dat"))), 293);
 }
 
+// OK in the settings dialog writes the names at once, and no window writes older names over
+// newer ones at its close: two windows over one file, and `names import` (the same reading and
+// writing of the file, done here in place) between them.
+TEST(AppSession, TheNamesConfirmedLastSurviveOtherWindowsAndTheCommandLine) {
+  TTempDir program;
+  const Text path = program.File(u"veltrano.dat");
+  const auto onDisk = [&](TWindowState* window = nullptr) {
+    TWindowState w;
+    TConvertSettings s;
+    EXPECT_EQ(LoadSettingsFile(path, w, s), TSettingsLoad::Read);
+    if (window) *window = w;
+    return s.GroupNames[0];
+  };
+  TAppSession a(program.Path(), true), b(program.Path(), true);
+  a.Start();
+  b.Start();  // a first start for both: no file, every name empty
+  a.Settings.GroupNames[0] = u"平面図";
+  ASSERT_TRUE(a.SettingsChanged());
+  EXPECT_EQ(onDisk(), u"平面図") << "written at OK, not only at the close";
+
+  TWindowState closing = b.Window;
+  closing.Left = 111;
+  b.Shutdown(closing);
+  EXPECT_TRUE(b.Saved);
+  TWindowState window;
+  EXPECT_EQ(onDisk(&window), u"平面図") << "the other window's empty names were not written back";
+  EXPECT_EQ(window.Left, 111) << "its window state was";
+
+  // `names import` while the first window is open.
+  TAppSession c(program.Path(), true);
+  c.Start();
+  {
+    TWindowState w;
+    TConvertSettings s;
+    ASSERT_EQ(LoadSettingsFile(path, w, s), TSettingsLoad::Read);
+    s.GroupNames[0] = u"立面図";
+    ASSERT_TRUE(WriteSettingsFile(path, w, s));
+  }
+  closing = a.Window;
+  closing.Left = 222;
+  a.Shutdown(closing);
+  EXPECT_EQ(onDisk(&window), u"立面図");
+  EXPECT_EQ(window.Left, 222);
+
+  // A window opened before both writes confirms names of its own: they are the last, and the
+  // file's window state stays with them.
+  c.Settings.GroupNames[0] = u"断面図";
+  ASSERT_TRUE(c.SettingsChanged());
+  EXPECT_EQ(onDisk(&window), u"断面図");
+  EXPECT_EQ(window.Left, 222);
+  c.Shutdown(c.Window);
+  EXPECT_EQ(onDisk(), u"断面図");
+
+  // A file removed while a window is open gets that window's names at its close.
+  TAppSession d(program.Path(), true);
+  d.Start();
+  ASSERT_TRUE(RemoveFile(path));
+  d.Shutdown(d.Window);
+  EXPECT_EQ(onDisk(), u"断面図");
+}
+
 // The rules, their switch, keep-empty and the view switch live in files of their own: the
 // settings file keeps its 293 lines, and the next start reads them all back.
 TEST(AppSession, NameOptionsAndViewSwitchesRoundTripInFilesOfTheirOwn) {

@@ -102,6 +102,44 @@ TEST(ConvertConfirm, AStopRaisedEndsTheDryRunBeforeTheNextFile) {
   EXPECT_TRUE(FolderEntries(dir.NativeFile("dest")).empty());
 }
 
+// A name that becomes empty is listed as an erasure, in the warning colour, and counted apart:
+// a blank cell would read as "unchanged".
+TEST(ConvertConfirm, ErasuresAreShownAndCountedApart) {
+  TTempDir dir;
+  ASSERT_TRUE(MakeFolderAt(dir.NativeFile("src")));
+  ASSERT_TRUE(MakeFolderAt(dir.NativeFile("dest")));
+  WriteFileBytes(dir.NativeFile("src/a.jww"), SmallDrawing(600));  // every slot named: G0.., L0-0..
+  TConvertSettings settings;
+  settings.GroupNames[1] = u"平面図";
+  TConvertConfirmModel model;
+  model.Prepare({dir.File(u"src")}, dir.File(u"dest"), {{dir.File(u"src/a.jww"), u"a.jww"}}, settings, Text());
+  ASSERT_FALSE(model.Refused());
+  EXPECT_EQ(model.ChangeCount(), 272);
+  EXPECT_EQ(model.EraseCount(), 271);
+  EXPECT_EQ(model.Summary(), u"図面：1　変わる名前：1　消える名前：271　警告：0");
+  EXPECT_EQ(model.Summary(TLanguage::English), u"Drawings: 1  Names changed: 1  Names erased: 271  Warnings: 0");
+
+  int erased = 0;
+  for (const TConfirmLine& line : model.Lines(TLanguage::English)) {
+    if (line.Kind != TConfirmLine::TKind::Change) continue;
+    SCOPED_TRACE(ToUtf8(line.Label));
+    EXPECT_FALSE(line.Shown.empty());
+    if (line.New.empty()) {
+      ++erased;
+      EXPECT_TRUE(line.Erased);
+      EXPECT_EQ(line.Shown, u"(erased)");
+      EXPECT_EQ(line.Tone, TConfirmTone::Warning);
+    } else {
+      EXPECT_FALSE(line.Erased);
+      EXPECT_EQ(line.Shown, u"平面図");
+      EXPECT_EQ(line.Tone, TConfirmTone::NewName);
+    }
+  }
+  EXPECT_EQ(erased, 271);
+  const std::vector<TConfirmLine> japanese = model.Lines();
+  EXPECT_TRUE(std::any_of(japanese.begin(), japanese.end(), [](const TConfirmLine& l) { return l.Shown == u"（消去）"; }));
+}
+
 TEST(ViewSettings, ReadWithDefaultsForWhatIsMissingOrWrong) {
   struct Case {
     const char* text;

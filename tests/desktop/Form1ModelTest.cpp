@@ -112,6 +112,8 @@ class Form1 : public ::testing::Test {
     MakeFolder(root.File(u"dest"));
     MakeFolder(root.File(u"work"));
     ResetConversionSettings(settings);
+    // One name, so that converting does not first ask whether every name is to be erased.
+    settings.GroupNames[15] = u"G15";
   }
   Text Folder(const std::string& name) const { return root.File(FromUtf8(name)); }
   void Put(const std::string& path, const TBytes& bytes) { WriteFileBytes(root.NativeFile(path), bytes); }
@@ -556,6 +558,47 @@ TEST_F(Form1, ConvertAsksTheViewFirstAndItsNoWritesNothing) {
   Convert({u"b.jww"});
   EXPECT_EQ(view.report.FailedCount(), 0);
   EXPECT_TRUE(IsFile(Folder("dest/b.jww")));
+}
+
+// Names that are all empty (a first start) would erase every name of the selected drawings:
+// "変換" asks first; "いいえ" writes nothing and shows no confirmation. Keep-empty erases nothing
+// and asks nothing.
+TEST_F(Form1, ConvertAsksBeforeErasingEveryName) {
+  Put("ref/a.jww", SmallDrawing(600));
+  ListAndWait(Folder("ref"));
+  model.preFolder = Folder("ref");
+  model.BrowseForFolder1Accept(Folder("dest"));
+  int confirms = 0;
+  view.onConfirm = [&](const Text&, const Text&, const std::vector<TBatchItem>&) {
+    ++confirms;
+    return true;
+  };
+  const TConvertSettings empty;
+  const Text question = ProgramText(TTextId::ConvertErasesEveryName);
+
+  view.answers.push_back(false);
+  model.ButtonTClick({RowOf(u"a.jww")}, empty);
+  EXPECT_EQ(view.questions, std::vector<Text>{question});
+  EXPECT_FALSE(model.BatchRunning());
+  EXPECT_EQ(confirms, 0);
+  EXPECT_EQ(view.statuses.back(), u"変換を取り消しました。");
+  view.Drain();
+  EXPECT_TRUE(FolderEntries(root.NativeFile("dest")).empty());
+
+  view.answers.push_back(true);
+  model.ButtonTClick({RowOf(u"a.jww")}, empty);
+  ASSERT_TRUE(view.PumpUntil([&] { return view.batches == 1; }));
+  EXPECT_EQ(confirms, 1);
+  TJwwData written;
+  ASSERT_TRUE(written.FileIn(Folder("dest/a.jww")));
+  EXPECT_EQ(written.EntLgrp[0].aStrGLayName, u"");
+
+  model.NamePlan.KeepEmpty = true;
+  model.ButtonTClick({RowOf(u"a.jww")}, empty);
+  ASSERT_TRUE(view.PumpUntil([&] { return view.batches == 2; }));
+  EXPECT_EQ(view.questions.size(), 2u);
+  ASSERT_TRUE(written.FileIn(Folder("dest/a.jww")));
+  EXPECT_EQ(written.EntLgrp[0].aStrGLayName, u"G0") << "kept from the source";
 }
 
 // A folder of figure files, other files, a damaged drawing and names that must be cut: no

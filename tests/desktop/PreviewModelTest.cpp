@@ -70,6 +70,7 @@ TEST_F(PreviewFixture, DrawingShowsItsPictureAndOverview) {
   EXPECT_TRUE(groups[0].Empty());
   EXPECT_FALSE(groups[0].Changes);
   EXPECT_EQ(groups[0].NewName, groups[0].Name);
+  EXPECT_EQ(groups[0].NewCell(), u"") << "a name that stays leaves the cell blank";
 
   model.ClickGroup(1);
   const auto layers = model.LayerRows();
@@ -87,6 +88,10 @@ TEST_F(PreviewFixture, NewNamesFollowKeepEmptyAndTheRules) {
   ASSERT_TRUE(Settled());
   EXPECT_EQ(model.GroupRows()[1].NewName, u"");
   EXPECT_TRUE(model.GroupRows()[1].Changes);
+  // An erased name is shown as one, in the warning colour.
+  EXPECT_TRUE(model.GroupRows()[1].Erased);
+  EXPECT_EQ(model.GroupRows()[1].NewCell(), u"（消去）");
+  EXPECT_EQ(model.GroupRows()[1].NewCell(TLanguage::English), u"(erased)");
 
   TNamePlan plan;
   plan.KeepEmpty = true;
@@ -97,6 +102,8 @@ TEST_F(PreviewFixture, NewNamesFollowKeepEmptyAndTheRules) {
   ASSERT_EQ(model.State(), TPreviewState::Shown);
   EXPECT_EQ(model.GroupRows()[1].Name, u"G1");
   EXPECT_EQ(model.GroupRows()[1].NewName, u"Z1") << "kept, then renamed by the rule";
+  EXPECT_FALSE(model.GroupRows()[1].Erased);
+  EXPECT_EQ(model.GroupRows()[1].NewCell(), u"Z1");
   EXPECT_TRUE(model.GroupRows()[1].Changes);
 }
 

@@ -381,6 +381,7 @@ TEST_F(GuiTest, CancelDuringABatchStopsAfterTheCurrentFile) {
   pickerAnswer = Q(Folder("dest"));
   QTest::mouseClick(form->Button1, Qt::LeftButton);
 
+  session->Settings.GroupNames[0] = u"平面図";  // names to write: no question first
   SelectRows(form->ListView1, {"a.jww", "c.jww", "d.jww", "e.jww"});
   QTest::mouseClick(form->ButtonT, Qt::LeftButton);
   EXPECT_EQ(Status(), QStringLiteral("変換を開始しています（選択したファイル数：4）…"));
@@ -519,8 +520,12 @@ TEST_F(GuiTest, FoldersWhoseNamesAreNotUtf8ListAndConvert) {
   pickerAnswer = Q(Folder("dest"));
   QTest::mouseClick(form->Button1, Qt::LeftButton);
   SelectRows(form->ListView1, {"a.jww"});
+  // The settings of a first start name nothing: erasing every name is asked first.
+  answers.push_back(QMessageBox::Yes);
   QTest::mouseClick(form->ButtonT, Qt::LeftButton);
   WaitIdle();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().Text, Q(ProgramText(TTextId::ConvertErasesEveryName)));
   EXPECT_EQ(Status(), QStringLiteral("1個のファイルを変換しました。"));
   EXPECT_TRUE(NativeExists(Native("dest/a.jww")));
 }

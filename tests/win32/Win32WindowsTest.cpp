@@ -482,6 +482,7 @@ TEST_F(Win32Test, CancelDuringABatchFinishesTheCurrentFileAndLeavesTheRest) {
   const TBytes drawing = CorpusAvailable() ? ReadFileBytes(CorpusFile("sample.jww")) : SmallDrawing(700);
   for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/d" + std::to_string(1000 + i) + ".jww"), drawing);
   Open();
+  session->Settings.GroupNames[15] = u"G15";  // names to write: no question before the batch
   int before = listings;
   form->Tree().SetSelectFolder(Folder("ref"));
   WaitListing(before);
@@ -691,6 +692,7 @@ TEST_F(Win32Test, TheSessionsEndStopsABatchWithoutAskingAndSaves) {
   const TBytes drawing = CorpusAvailable() ? ReadFileBytes(CorpusFile("sample.jww")) : SmallDrawing(700);
   for (int i = 0; i < kFiles; ++i) WriteFileBytes(Native("ref/d" + std::to_string(1000 + i) + ".jww"), drawing);
   Open();
+  session->Settings.GroupNames[15] = u"G15";  // names to write: no question before the batch
   const int before = listings;
   form->Tree().SetSelectFolder(Folder("ref"));
   WaitListing(before);
