@@ -358,7 +358,7 @@ struct TPairs {
   double Highest() const { return Ratios.empty() ? -1 : *std::max_element(Ratios.begin(), Ratios.end()); }
 };
 
-std::string LoadAverage();
+using bench::LoadAverage;
 
 TPairs AlternatingPairs(int pairs, const std::function<void()>& prepare, const std::function<void()>& a,
                         const std::function<void()>& b) {
@@ -434,14 +434,6 @@ std::string ReadFirstLine(const char* path, const char* key = nullptr) {
   return {};
 }
 
-std::string LoadAverage() {
-  std::string s = ReadFirstLine("/proc/loadavg");
-  std::istringstream in(s);
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
 std::string Now() {
   const std::time_t t = std::time(nullptr);
   char text[64];
@@ -451,23 +443,65 @@ std::string Now() {
 
 std::string Mark(bool ok) { return ok ? "yes" : "**no**"; }
 
-}  // namespace
+// ---------------------------------------------------------------- the run
 
-int main(int argc, char** argv) {
-  // Child mode: one conversion in a fresh process, so that its peak memory is its own.
-  // It reports the peak of its own memory map (VmHWM), which, unlike the rusage of a
-  // spawned child, never includes the parent's memory at the time of the spawn.
-  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--convert-one") {
-    const bool ok = ConvertOne(argv[2], argv[3], argv[4]);
-    if (argc == 6) {
-      const std::string peak = ReadFirstLine("/proc/self/status", "VmHWM:");
-      std::ofstream(argv[5]) << (peak.empty() ? 0 : std::atol(peak.c_str() + 6)) << "\n";
-    }
-    return ok ? 0 : 1;
+struct TConversionPairs {
+  const TDrawing* Drawing;
+  std::uint64_t Size;
+  TPairs Pairs;
+};
+
+struct TMemory {
+  std::string Label;
+  std::uint64_t Size = 0;
+  long PeakKb = 0;
+  bool Ok = false;
+};
+
+// What the measured sections share: the drawings and folders, and the figures as they come.
+// The registered benchmarks refer to it until they have run.
+struct TRun {
+  TOptions O;
+  fs::path Out, Work;
+  std::vector<TDrawing> Drawings;
+  std::string LoadBefore, LoadAfter;
+  std::vector<fs::path> ListFiles;
+  fs::path Batch;
+  std::vector<fs::path> BatchFiles;
+  // Every batch run writes into a folder of its own below BatchOutAll (see RegisterBatches).
+  fs::path BatchOutAll, BatchOut;
+  int BatchRun = 0;
+  TCollector Collector;
+  std::vector<TConversionPairs> ConversionPairs;
+  TPairs ListingPairs;
+  std::size_t ListedRows = 0;
+  std::vector<TMemory> Memory;
+  long IdleKb = 0;
+
+  double Sec(const std::string& name) const { return Find(Collector.Seconds, name); }
+  double Cpu(const std::string& name) const { return Find(Collector.CpuSeconds, name); }
+
+ private:
+  static double Find(const std::map<std::string, double>& figures, const std::string& name) {
+    const auto it = figures.find(name);
+    return it == figures.end() ? -1.0 : it->second;
   }
+};
 
-  TOptions o;
-  std::vector<char*> rest{argv[0]};
+// Child mode: one conversion in a fresh process, so that its peak memory is its own.
+// It reports the peak of its own memory map (VmHWM), which, unlike the rusage of a
+// spawned child, never includes the parent's memory at the time of the spawn.
+int ConvertOneChild(int argc, char** argv) {
+  const bool ok = ConvertOne(argv[2], argv[3], argv[4]);
+  if (argc == 6) {
+    const std::string peak = ReadFirstLine("/proc/self/status", "VmHWM:");
+    std::ofstream(argv[5]) << (peak.empty() ? 0 : std::atol(peak.c_str() + 6)) << "\n";
+  }
+  return ok ? 0 : 1;
+}
+
+// The program's own options into `o`; the rest, for Google Benchmark, into `rest`.
+void ParseOptions(int argc, char** argv, TOptions& o, std::vector<char*>& rest) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -490,27 +524,15 @@ int main(int argc, char** argv) {
     else if (arg == "--prepare-only") o.PrepareOnly = true;
     else rest.push_back(argv[i]);
   }
-  if (o.Data.empty()) {
-    std::fprintf(stderr, "Usage: veltrano-bench --data DIR [--results FILE] [--cli PATH] [sizes] [benchmark flags]\n");
-    return 2;
-  }
-  if (!o.Cli.empty() && !fs::exists(o.Cli)) o.Cli.clear();
-  o.Data = fs::absolute(o.Data);
-  const std::string loadBefore = LoadAverage();
-  PrepareData(o);
-  if (o.PrepareOnly) return 0;
+}
 
-  const fs::path out = o.Data / "out";
-  const fs::path work = o.Data / "work";
-  FreshFolder(out);
-  FreshFolder(work);
-  const auto drawings = DrawingsOf(o);
-
-  // ---- load + save against copy, per drawing
-  for (const TDrawing& d : drawings) {
+// ---- load + save against copy, per drawing
+void RegisterConversions(const TRun& run) {
+  const fs::path work = run.Work;
+  for (const TDrawing& d : run.Drawings) {
     if (!d.Timed) continue;
-    const fs::path src = o.Data / d.Name;
-    const fs::path dst = out / d.Name;
+    const fs::path src = run.O.Data / d.Name;
+    const fs::path dst = run.Out / d.Name;
     const bool big = fs::file_size(src) > (64ull << 20);
     auto limit = [&](benchmark::internal::Benchmark* b) {
       b->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -527,9 +549,26 @@ int main(int argc, char** argv) {
       for (auto _ : st) CopyPlain(src, dst);
     }));
   }
+}
 
-  // ---- listing a folder: header and memo against the first 16 KB
-  const auto listFiles = FilesOf(o.Data / "list");
+// The first 16 KB of each file, opened and closed: the least a listing could do. False when
+// a file did not open.
+bool ReadHeads(const std::vector<fs::path>& files, std::size_t& total) {
+  std::vector<std::uint8_t> buffer(kHeadBytes);
+  bool opened = true;
+  total = 0;
+  for (const auto& f : files) {
+    const long got = bench::ReadHead(f.c_str(), buffer.data(), buffer.size());
+    if (got < 0) opened = false;
+    else total += static_cast<std::size_t>(got);
+  }
+  return opened;
+}
+
+// ---- listing a folder: header and memo against the first 16 KB
+void RegisterListing(TRun& run) {
+  run.ListFiles = FilesOf(run.O.Data / "list");
+  const std::vector<fs::path>& listFiles = run.ListFiles;
   benchmark::RegisterBenchmark("list/FileHeaderIn", [&](benchmark::State& st) {
     auto jww = std::make_unique<TJwwData>();
     for (auto _ : st) {
@@ -542,190 +581,155 @@ int main(int argc, char** argv) {
     }
   })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
   benchmark::RegisterBenchmark("list/read16K", [&](benchmark::State& st) {
-    std::vector<std::uint8_t> buffer(kHeadBytes);
     for (auto _ : st) {
       std::size_t total = 0;
-      for (const auto& f : listFiles) {
-        const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) st.SkipWithError("cannot open");
-        for (std::size_t done = 0; done < buffer.size();) {
-          const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
-          if (got <= 0) break;
-          done += static_cast<std::size_t>(got);
-          total += static_cast<std::size_t>(got);
-        }
-        ::close(fd);
-      }
+      if (!ReadHeads(listFiles, total)) st.SkipWithError("cannot open");
       benchmark::DoNotOptimize(total);
     }
   })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+}
 
-  // ---- a batch of small drawings with one and two workers, against cp of the folder
-  const fs::path batch = o.Data / "batch";
-  const auto batchFiles = FilesOf(batch);
+// One run of a batch, timed by hand: `prepare` before it is not part of the figure.
+void TimedRun(benchmark::State& st, const std::function<bool()>& prepare, const std::function<bool()>& run) {
+  for (auto _ : st) {
+    if (!prepare()) st.SkipWithError("prepare failed");
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = run();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!ok) st.SkipWithError("run failed");
+    st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+}
+
+// The batch of `files` with `jobs` workers, through the command-line program when there is
+// one, else through the library.
+bool ConvertBatchOnce(const TRun& run, int jobs) {
+  if (!run.O.Cli.empty()) {
+    std::vector<std::string> args{run.O.Cli, "convert", "-d", run.BatchOut.string(), "-j", std::to_string(jobs)};
+    for (const auto& f : run.BatchFiles) args.push_back(f.string());
+    return Run(args) == 0;
+  }
+  struct TQuiet : IConvertWindow {
+    void ShowMessage(const Text&) override {}
+    void SetStatusText(const Text&) override {}
+    void FocusDestinationButton() override {}
+  } window;
+  TConvertSettings settings;
+  std::vector<TBatchItem> items;
+  for (const auto& f : run.BatchFiles) items.push_back({T(f), T(f.filename())});
+  TBatchOptions options;
+  options.Jobs = jobs;
+  const auto report = ConvertBatch(window, settings, T(run.Work), {T(run.Batch)}, T(run.BatchOut), items, options);
+  return report.FailedCount() == 0 && report.Converted == static_cast<int>(items.size());
+}
+
+// ---- a batch of small drawings with one and two workers, against cp of the folder
+void RegisterBatches(TRun& run) {
+  run.Batch = run.O.Data / "batch";
+  run.BatchFiles = FilesOf(run.Batch);
   // Every run writes into a folder of its own, and the folders go only after the last run:
   // ext4 passes over the inodes freed in the last half minute when it allocates new ones,
   // so deleting the previous run's 2,000 files just before a run would slow down the
   // creation of its files, and more so the more files it had already made.
-  const fs::path batchOutAll = o.Data / "batch-out";
-  fs::path batchOut;
-  int batchRun = 0;
-  const fs::path settingsFile = o.Data / "bench-settings.ini";
-  auto timedRun = [](benchmark::State& st, const std::function<bool()>& prepare, const std::function<bool()>& run) {
-    for (auto _ : st) {
-      if (!prepare()) st.SkipWithError("prepare failed");
-      const auto t0 = std::chrono::steady_clock::now();
-      const bool ok = run();
-      const auto t1 = std::chrono::steady_clock::now();
-      if (!ok) st.SkipWithError("run failed");
-      st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-  };
+  run.BatchOutAll = run.O.Data / "batch-out";
   // Each run starts with the disk at rest: what earlier runs (and the large drawings before
-  // them) left to write back would otherwise slow down the flushes of this one.
-  auto freshOut = [&] {
+  // them) left to write back would otherwise slow down the flushes of this one. The copy
+  // makes its folder itself.
+  auto nextOut = [&run](bool make) {
     SettleFileSystem();
-    batchOut = batchOutAll / std::to_string(++batchRun);
-    fs::create_directories(batchOut);
+    run.BatchOut = run.BatchOutAll / std::to_string(++run.BatchRun);
+    fs::create_directories(make ? run.BatchOut : run.BatchOutAll);
     ::sync();
     return true;
   };
-  const std::string batchKind = o.Cli.empty() ? "ConvertBatch" : "veltrano-cli";
   for (int jobs : {1, 2}) {
-    benchmark::RegisterBenchmark(("batch/j" + std::to_string(jobs)).c_str(), [&, jobs](benchmark::State& st) {
-      timedRun(st, freshOut, [&] {
-        if (!o.Cli.empty()) {
-          std::vector<std::string> args{o.Cli, "convert", "-d", batchOut.string(), "-j", std::to_string(jobs)};
-          for (const auto& f : batchFiles) args.push_back(f.string());
-          return Run(args) == 0;
-        }
-        // Without the command-line program, the same batch through the library.
-        struct TQuiet : IConvertWindow {
-          void ShowMessage(const Text&) override {}
-          void SetStatusText(const Text&) override {}
-          void FocusDestinationButton() override {}
-        } window;
-        TConvertSettings settings;
-        std::vector<TBatchItem> items;
-        for (const auto& f : batchFiles) items.push_back({T(f), T(f.filename())});
-        TBatchOptions options;
-        options.Jobs = jobs;
-        const auto report = ConvertBatch(window, settings, T(work), {T(batch)}, T(batchOut), items, options);
-        return report.FailedCount() == 0 && report.Converted == static_cast<int>(items.size());
-      });
+    benchmark::RegisterBenchmark(("batch/j" + std::to_string(jobs)).c_str(), [&run, nextOut, jobs](benchmark::State& st) {
+      TimedRun(st, [&] { return nextOut(true); }, [&] { return ConvertBatchOnce(run, jobs); });
     })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
   }
-  benchmark::RegisterBenchmark("batch/cp", [&](benchmark::State& st) {
-    timedRun(st, [&] {
-               SettleFileSystem();
-               batchOut = batchOutAll / std::to_string(++batchRun);
-               fs::create_directories(batchOutAll);
-               ::sync();
-               return true;
-             },
-             [&] { return Run({"/bin/cp", "-r", batch.string(), batchOut.string()}) == 0; });
+  benchmark::RegisterBenchmark("batch/cp", [&run, nextOut](benchmark::State& st) {
+    TimedRun(st, [&] { return nextOut(false); },
+             [&] { return Run({"/bin/cp", "-r", run.Batch.string(), run.BatchOut.string()}) == 0; });
   })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+}
 
-  int bargc = static_cast<int>(rest.size());
-  benchmark::Initialize(&bargc, rest.data());
-  TCollector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-
-  // ---- the large drawings in alternating pairs: conversion against the durable copy
-  struct TConversionPairs {
-    const TDrawing* Drawing;
-    std::uint64_t Size;
-    TPairs Pairs;
-  };
-  std::vector<TConversionPairs> conversionPairs;
-  for (const TDrawing& d : drawings) {
+// ---- the large drawings in alternating pairs: conversion against the durable copy
+void MeasureConversionPairs(TRun& run) {
+  for (const TDrawing& d : run.Drawings) {
     if (d.Name != "jww700-plan.jww" && d.Name != "jww700-big.jww" && d.Name != "jwc-big.jwc") continue;
-    const fs::path src = o.Data / d.Name;
-    const fs::path dst = out / d.Name;
+    const fs::path src = run.O.Data / d.Name;
+    const fs::path dst = run.Out / d.Name;
     std::fprintf(stderr, "Alternating pairs: %s ...\n", d.Name.c_str());
-    conversionPairs.push_back({&d, fs::file_size(src),
-                               AlternatingPairs(
-                                   o.Pairs, [&] { fs::remove(dst); },
-                                   [&] {
-                                     if (!ConvertOne(src, dst, work)) throw std::runtime_error("conversion failed");
-                                   },
-                                   [&] { CopyDurable(src, dst); })});
+    run.ConversionPairs.push_back({&d, fs::file_size(src),
+                                   AlternatingPairs(
+                                       run.O.Pairs, [&] { fs::remove(dst); },
+                                       [&] {
+                                         if (!ConvertOne(src, dst, run.Work)) throw std::runtime_error("conversion failed");
+                                       },
+                                       [&] { CopyDurable(src, dst); })});
     fs::remove(dst);
   }
+}
 
-  // ---- the listing of the folder in alternating pairs: as `veltrano-cli list` makes it,
-  // against opening each file, reading its first 16 KB and closing it
+// ---- the listing of the folder in alternating pairs: as `veltrano-cli list` makes it,
+// against opening each file, reading its first 16 KB and closing it
+void MeasureListingPairs(TRun& run) {
   std::fprintf(stderr, "Alternating pairs: listing ...\n");
-  const Text listFolder = T(o.Data / "list");
-  std::size_t listedRows = 0;
-  std::optional<bench::TOneProcessor> oneProcessor(std::in_place);
-  const TPairs listingPairs = AlternatingPairs(
-      std::max(o.Pairs, 7), [] {},
+  const Text listFolder = T(run.O.Data / "list");
+  const bench::TOneProcessor oneProcessor;
+  run.ListingPairs = AlternatingPairs(
+      std::max(run.O.Pairs, 7), [] {},
       [&] {
         const auto rows = ListFileRows(listFolder, 0);
         if (!rows) throw std::runtime_error("listing: no folder");
-        listedRows = rows->size();
+        run.ListedRows = rows->size();
         std::size_t versions = 0;
         for (const auto& row : *rows) versions += row.Version.empty() ? 0 : 1;
-        if (versions != listFiles.size()) throw std::runtime_error("listing: a drawing without its version");
+        if (versions != run.ListFiles.size()) throw std::runtime_error("listing: a drawing without its version");
       },
       [&] {
-        std::vector<std::uint8_t> buffer(kHeadBytes);
         std::size_t total = 0;
-        for (const auto& f : listFiles) {
-          const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-          if (fd < 0) throw std::runtime_error("cannot open " + f.string());
-          for (std::size_t done = 0; done < buffer.size();) {
-            const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-            total += static_cast<std::size_t>(got);
-          }
-          ::close(fd);
-        }
+        if (!ReadHeads(run.ListFiles, total)) throw std::runtime_error("cannot open a file of the listing");
         benchmark::DoNotOptimize(total);
       });
-  oneProcessor.reset();
+}
 
-  // ---- peak memory of single conversions, each in a fresh process
-  struct TMemory {
-    std::string Label;
-    std::uint64_t Size = 0;
-    long PeakKb = 0;
-    bool Ok = false;
-  };
-  std::vector<TMemory> memory;
-  for (const TDrawing& d : drawings) {
-    if (!o.Memory) break;
+// ---- peak memory of single conversions, each in a fresh process
+void MeasurePeakMemory(TRun& run) {
+  for (const TDrawing& d : run.Drawings) {
+    if (!run.O.Memory) break;
     if (d.Name != "jww700-big.jww" && d.Name != "jww700-plan.jww" && d.Name != "jwc-big.jwc" &&
         d.Name.find("image") == std::string::npos)
       continue;
     TMemory m;
     m.Label = d.Label;
-    const fs::path src = o.Data / d.Name;
+    const fs::path src = run.O.Data / d.Name;
     m.Size = fs::file_size(src);
-    m.PeakKb = PeakOfConversion(src, out / d.Name, work, m.Ok);
-    memory.push_back(m);
-    fs::remove(out / d.Name);
+    m.PeakKb = PeakOfConversion(src, run.Out / d.Name, run.Work, m.Ok);
+    run.Memory.push_back(m);
+    fs::remove(run.Out / d.Name);
   }
   bool none = false;
-  const long idleKb = PeakOfConversion("/nonexistent.jww", out / "none.jww", work, none);
-  const std::string loadAfter = LoadAverage();
+  run.IdleKb = PeakOfConversion("/nonexistent.jww", run.Out / "none.jww", run.Work, none);
+}
 
-  fs::remove_all(out);
-  fs::remove_all(work);
-  fs::remove_all(batchOutAll);
+// ---------------------------------------------------------------- the table
 
-  // ---- the table
-  auto sec = [&](const std::string& name) {
-    const auto it = collector.Seconds.find(name);
-    return it == collector.Seconds.end() ? -1.0 : it->second;
-  };
-  auto cpu = [&](const std::string& name) {
-    const auto it = collector.CpuSeconds.find(name);
-    return it == collector.CpuSeconds.end() ? -1.0 : it->second;
-  };
-  std::ostringstream md;
+// The figures the targets are judged by, gathered as the sections are written.
+struct TTargetFigures {
+  std::map<std::string, double> Ratio;  // load + save over the durable copy, by drawing
+  double PerMbDiff = 0, CpuPerMbDiff = 0, CopyPerMbDiff = 0;  // small against large JWW, in %
+  double PlanRatio = -1;
+  double List = 0, Head = 0;
+  double J1 = 0, J2 = 0;
+  double BigJwwMem = 0, PlanMem = 0, ImageSmallKb = 0, ImageBigKb = 0;
+};
+
+double Wall(const TCost& c) { return c.Wall; }
+double User(const TCost& c) { return c.User; }
+double System(const TCost& c) { return c.System; }
+
+void WriteMachine(std::ostringstream& md, const TRun& run) {
   md << "# Benchmark results\n\n";
   md << "Written by `make bench` (bench/BenchMain.cpp). Release build; drawings made by the synthetic generator\n"
         "(bench/SyntheticDrawings.cpp) through the program's own writers; files in the page cache. Each figure\n"
@@ -737,10 +741,12 @@ int main(int argc, char** argv) {
      << (cpuModel.empty() ? "" : " (" + cpuModel.substr(cpuModel.find(':') + 2) + ")") << ", "
      << bench::FormatBytes(std::strtoull(ReadFirstLine("/proc/meminfo", "MemTotal").substr(9).c_str(), nullptr, 10) << 10)
      << " memory\n";
-  md << "- Load average (1, 5, 15 min): " << loadBefore << " before, " << loadAfter
+  md << "- Load average (1, 5, 15 min): " << run.LoadBefore << " before, " << run.LoadAfter
      << " after (the machine is shared; figures above 2 mean other work ran alongside)\n";
-  md << "- Data folder: " << o.Data.string() << "\n\n";
+  md << "- Data folder: " << run.O.Data.string() << "\n\n";
+}
 
+void WriteLoadSave(std::ostringstream& md, const TRun& run, TTargetFigures& t) {
   md << "## Load + save against copying the same file\n\n";
   md << "`FileIn` + `FileOut` (with the bound images copied out into the work folder and back, then\n"
         "freed) against two copies of the same file with the same 256 KB buffer: *durable* writes a\n"
@@ -751,27 +757,29 @@ int main(int argc, char** argv) {
         "other work on the machine are not in it).\n\n";
   md << "| drawing | size | load + save | durable copy | ratio | plain copy | ratio | per MB | processor time per MB |\n";
   md << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-  std::map<std::string, double> perMb, cpuPerMb, copyPerMb, ratio;
-  for (const TDrawing& d : drawings) {
+  std::map<std::string, double> perMb, cpuPerMb, copyPerMb;
+  for (const TDrawing& d : run.Drawings) {
     if (!d.Timed) continue;
-    const std::uint64_t size = fs::file_size(o.Data / d.Name);
-    const double c = sec("convert/" + d.Name), k = sec("copy/" + d.Name), p = sec("copyplain/" + d.Name);
+    const std::uint64_t size = fs::file_size(run.O.Data / d.Name);
+    const double c = run.Sec("convert/" + d.Name), k = run.Sec("copy/" + d.Name), p = run.Sec("copyplain/" + d.Name);
     const double mb = static_cast<double>(size) / (1 << 20);
     perMb[d.Name] = c / mb;
-    cpuPerMb[d.Name] = cpu("convert/" + d.Name) / mb;
+    cpuPerMb[d.Name] = run.Cpu("convert/" + d.Name) / mb;
     copyPerMb[d.Name] = k / mb;
-    ratio[d.Name] = c / k;
+    t.Ratio[d.Name] = c / k;
     md << "| " << d.Label << " | " << bench::FormatBytes(size) << " | " << FormatSeconds(c) << " | " << FormatSeconds(k)
        << " | " << Fixed(c / k, 2) << " | " << FormatSeconds(p) << " | " << Fixed(c / p, 2) << " | "
        << FormatSeconds(c / mb) << " | " << FormatSeconds(cpuPerMb[d.Name]) << " |\n";
   }
   auto difference = [](double a, double b) { return std::abs(a / b - 1.0) * 100.0; };
-  const double perMbDiff = difference(perMb["jww700-big.jww"], perMb["jww700-small.jww"]);
-  const double cpuPerMbDiff = difference(cpuPerMb["jww700-big.jww"], cpuPerMb["jww700-small.jww"]);
-  const double copyPerMbDiff = difference(copyPerMb["jww700-big.jww"], copyPerMb["jww700-small.jww"]);
+  t.PerMbDiff = difference(perMb["jww700-big.jww"], perMb["jww700-small.jww"]);
+  t.CpuPerMbDiff = difference(cpuPerMb["jww700-big.jww"], cpuPerMb["jww700-small.jww"]);
+  t.CopyPerMbDiff = difference(copyPerMb["jww700-big.jww"], copyPerMb["jww700-small.jww"]);
+}
 
+void WriteConversionPairs(std::ostringstream& md, const TRun& run, TTargetFigures& t) {
   md << "\n## Conversion against the durable copy, in alternating pairs\n\n";
-  md << "The same two operations as above, run " << o.Pairs
+  md << "The same two operations as above, run " << run.O.Pairs
      << " times each, one after the other, the first of each pair taking turns; before\n"
         "each run the destination is removed. The ratio is the median of the pairs' ratios (lowest and highest\n"
         "beside it); times are medians. Processor time is that of the converting thread, user and system apart,\n"
@@ -779,126 +787,185 @@ int main(int argc, char** argv) {
   md << "| drawing | size | load + save | durable copy | ratio | range | user / MB | system / MB | copy: user / MB | "
         "system / MB | load average before, after |\n";
   md << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
-  double planRatio = -1;
-  for (const auto& c : conversionPairs) {
+  for (const auto& c : run.ConversionPairs) {
     const double mb = static_cast<double>(c.Size) / (1 << 20);
     const TPairs& p = c.Pairs;
-    auto wall = [](const TCost& x) { return x.Wall; };
-    auto user = [](const TCost& x) { return x.User; };
-    auto system = [](const TCost& x) { return x.System; };
-    md << "| " << c.Drawing->Label << " | " << bench::FormatBytes(c.Size) << " | " << FormatSeconds(p.MedianOf(p.A, wall))
-       << " | " << FormatSeconds(p.MedianOf(p.B, wall)) << " | " << Fixed(p.Ratio(), 2) << " | " << Fixed(p.Lowest(), 2)
-       << "–" << Fixed(p.Highest(), 2) << " | " << FormatSeconds(p.MedianOf(p.A, user) / mb) << " | "
-       << FormatSeconds(p.MedianOf(p.A, system) / mb) << " | " << FormatSeconds(p.MedianOf(p.B, user) / mb) << " | "
-       << FormatSeconds(p.MedianOf(p.B, system) / mb) << " | " << p.LoadBefore << "; " << p.LoadAfter << " |\n";
-    if (c.Drawing->Name == "jww700-plan.jww") planRatio = p.Ratio();
+    md << "| " << c.Drawing->Label << " | " << bench::FormatBytes(c.Size) << " | " << FormatSeconds(p.MedianOf(p.A, Wall))
+       << " | " << FormatSeconds(p.MedianOf(p.B, Wall)) << " | " << Fixed(p.Ratio(), 2) << " | " << Fixed(p.Lowest(), 2)
+       << "–" << Fixed(p.Highest(), 2) << " | " << FormatSeconds(p.MedianOf(p.A, User) / mb) << " | "
+       << FormatSeconds(p.MedianOf(p.A, System) / mb) << " | " << FormatSeconds(p.MedianOf(p.B, User) / mb) << " | "
+       << FormatSeconds(p.MedianOf(p.B, System) / mb) << " | " << p.LoadBefore << "; " << p.LoadAfter << " |\n";
+    if (c.Drawing->Name == "jww700-plan.jww") t.PlanRatio = p.Ratio();
   }
-  for (const auto& c : conversionPairs) {
+  for (const auto& c : run.ConversionPairs) {
     if (c.Drawing->Name != "jww700-plan.jww") continue;
     md << "\nThe plan drawing's pairs (load + save / durable copy, wall-clock):";
     for (std::size_t i = 0; i < c.Pairs.A.size(); ++i)
       md << (i ? "," : "") << " " << FormatSeconds(c.Pairs.A[i].Wall) << " / " << FormatSeconds(c.Pairs.B[i].Wall);
     md << ".\n";
   }
+}
 
+void WriteListing(std::ostringstream& md, const TRun& run, TTargetFigures& t) {
+  const std::size_t files = run.ListFiles.size();
   md << "\n## Listing a folder\n\n";
-  const double list = sec("list/FileHeaderIn"), head = sec("list/read16K");
-  md << "| what | " << listFiles.size() << " drawings | per drawing |\n|---|---:|---:|\n";
-  md << "| `FileHeaderIn` (memo and version) | " << FormatSeconds(list) << " | " << FormatSeconds(list / listFiles.size())
+  t.List = run.Sec("list/FileHeaderIn");
+  t.Head = run.Sec("list/read16K");
+  md << "| what | " << files << " drawings | per drawing |\n|---|---:|---:|\n";
+  md << "| `FileHeaderIn` (memo and version) | " << FormatSeconds(t.List) << " | " << FormatSeconds(t.List / files)
      << " |\n";
-  md << "| open, read the first 16 KB, close | " << FormatSeconds(head) << " | " << FormatSeconds(head / listFiles.size())
+  md << "| open, read the first 16 KB, close | " << FormatSeconds(t.Head) << " | " << FormatSeconds(t.Head / files)
      << " |\n";
-  md << "| ratio | " << Fixed(list / head, 2) << " | |\n";
-  md << "| ratio of processor time | " << Fixed(cpu("list/FileHeaderIn") / cpu("list/read16K"), 2) << " | |\n";
-  {
-    const TPairs& p = listingPairs;
-    auto wall = [](const TCost& x) { return x.Wall; };
-    auto user = [](const TCost& x) { return x.User; };
-    auto system = [](const TCost& x) { return x.System; };
-    const double n = static_cast<double>(listFiles.size());
-    md << "\nThe whole listing as `veltrano-cli list` makes it (`ListFileRows`: the folder read, each file's\n"
-          "type, memo, date, size and version) against opening, reading the first 16 KB of and closing each\n"
-          "file, in " << p.Ratios.size() << " alternating pairs; medians (" << listedRows << " rows listed; load average "
-       << p.LoadBefore << " before, " << p.LoadAfter << " after). Both halves of every pair ran on one processor:\n"
-          "this machine's processors are not always equally fast, and a pair split over two measured that.\n\n";
-    md << "| what | " << listFiles.size() << " drawings | per drawing | user | system |\n|---|---:|---:|---:|---:|\n";
-    md << "| `ListFileRows` | " << FormatSeconds(p.MedianOf(p.A, wall)) << " | " << FormatSeconds(p.MedianOf(p.A, wall) / n)
-       << " | " << FormatSeconds(p.MedianOf(p.A, user)) << " | " << FormatSeconds(p.MedianOf(p.A, system)) << " |\n";
-    md << "| open, read the first 16 KB, close | " << FormatSeconds(p.MedianOf(p.B, wall)) << " | "
-       << FormatSeconds(p.MedianOf(p.B, wall) / n) << " | " << FormatSeconds(p.MedianOf(p.B, user)) << " | "
-       << FormatSeconds(p.MedianOf(p.B, system)) << " |\n";
-    md << "| ratio (median of the pairs; lowest–highest) | " << Fixed(p.Ratio(), 2) << " | " << Fixed(p.Lowest(), 2) << "–"
-       << Fixed(p.Highest(), 2) << " | | |\n";
-  }
+  md << "| ratio | " << Fixed(t.List / t.Head, 2) << " | |\n";
+  md << "| ratio of processor time | " << Fixed(run.Cpu("list/FileHeaderIn") / run.Cpu("list/read16K"), 2) << " | |\n";
+  const TPairs& p = run.ListingPairs;
+  const double n = static_cast<double>(files);
+  md << "\nThe whole listing as `veltrano-cli list` makes it (`ListFileRows`: the folder read, each file's\n"
+        "type, memo, date, size and version) against opening, reading the first 16 KB of and closing each\n"
+        "file, in " << p.Ratios.size() << " alternating pairs; medians (" << run.ListedRows << " rows listed; load average "
+     << p.LoadBefore << " before, " << p.LoadAfter << " after). Both halves of every pair ran on one processor:\n"
+        "this machine's processors are not always equally fast, and a pair split over two measured that.\n\n";
+  md << "| what | " << files << " drawings | per drawing | user | system |\n|---|---:|---:|---:|---:|\n";
+  md << "| `ListFileRows` | " << FormatSeconds(p.MedianOf(p.A, Wall)) << " | " << FormatSeconds(p.MedianOf(p.A, Wall) / n)
+     << " | " << FormatSeconds(p.MedianOf(p.A, User)) << " | " << FormatSeconds(p.MedianOf(p.A, System)) << " |\n";
+  md << "| open, read the first 16 KB, close | " << FormatSeconds(p.MedianOf(p.B, Wall)) << " | "
+     << FormatSeconds(p.MedianOf(p.B, Wall) / n) << " | " << FormatSeconds(p.MedianOf(p.B, User)) << " | "
+     << FormatSeconds(p.MedianOf(p.B, System)) << " |\n";
+  md << "| ratio (median of the pairs; lowest–highest) | " << Fixed(p.Ratio(), 2) << " | " << Fixed(p.Lowest(), 2) << "–"
+     << Fixed(p.Highest(), 2) << " | | |\n";
+}
 
-  md << "\n## Batch conversion of " << batchFiles.size() << " small drawings\n\n";
-  md << "Through " << (o.Cli.empty() ? "`ConvertBatch` of the library (the command-line program was not built)"
-                                     : "`veltrano-cli convert -d DEST -j N`")
+void WriteBatches(std::ostringstream& md, const TRun& run, TTargetFigures& t) {
+  const std::size_t files = run.BatchFiles.size();
+  md << "\n## Batch conversion of " << files << " small drawings\n\n";
+  md << "Through " << (run.O.Cli.empty() ? "`ConvertBatch` of the library (the command-line program was not built)"
+                                         : "`veltrano-cli convert -d DEST -j N`")
      << ";\neach file is flushed to disk as it is written. `cp -r` copies the folder. Every run writes into\n"
         "a new folder, after the data written so far has been flushed; before the first one the\n"
         "benchmark waits until the files deleted earlier have aged (see `SettleFileSystem`).\n\n";
-  const double j1 = sec("batch/j1"), j2 = sec("batch/j2"), cp = sec("batch/cp");
+  t.J1 = run.Sec("batch/j1");
+  t.J2 = run.Sec("batch/j2");
+  const double cp = run.Sec("batch/cp");
   md << "| what | time | per drawing |\n|---|---:|---:|\n";
-  md << "| `-j 1` | " << FormatSeconds(j1) << " | " << FormatSeconds(j1 / batchFiles.size()) << " |\n";
-  md << "| `-j 2` | " << FormatSeconds(j2) << " | " << FormatSeconds(j2 / batchFiles.size()) << " |\n";
-  md << "| `cp -r` | " << FormatSeconds(cp) << " | " << FormatSeconds(cp / batchFiles.size()) << " |\n";
-  md << "| speed-up of `-j 2` over `-j 1` | " << Fixed(j1 / j2, 2) << " | |\n";
-  md << "| `-j 1` against `cp -r` | " << Fixed(j1 / cp, 1) << " | |\n";
+  md << "| `-j 1` | " << FormatSeconds(t.J1) << " | " << FormatSeconds(t.J1 / files) << " |\n";
+  md << "| `-j 2` | " << FormatSeconds(t.J2) << " | " << FormatSeconds(t.J2 / files) << " |\n";
+  md << "| `cp -r` | " << FormatSeconds(cp) << " | " << FormatSeconds(cp / files) << " |\n";
+  md << "| speed-up of `-j 2` over `-j 1` | " << Fixed(t.J1 / t.J2, 2) << " | |\n";
+  md << "| `-j 1` against `cp -r` | " << Fixed(t.J1 / cp, 1) << " | |\n";
+}
 
+void WriteMemory(std::ostringstream& md, const TRun& run, TTargetFigures& t) {
   md << "\n## Peak memory of one conversion\n\n";
   md << "Maximum resident set of a fresh process that loads and saves one drawing (VmHWM); a process\n"
-        "that fails at once peaks at " << bench::FormatBytes(static_cast<std::uint64_t>(idleKb) << 10) << ".\n\n";
+        "that fails at once peaks at " << bench::FormatBytes(static_cast<std::uint64_t>(run.IdleKb) << 10) << ".\n\n";
   md << "| drawing | size | peak memory | peak / size |\n|---|---:|---:|---:|\n";
-  double bigJwwMem = 0, planMem = 0, imageSmallKb = 0, imageBigKb = 0;
-  for (const auto& m : memory) {
+  for (const auto& m : run.Memory) {
     const double r = static_cast<double>(m.PeakKb) * 1024.0 / static_cast<double>(m.Size);
     md << "| " << m.Label << (m.Ok ? "" : " (failed)") << " | " << bench::FormatBytes(m.Size) << " | "
        << bench::FormatBytes(static_cast<std::uint64_t>(m.PeakKb) << 10) << " | " << Fixed(r, 2) << " |\n";
-    if (m.Label == "JWW 7.00 (large)") bigJwwMem = r;
-    if (m.Label == "JWW 7.00, plan mix (large)") planMem = r;
-    if (m.Label.find("1 MB bound image") != std::string::npos) imageSmallKb = static_cast<double>(m.PeakKb);
-    if (m.Label.find("large bound image") != std::string::npos) imageBigKb = static_cast<double>(m.PeakKb);
+    if (m.Label == "JWW 7.00 (large)") t.BigJwwMem = r;
+    if (m.Label == "JWW 7.00, plan mix (large)") t.PlanMem = r;
+    if (m.Label.find("1 MB bound image") != std::string::npos) t.ImageSmallKb = static_cast<double>(m.PeakKb);
+    if (m.Label.find("large bound image") != std::string::npos) t.ImageBigKb = static_cast<double>(m.PeakKb);
   }
+}
 
+void WriteTargets(std::ostringstream& md, const TRun& run, TTargetFigures& t) {
   md << "\n## Targets\n\n| target | figure | met |\n|---|---:|---|\n";
-  md << "| load + save of the large JWW at most 3 × the durable copy | " << Fixed(ratio["jww700-big.jww"], 2) << " | "
-     << Mark(ratio["jww700-big.jww"] <= 3.0) << " |\n";
-  md << "| load + save of the large JWC at most 3 × the durable copy | " << Fixed(ratio["jwc-big.jwc"], 2) << " | "
-     << Mark(ratio["jwc-big.jwc"] <= 3.0) << " |\n";
+  md << "| load + save of the large JWW at most 3 × the durable copy | " << Fixed(t.Ratio["jww700-big.jww"], 2) << " | "
+     << Mark(t.Ratio["jww700-big.jww"] <= 3.0) << " |\n";
+  md << "| load + save of the large JWC at most 3 × the durable copy | " << Fixed(t.Ratio["jwc-big.jwc"], 2) << " | "
+     << Mark(t.Ratio["jwc-big.jwc"] <= 3.0) << " |\n";
   md << "| cost per MB of the small and the large JWW differs by less than 30 % (wall-clock; in processor time "
-     << Fixed(cpuPerMbDiff, 1) << " %; the durable copy's own differs by " << Fixed(copyPerMbDiff, 1) << " %) | "
-     << Fixed(perMbDiff, 1) << " % | " << Mark(perMbDiff < 30.0) << " |\n";
-  md << "| peak memory of the large JWW below 2.5 × its size | " << Fixed(bigJwwMem, 2) << " | "
-     << Mark(bigJwwMem > 0 && bigJwwMem < 2.5) << " |\n";
+     << Fixed(t.CpuPerMbDiff, 1) << " %; the durable copy's own differs by " << Fixed(t.CopyPerMbDiff, 1) << " %) | "
+     << Fixed(t.PerMbDiff, 1) << " % | " << Mark(t.PerMbDiff < 30.0) << " |\n";
+  md << "| peak memory of the large JWW below 2.5 × its size | " << Fixed(t.BigJwwMem, 2) << " | "
+     << Mark(t.BigJwwMem > 0 && t.BigJwwMem < 2.5) << " |\n";
   md << "| memory independent of the bound image's size (large against 1 MB image) | "
-     << Fixed(imageBigKb / std::max(1.0, imageSmallKb), 2) << " × | "
-     << Mark(imageBigKb > 0 && imageBigKb < imageSmallKb * 1.2 + 4096) << " |\n";
-  md << "| load + save of the plan drawing at most 2 × the durable copy (median of " << o.Pairs << " alternating pairs) | "
-     << Fixed(planRatio, 2) << " | " << Mark(planRatio > 0 && planRatio <= 2.0) << " |\n";
-  md << "| peak memory of the plan drawing at most 1.3 × its size | " << Fixed(planMem, 2) << " | "
-     << Mark(planMem > 0 && planMem <= 1.3) << " |\n";
-  md << "| listing at most 4 × reading the first 16 KB | " << Fixed(list / head, 2) << " | " << Mark(list / head <= 4.0)
+     << Fixed(t.ImageBigKb / std::max(1.0, t.ImageSmallKb), 2) << " × | "
+     << Mark(t.ImageBigKb > 0 && t.ImageBigKb < t.ImageSmallKb * 1.2 + 4096) << " |\n";
+  md << "| load + save of the plan drawing at most 2 × the durable copy (median of " << run.O.Pairs
+     << " alternating pairs) | " << Fixed(t.PlanRatio, 2) << " | " << Mark(t.PlanRatio > 0 && t.PlanRatio <= 2.0)
      << " |\n";
+  md << "| peak memory of the plan drawing at most 1.3 × its size | " << Fixed(t.PlanMem, 2) << " | "
+     << Mark(t.PlanMem > 0 && t.PlanMem <= 1.3) << " |\n";
+  md << "| listing at most 4 × reading the first 16 KB | " << Fixed(t.List / t.Head, 2) << " | "
+     << Mark(t.List / t.Head <= 4.0) << " |\n";
+  const TPairs& listing = run.ListingPairs;
   md << "| listing (`ListFileRows`) at most 1.5 × reading the first 16 KB (median of alternating pairs) | "
-     << Fixed(listingPairs.Ratio(), 2) << " | " << Mark(listingPairs.Ratio() > 0 && listingPairs.Ratio() <= 1.5) << " |\n";
-  md << "| `-j 2` at least 1.6 × as fast as `-j 1` | " << Fixed(j1 / j2, 2) << " | " << Mark(j1 / j2 >= 1.6) << " |\n";
+     << Fixed(listing.Ratio(), 2) << " | " << Mark(listing.Ratio() > 0 && listing.Ratio() <= 1.5) << " |\n";
+  md << "| `-j 2` at least 1.6 × as fast as `-j 1` | " << Fixed(t.J1 / t.J2, 2) << " | " << Mark(t.J1 / t.J2 >= 1.6)
+     << " |\n";
+}
 
-  std::fputs(md.str().c_str(), stdout);
-  if (!o.Results.empty()) {
-    // The notes written by hand at the end of the file (from a "## Notes" heading on) stay.
-    std::string notes;
-    {
-      std::ifstream old(o.Results);
-      const std::string previous((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-      const auto at = previous.find("\n## Notes");
-      if (at != std::string::npos) notes = previous.substr(at);
-    }
-    std::ofstream file(o.Results);
-    file << md.str() << notes;
-    if (!file) {
-      std::fprintf(stderr, "veltrano-bench: cannot write %s\n", o.Results.c_str());
-      return 1;
-    }
+std::string ResultsTable(const TRun& run) {
+  std::ostringstream md;
+  TTargetFigures targets;
+  WriteMachine(md, run);
+  WriteLoadSave(md, run, targets);
+  WriteConversionPairs(md, run, targets);
+  WriteListing(md, run, targets);
+  WriteBatches(md, run, targets);
+  WriteMemory(md, run, targets);
+  WriteTargets(md, run, targets);
+  return md.str();
+}
+
+// The table into the results file; the notes written by hand at the end of the file (from a
+// "## Notes" heading on) stay.
+bool SaveResults(const fs::path& results, const std::string& table) {
+  const std::string notes = bench::ResultsTail(results, "## Notes");
+  std::ofstream file(results);
+  file << table << notes;
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--convert-one") return ConvertOneChild(argc, argv);
+
+  TRun run;
+  TOptions& o = run.O;
+  std::vector<char*> rest{argv[0]};
+  ParseOptions(argc, argv, o, rest);
+  if (o.Data.empty()) {
+    std::fprintf(stderr, "Usage: veltrano-bench --data DIR [--results FILE] [--cli PATH] [sizes] [benchmark flags]\n");
+    return 2;
+  }
+  if (!o.Cli.empty() && !fs::exists(o.Cli)) o.Cli.clear();
+  o.Data = fs::absolute(o.Data);
+  run.LoadBefore = LoadAverage();
+  PrepareData(o);
+  if (o.PrepareOnly) return 0;
+
+  run.Out = o.Data / "out";
+  run.Work = o.Data / "work";
+  FreshFolder(run.Out);
+  FreshFolder(run.Work);
+  run.Drawings = DrawingsOf(o);
+
+  RegisterConversions(run);
+  RegisterListing(run);
+  RegisterBatches(run);
+  int bargc = static_cast<int>(rest.size());
+  benchmark::Initialize(&bargc, rest.data());
+  benchmark::RunSpecifiedBenchmarks(&run.Collector);
+
+  MeasureConversionPairs(run);
+  MeasureListingPairs(run);
+  MeasurePeakMemory(run);
+  run.LoadAfter = LoadAverage();
+
+  fs::remove_all(run.Out);
+  fs::remove_all(run.Work);
+  fs::remove_all(run.BatchOutAll);
+
+  const std::string table = ResultsTable(run);
+  std::fputs(table.c_str(), stdout);
+  if (!o.Results.empty() && !SaveResults(o.Results, table)) {
+    std::fprintf(stderr, "veltrano-bench: cannot write %s\n", o.Results.c_str());
+    return 1;
   }
   return 0;
 }

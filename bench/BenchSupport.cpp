@@ -1,11 +1,16 @@
 #include "BenchSupport.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace veltrano::bench {
@@ -42,6 +47,39 @@ Text MakeScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "veltrano-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
   return FromUtf8(pattern + "/");
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a.empty() ? "unknown" : a + " " + b + " " + c;
+}
+
+std::chrono::nanoseconds ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+long ReadHead(const char* path, std::uint8_t* buffer, std::size_t size) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, buffer + done, size - done);
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return static_cast<long>(done);
+}
+
+std::string ResultsTail(const std::string& results, const std::string& heading) {
+  std::ifstream in(results);
+  const std::string previous((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = previous.find("\n" + heading);
+  return at == std::string::npos ? std::string() : previous.substr(at);
 }
 
 TOneProcessor::TOneProcessor() : TOneProcessor(::sched_getcpu()) {}

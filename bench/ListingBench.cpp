@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "BenchSupport.h"
 #include "DrawingKit.h"
 #include "desktop/Form1Model.h"
@@ -32,46 +33,17 @@
 
 using namespace veltrano;
 using Clock = std::chrono::steady_clock;
+using bench::Median;
+using bench::Ms;
+using bench::ThreadCpu;
 
 namespace {
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-  return text;
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// CPU time of the calling thread: what a call costs, without the time other processes took.
-std::chrono::nanoseconds ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
 
 // Opens each file, reads its first 16 KB and closes it: the least a listing could do.
 double ReadHeadsMs(const std::vector<std::string>& files) {
   static std::uint8_t buffer[16 << 10];
   const auto start = Clock::now();
-  for (const std::string& f : files) {
-    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    for (std::size_t done = 0; done < sizeof buffer;) {
-      const ssize_t got = ::read(fd, buffer + done, sizeof buffer - done);
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-  }
+  for (const std::string& f : files) bench::ReadHead(f.c_str(), buffer, sizeof buffer);
   return Ms(Clock::now() - start);
 }
 
@@ -143,24 +115,12 @@ class TTimedView : public IForm1View {
   std::deque<std::function<void()>> queue_;
 };
 
-}  // namespace
+constexpr int kRounds = 15;
 
-int main(int argc, char** argv) {
-  std::string data, results;
-  int files = 10000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string arg = argv[i];
-    if (arg == "--data") data = argv[i + 1];
-    else if (arg == "--files") files = std::stoi(argv[i + 1]);
-    else if (arg == "--results") results = argv[i + 1];
-  }
-  if (data.empty() || files <= 0) {
-    std::fprintf(stderr, "Usage: veltrano-bench-listing --data DIR [--files N] [--results FILE]\n");
-    return 2;
-  }
-  const Text folder = JoinPath(PathFromNative(data), u"listing");
+// The folder of `files` copies of one small drawing, made once; their paths, or none when
+// the drawing could not be written.
+std::vector<std::string> MakeListingFolder(const Text& folder, int files) {
   MakeFolder(folder);
-  // One small drawing written once, its bytes copied under 10,000 names.
   const Text first = JoinPath(folder, u"d00000.jww");
   if (!IsFile(first)) {
     TJwwData jww;
@@ -168,65 +128,73 @@ int main(int argc, char** argv) {
     drawkit::SetCounts(jww);
     if (!jww.FileOut(first, 700)) {
       std::fprintf(stderr, "could not write %s\n", NativePath(first).c_str());
-      return 1;
+      return {};
     }
   }
-  for (int i = 1; i < files; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "d%05d.jww", i);
-    const Text path = JoinPath(folder, FromUtf8(name));
-    if (!IsFile(path) && !CopyFileKeepTimes(first, path)) return 1;
-  }
-
-  std::ifstream sized(NativePath(first), std::ios::binary | std::ios::ate);
-  const long long bytes = static_cast<long long>(sized.tellg());
   std::vector<std::string> paths;
   for (int i = 0; i < files; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "d%05d.jww", i);
-    paths.push_back(NativePath(JoinPath(folder, FromUtf8(name))));
+    const Text path = JoinPath(folder, FromUtf8(name));
+    if (i > 0 && !IsFile(path) && !CopyFileKeepTimes(first, path)) return {};
+    paths.push_back(NativePath(path));
   }
-  const std::string loadBefore = LoadAverage();
+  return paths;
+}
+
+// The best of the rounds (first rows, last row, longest call, its CPU time, all calls' CPU
+// time) and the pairs of listing and reading.
+struct TRounds {
+  double Best[5] = {1e99, 1e99, 1e99, 1e99, 1e99};
+  std::vector<double> Ratios, Listed, Heads;
+  std::size_t Rows = 0, Calls = 0;
+  std::string LoadBefore, LoadAfter;
+};
+
+// One listing through the model, its posted calls run on this thread as the window's.
+void ListOnce(const Text& folder, int processor, TRounds& m) {
+  TTimedView view;
+  TJwDocuments probe, convert;
+  std::optional<bench::TOneProcessor> workers(std::in_place, processor);  // taken on by the model's threads
+  TForm1Model model(view, probe, convert, Text());
+  workers.reset();
+  const auto start = Clock::now();
+  const auto cpuStart = ThreadCpu();
+  model.ListFolder(folder);
+  view.longest = Clock::now() - start;  // the request itself runs on the window's thread too
+  view.longestCpu = view.totalCpu = ThreadCpu() - cpuStart;
+  view.Run();
+  m.Best[0] = std::min(m.Best[0], Ms(view.firstRows - start));
+  m.Best[1] = std::min(m.Best[1], Ms(view.lastRow - start));
+  m.Best[2] = std::min(m.Best[2], Ms(view.longest));
+  m.Best[3] = std::min(m.Best[3], Ms(view.longestCpu));
+  m.Best[4] = std::min(m.Best[4], Ms(view.totalCpu));
+  m.Listed.push_back(Ms(view.lastRow - start));
+  m.Rows = view.rows;
+  m.Calls = view.calls;
+}
+
+TRounds MeasureRounds(const Text& folder, const std::vector<std::string>& paths) {
+  TRounds m;
+  m.LoadBefore = bench::LoadAverage();
   // The listing's worker runs on the processor the reading runs on, as the processors need
   // not be equally fast; the window's thread stays where the system puts it, as in the program.
   const int processor = bench::TOneProcessor().Processor();
-  double best[5] = {1e99, 1e99, 1e99, 1e99, 1e99};
-  std::vector<double> ratios, listed, heads;
-  std::size_t rows = 0, calls = 0;
-  constexpr int kRounds = 15;
   for (int round = 0; round < kRounds; ++round) {
     auto readHeads = [&] {
       const bench::TOneProcessor reading(processor);
-      heads.push_back(ReadHeadsMs(paths));
+      m.Heads.push_back(ReadHeadsMs(paths));
     };
     if (round % 2 == 1) readHeads();
-    TTimedView view;
-    TJwDocuments probe, convert;
-    std::optional<bench::TOneProcessor> workers(std::in_place, processor);  // taken on by the model's threads
-    TForm1Model model(view, probe, convert, Text());
-    workers.reset();
-    const auto start = Clock::now();
-    const auto cpuStart = ThreadCpu();
-    model.ListFolder(folder);
-    view.longest = Clock::now() - start;  // the request itself runs on the window's thread too
-    view.longestCpu = view.totalCpu = ThreadCpu() - cpuStart;
-    view.Run();
-    best[0] = std::min(best[0], Ms(view.firstRows - start));
-    best[1] = std::min(best[1], Ms(view.lastRow - start));
-    best[2] = std::min(best[2], Ms(view.longest));
-    best[3] = std::min(best[3], Ms(view.longestCpu));
-    best[4] = std::min(best[4], Ms(view.totalCpu));
-    listed.push_back(Ms(view.lastRow - start));
-    rows = view.rows;
-    calls = view.calls;
+    ListOnce(folder, processor, m);
     if (round % 2 == 0) readHeads();
-    ratios.push_back(listed.back() / heads.back());
+    m.Ratios.push_back(m.Listed.back() / m.Heads.back());
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  const std::string loadAfter = LoadAverage();
+  m.LoadAfter = bench::LoadAverage();
+  return m;
+}
+
+std::string Report(const TRounds& m, int files, long long bytes) {
   char text[4096];
   std::snprintf(text, sizeof text,
                 "# Listing benchmark\n\n"
@@ -250,10 +218,38 @@ int main(int argc, char** argv) {
 #else
                 "a debug",
 #endif
-                Today().c_str(), files, bytes, kRounds, best[0], best[2], best[3], best[4], rows, best[1], calls, kRounds,
-                loadBefore.c_str(), loadAfter.c_str(), median(listed), median(heads), median(ratios),
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-  std::fputs(text, stdout);
+                bench::UtcNow().c_str(), files, bytes, kRounds, m.Best[0], m.Best[2], m.Best[3], m.Best[4], m.Rows,
+                m.Best[1], m.Calls, kRounds, m.LoadBefore.c_str(), m.LoadAfter.c_str(), Median(m.Listed),
+                Median(m.Heads), Median(m.Ratios), *std::min_element(m.Ratios.begin(), m.Ratios.end()),
+                *std::max_element(m.Ratios.begin(), m.Ratios.end()));
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data, results;
+  int files = 10000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (arg == "--data") data = argv[i + 1];
+    else if (arg == "--files") files = std::stoi(argv[i + 1]);
+    else if (arg == "--results") results = argv[i + 1];
+  }
+  if (data.empty() || files <= 0) {
+    std::fprintf(stderr, "Usage: veltrano-bench-listing --data DIR [--files N] [--results FILE]\n");
+    return 2;
+  }
+  const Text folder = JoinPath(PathFromNative(data), u"listing");
+  // One small drawing written once, its bytes copied under 10,000 names.
+  const std::vector<std::string> paths = MakeListingFolder(folder, files);
+  if (paths.empty()) return 1;
+  std::ifstream sized(paths.front(), std::ios::binary | std::ios::ate);
+  const long long bytes = static_cast<long long>(sized.tellg());
+
+  const TRounds m = MeasureRounds(folder, paths);
+  const std::string text = Report(m, files, bytes);
+  std::fputs(text.c_str(), stdout);
   if (!results.empty()) std::ofstream(results) << text;
-  return rows == static_cast<std::size_t>(files) ? 0 : 1;
+  return m.Rows == static_cast<std::size_t>(files) ? 0 : 1;
 }

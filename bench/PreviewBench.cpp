@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "SyntheticDrawings.h"
 #include "WindowThreadTimes.h"
 #include "gui/TPreviewPane.h"
@@ -36,14 +37,7 @@ using veltrano::bench::UtcNow;
 
 namespace {
 
-
-std::chrono::nanoseconds ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-}
-
-TLongest<ThreadCpu> longest;
+TLongest<bench::ThreadCpu> longest;
 
 std::string EventName(QEvent::Type type) {
   switch (type) {
@@ -75,56 +69,16 @@ class TTimedApplication : public QApplication {
   int depth_ = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TTimedApplication app(argc, argv);
-  std::string data, results;
-  int megabytes = 5, rounds = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--data") data = value;
-    else if (key == "--results") results = value;
-    else if (key == "--megabytes") megabytes = std::stoi(value);
-    else if (key == "--rounds") rounds = std::stoi(value);
-  }
-  if (data.empty()) {
-    std::fprintf(stderr, "usage: veltrano-bench-preview --data DIR [--megabytes N] [--rounds N] [--results FILE]\n");
-    return 2;
-  }
-  std::filesystem::create_directories(data);
-  const std::string plan = data + "/preview-plan.jww", small = data + "/preview-small.jww", figure = data + "/部品.jws";
-  bench::TJwwSpec spec;
-  spec.Mix = bench::TJwwMix::Plan;
-  spec.TargetBytes = static_cast<std::uint64_t>(megabytes) << 20;
-  std::string error = bench::WriteSyntheticJww(spec, FromUtf8(plan), FromUtf8(data + "/"));
-  spec.TargetBytes = 64 << 10;
-  if (error.empty()) error = bench::WriteSyntheticJww(spec, FromUtf8(small), FromUtf8(data + "/"));
-  if (!error.empty()) {
-    std::fprintf(stderr, "could not write the drawings: %s\n", error.c_str());
-    return 1;
-  }
-  std::ofstream(figure) << "not a drawing";
-  const auto bytes = std::filesystem::file_size(plan);
-
-  std::string loadBefore;
-  {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    loadBefore = a + " " + b + " " + c;
-  }
-  gui::TPreviewPane pane;
-  pane.resize(360, 640);
-  pane.show();
-  if (!QTest::qWaitForWindowExposed(&pane)) return 1;
+// Each round: the plan focused, a layer and a group highlighted, the pane resized, the focus
+// moved on before the plan's picture is there, a figure file and the small drawing. The
+// times from each focus on the plan to its finished picture go to `toPicture`.
+bool RunRounds(gui::TPreviewPane& pane, const std::string& plan, const std::string& small, const std::string& figure,
+               int rounds, std::vector<double>& toPicture) {
   const TConvertSettings settings;
   auto focus = [&](const std::string& path) {
     longest.Time("Focus", [&] { pane.Model().Focus(FromUtf8(path), settings); });
   };
   auto waitImage = [&] { return QTest::qWaitFor([&] { return pane.ImageReady(); }, 60000); };
-  std::vector<double> toPicture;
   bool ok = true;
   for (int r = 0; r < rounds && ok; ++r) {
     const auto start = Clock::now();
@@ -146,28 +100,59 @@ int main(int argc, char** argv) {
     ok &= waitImage();
     QTest::qWait(50);
   }
-  if (!ok) {
+  return ok;
+}
+
+// A section of its own at the end of the results file, replaced on each run.
+void WriteSection(const std::string& results, const std::string& report, const std::string& loadBefore) {
+  std::ostringstream section;
+  section << "## The preview pane of the Qt program\n\n"
+      << "`make bench-preview` (bench/PreviewBench.cpp), " << UtcNow() << "; Release build, offscreen, a pane of\n"
+      << "360 x 640 and 480 x 640 pixels. Each round: the plan focused, a layer and a group highlighted, the pane\n"
+      << "resized, the focus moved on twice before the plan's picture was finished, a figure file and a small\n"
+      << "drawing. Timed: each call into the pane and each event the window's thread delivers, painting\n"
+      << "included. The window's thread must never be busy for more than 50 ms. The wall times include what\n"
+      << "other processes took from this one (the machine's load average is given); the CPU times do not.\n"
+      << "Load average before the run: " << loadBefore << ".\n\n"
+      << report;
+  ReplaceSection(results, section.str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TTimedApplication app(argc, argv);
+  bench::TPreviewOptions o;
+  if (!bench::ParsePreviewOptions(argc, argv, o)) {
+    std::fprintf(stderr, "usage: veltrano-bench-preview --data DIR [--megabytes N] [--rounds N] [--results FILE]\n");
+    return 2;
+  }
+  std::filesystem::create_directories(o.Data);
+  const std::string plan = o.Data + "/preview-plan.jww", small = o.Data + "/preview-small.jww",
+                    figure = o.Data + "/部品.jws";
+  const std::string error = bench::WritePreviewDrawings(FromUtf8(plan), FromUtf8(small), FromUtf8(o.Data + "/"), o.Megabytes);
+  if (!error.empty()) {
+    std::fprintf(stderr, "could not write the drawings: %s\n", error.c_str());
+    return 1;
+  }
+  std::ofstream(figure) << "not a drawing";
+  const auto bytes = std::filesystem::file_size(plan);
+
+  const std::string loadBefore = bench::LoadAverage();
+  gui::TPreviewPane pane;
+  pane.resize(360, 640);
+  pane.show();
+  if (!QTest::qWaitForWindowExposed(&pane)) return 1;
+  std::vector<double> toPicture;
+  if (!RunRounds(pane, plan, small, figure, o.Rounds, toPicture)) {
     std::fprintf(stderr, "a picture did not come\n");
     return 1;
   }
-  const std::string report = longest.Report("calls and events", "step or event", bytes, rounds, Median(toPicture));
+  const std::string report = longest.Report("calls and events", "step or event", bytes, o.Rounds, Median(toPicture));
   std::printf("%s", report.c_str());
-  if (!results.empty()) {
-    // A section of its own at the end of the file, replaced on each run.
-    std::ostringstream section;
-    section << "## The preview pane of the Qt program\n\n"
-        << "`make bench-preview` (bench/PreviewBench.cpp), " << UtcNow() << "; Release build, offscreen, a pane of\n"
-        << "360 x 640 and 480 x 640 pixels. Each round: the plan focused, a layer and a group highlighted, the pane\n"
-        << "resized, the focus moved on twice before the plan's picture was finished, a figure file and a small\n"
-        << "drawing. Timed: each call into the pane and each event the window's thread delivers, painting\n"
-        << "included. The window's thread must never be busy for more than 50 ms. The wall times include what\n"
-        << "other processes took from this one (the machine's load average is given); the CPU times do not.\n"
-        << "Load average before the run: " << loadBefore << ".\n\n"
-        << report;
-    ReplaceSection(results, section.str());
-  }
+  if (!o.Results.empty()) WriteSection(o.Results, report, loadBefore);
   for (const std::string& f : {plan, small, figure}) std::filesystem::remove(f);
-  if (longest.Wall > std::chrono::milliseconds(50))
-    std::fprintf(stderr, "the window's thread was busy for more than 50 ms (%.1f ms)\n", Ms(longest.Wall));
+  longest.WarnIfOverTarget();
   return 0;
 }

@@ -119,41 +119,8 @@ Text NativeFolder(std::string path) {
   return FromUtf8(path);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string data, results, load = "not given";
-  int megabytes = 5, rounds = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--data") data = value;
-    else if (key == "--results") results = value;
-    else if (key == "--megabytes") megabytes = std::stoi(value);
-    else if (key == "--rounds") rounds = std::stoi(value);
-    else if (key == "--load") load = value;
-  }
-  if (data.empty()) {
-    std::fprintf(stderr,
-                 "usage: veltrano-bench-preview-win32 --data DIR [--megabytes N] [--rounds N] [--results FILE] "
-                 "[--load TEXT]\n");
-    return 2;
-  }
-  const Text folder = NativeFolder(data);
-  std::filesystem::create_directories(std::filesystem::path(folder));
-  const Text plan = folder + u"preview-plan.jww", small = folder + u"preview-small.jww", figure = folder + u"部品.jws";
-  bench::TJwwSpec spec;
-  spec.Mix = bench::TJwwMix::Plan;
-  spec.TargetBytes = static_cast<std::uint64_t>(megabytes) << 20;
-  std::string error = bench::WriteSyntheticJww(spec, plan, folder);
-  spec.TargetBytes = 64 << 10;
-  if (error.empty()) error = bench::WriteSyntheticJww(spec, small, folder);
-  if (!error.empty()) {
-    std::fprintf(stderr, "could not write the drawings: %s\n", error.c_str());
-    return 1;
-  }
-  std::ofstream(std::filesystem::path(figure)) << "not a drawing";
-  const auto bytes = std::filesystem::file_size(std::filesystem::path(plan));
-
+// The window the pane lives in, and the posting of results to this thread through it.
+HWND CreateHost() {
   RegisterWindowClasses();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -162,76 +129,108 @@ int main(int argc, char** argv) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = L"VeltranoPreviewBench";
   RegisterClassExW(&wc);
-  HWND host = CreateWindowExW(0, wc.lpszClassName, L"Veltrano preview bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              0, 0, 400, 720, nullptr, nullptr, wc.hInstance, nullptr);
-  if (!host) return 1;
+  return CreateWindowExW(0, wc.lpszClassName, L"Veltrano preview bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                         720, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+// Each round: the plan focused, a layer and a group highlighted, the colours switched, the
+// pane resized, the focus moved on before the plan's picture is there, a figure file and the
+// small drawing. The times from each focus on the plan to its finished picture go to `toPicture`.
+bool RunRounds(HWND host, const Text& plan, const Text& small, const Text& figure, int rounds,
+               std::vector<double>& toPicture) {
   auto post = [host](std::function<void()> call) {
     auto* boxed = new std::function<void()>(std::move(call));
     if (!PostMessageW(host, kRunCall, 0, reinterpret_cast<LPARAM>(boxed))) delete boxed;
   };
-  std::vector<double> toPicture;
   bool ok = true;
-  {
-    TPreviewPane pane(host, post);
-    // As the main window gives it 360 or 480 pixels of width: the picture takes 45 % of the height.
-    const auto place = [&](int width) { longest.Time("Place", [&] { pane.Place(0, 0, width, 640); }); };
-    place(360);
-    const auto shown = Clock::now() + std::chrono::milliseconds(300);
-    PumpUntil([&] { return Clock::now() > shown; });  // the window shown and painted once
-    const TConvertSettings settings;
-    const auto focus = [&](const Text& path) {
-      longest.Time("Focus", [&] { pane.Model().Focus(path, settings); });
-    };
-    const auto waitImage = [&] {
-      return PumpUntil([&] { return pane.Model().State() != TPreviewState::Building && pane.ImageReady(); });
-    };
-    for (int r = 0; r < rounds && ok; ++r) {
-      const auto start = Clock::now();
-      focus(plan);
-      ok &= waitImage();
-      toPicture.push_back(Ms(Clock::now() - start));
-      longest.Time("ClickLayer", [&] { pane.Model().ClickLayer(0x21); });
-      ok &= waitImage();
-      longest.Time("ClickGroup", [&] { pane.Model().ClickGroup(1); });
-      ok &= waitImage();
-      longest.Time("SetDark", [&] { pane.SetDark(r % 2 == 0); });
-      ok &= waitImage();
-      place(r % 2 ? 360 : 480);
-      ok &= waitImage();
-      // Moved on before the plan's picture is there: abandoned.
-      focus(small);
-      focus(plan);
-      focus(figure);
-      ok &= PumpUntil([&] { return pane.Model().State() == TPreviewState::NoPreview && pane.ImageReady(); });
-      focus(small);
-      ok &= waitImage();
-    }
+  TPreviewPane pane(host, post);
+  // As the main window gives it 360 or 480 pixels of width: the picture takes 45 % of the height.
+  const auto place = [&](int width) { longest.Time("Place", [&] { pane.Place(0, 0, width, 640); }); };
+  place(360);
+  const auto shown = Clock::now() + std::chrono::milliseconds(300);
+  PumpUntil([&] { return Clock::now() > shown; });  // the window shown and painted once
+  const TConvertSettings settings;
+  const auto focus = [&](const Text& path) {
+    longest.Time("Focus", [&] { pane.Model().Focus(path, settings); });
+  };
+  const auto waitImage = [&] {
+    return PumpUntil([&] { return pane.Model().State() != TPreviewState::Building && pane.ImageReady(); });
+  };
+  for (int r = 0; r < rounds && ok; ++r) {
+    const auto start = Clock::now();
+    focus(plan);
+    ok &= waitImage();
+    toPicture.push_back(Ms(Clock::now() - start));
+    longest.Time("ClickLayer", [&] { pane.Model().ClickLayer(0x21); });
+    ok &= waitImage();
+    longest.Time("ClickGroup", [&] { pane.Model().ClickGroup(1); });
+    ok &= waitImage();
+    longest.Time("SetDark", [&] { pane.SetDark(r % 2 == 0); });
+    ok &= waitImage();
+    place(r % 2 ? 360 : 480);
+    ok &= waitImage();
+    // Moved on before the plan's picture is there: abandoned.
+    focus(small);
+    focus(plan);
+    focus(figure);
+    ok &= PumpUntil([&] { return pane.Model().State() == TPreviewState::NoPreview && pane.ImageReady(); });
+    focus(small);
+    ok &= waitImage();
   }
+  return ok;
+}
+
+void WriteSection(const std::string& results, const std::string& report, const std::string& load) {
+  std::ostringstream section;
+  section << "## The preview pane of the Win32 program\n\n"
+          << "`make bench-preview-windows` (bench/Win32PreviewBench.cpp), " << UtcNow() << "; the Windows build\n"
+          << "(MinGW, -O2) under Wine on a virtual X server, a pane of 360 x 640 and 480 x 640 pixels. Each round:\n"
+          << "the plan focused, a layer and a group highlighted, the colours switched, the pane resized, the focus\n"
+          << "moved on twice before the plan's picture was finished, a figure file and a small drawing. Timed: each\n"
+          << "call into the pane and each message the window's thread dispatches, painting included. The window's\n"
+          << "thread must never be busy for more than 50 ms. The wall times include what other processes took\n"
+          << "from this one (the load average before the run is given); the CPU times (the window thread's\n"
+          << "processor time as Linux counts it) do not.\n"
+          << "Load average before the run: " << load << ".\n\n"
+          << report;
+  // Before the Qt program's section, whose run replaces the file from its heading on.
+  ReplaceSection(results, section.str(), "## The preview pane of the Qt program");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::TPreviewOptions o;
+  if (!bench::ParsePreviewOptions(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: veltrano-bench-preview-win32 --data DIR [--megabytes N] [--rounds N] [--results FILE] "
+                 "[--load TEXT]\n");
+    return 2;
+  }
+  const Text folder = NativeFolder(o.Data);
+  std::filesystem::create_directories(std::filesystem::path(folder));
+  const Text plan = folder + u"preview-plan.jww", small = folder + u"preview-small.jww", figure = folder + u"部品.jws";
+  const std::string error = bench::WritePreviewDrawings(plan, small, folder, o.Megabytes);
+  if (!error.empty()) {
+    std::fprintf(stderr, "could not write the drawings: %s\n", error.c_str());
+    return 1;
+  }
+  std::ofstream(std::filesystem::path(figure)) << "not a drawing";
+  const auto bytes = std::filesystem::file_size(std::filesystem::path(plan));
+
+  HWND host = CreateHost();
+  if (!host) return 1;
+  std::vector<double> toPicture;
+  const bool ok = RunRounds(host, plan, small, figure, o.Rounds, toPicture);
   DestroyWindow(host);
   for (const Text& f : {plan, small, figure}) std::filesystem::remove(std::filesystem::path(f));
   if (!ok) {
     std::fprintf(stderr, "a picture did not come\n");
     return 1;
   }
-  const std::string report = longest.Report("calls and messages", "call or message", bytes, rounds, Median(toPicture));
+  const std::string report = longest.Report("calls and messages", "call or message", bytes, o.Rounds, Median(toPicture));
   std::printf("%s", report.c_str());
-  if (!results.empty()) {
-    std::ostringstream section;
-    section << "## The preview pane of the Win32 program\n\n"
-            << "`make bench-preview-windows` (bench/Win32PreviewBench.cpp), " << UtcNow() << "; the Windows build\n"
-            << "(MinGW, -O2) under Wine on a virtual X server, a pane of 360 x 640 and 480 x 640 pixels. Each round:\n"
-            << "the plan focused, a layer and a group highlighted, the colours switched, the pane resized, the focus\n"
-            << "moved on twice before the plan's picture was finished, a figure file and a small drawing. Timed: each\n"
-            << "call into the pane and each message the window's thread dispatches, painting included. The window's\n"
-            << "thread must never be busy for more than 50 ms. The wall times include what other processes took\n"
-            << "from this one (the load average before the run is given); the CPU times (the window thread's\n"
-            << "processor time as Linux counts it) do not.\n"
-            << "Load average before the run: " << load << ".\n\n"
-            << report;
-    // Before the Qt program's section, whose run replaces the file from its heading on.
-    ReplaceSection(results, section.str(), "## The preview pane of the Qt program");
-  }
-  if (longest.Wall > std::chrono::milliseconds(50))
-    std::fprintf(stderr, "the window's thread was busy for more than 50 ms (%.1f ms)\n", Ms(longest.Wall));
+  if (!o.Results.empty()) WriteSection(o.Results, report, o.Load);
+  longest.WarnIfOverTarget();
   return 0;
 }

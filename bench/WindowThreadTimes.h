@@ -14,14 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "BenchFigures.h"
+#include "SyntheticDrawings.h"
+
 namespace veltrano::bench {
-
-inline double Ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-inline double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The longest wall and processor time of each thing the window's thread does; `ThreadCpu`
 // gives the calling thread's processor time (each platform measures it its own way).
@@ -72,14 +68,44 @@ struct TLongest {
     }
     return out;
   }
+
+  // The target: the window's thread is never busy for more than 50 ms. A miss shows in the
+  // figures and on the error output; the run goes on.
+  void WarnIfOverTarget() const {
+    if (Wall > std::chrono::milliseconds(50))
+      std::fprintf(stderr, "the window's thread was busy for more than 50 ms (%.1f ms)\n", Ms(Wall));
+  }
 };
 
-// "2026-12-16 11:49 UTC".
-inline std::string UtcNow() {
-  const std::time_t now = std::time(nullptr);
-  char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-  return when;
+// The options of both preview benchmarks: --data DIR [--megabytes N] [--rounds N]
+// [--results FILE] [--load TEXT]. False without a data folder.
+struct TPreviewOptions {
+  std::string Data, Results, Load = "not given";
+  int Megabytes = 5, Rounds = 5;
+};
+
+inline bool ParsePreviewOptions(int argc, char** argv, TPreviewOptions& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i], value = argv[i + 1];
+    if (key == "--data") o.Data = value;
+    else if (key == "--results") o.Results = value;
+    else if (key == "--megabytes") o.Megabytes = std::stoi(value);
+    else if (key == "--rounds") o.Rounds = std::stoi(value);
+    else if (key == "--load") o.Load = value;
+  }
+  return !o.Data.empty();
+}
+
+// The drawings the pane is moved between: a synthetic plan of `megabytes` and a small one.
+// An error's text, or empty.
+inline std::string WritePreviewDrawings(const Text& plan, const Text& small, const Text& scratch, int megabytes) {
+  TJwwSpec spec;
+  spec.Mix = TJwwMix::Plan;
+  spec.TargetBytes = static_cast<std::uint64_t>(megabytes) << 20;
+  std::string error = WriteSyntheticJww(spec, plan, scratch);
+  spec.TargetBytes = 64 << 10;
+  if (error.empty()) error = WriteSyntheticJww(spec, small, scratch);
+  return error;
 }
 
 // Puts `section` (its first line the heading "## ...") into the results file in place of the

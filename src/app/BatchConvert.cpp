@@ -345,115 +345,132 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
   return plan;
 }
 
-TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TConvertSettings& settings,
-                      const Text& workFolder, const TBatchOptions& options, const TStopFlag* stop,
-                      TFileConverter* converter) {
+namespace {
+
+// The report's rows in list order before anything runs; unsupported files are settled.
+TBatchReport StartReport(const TBatchPlan& plan) {
   TBatchReport report;
-  if (plan.Refused()) {
-    report.Refused = true;
-    return report;
-  }
-  const TLanguage language = window.Language();
-  const std::vector<TPlannedFile>& files = plan.Files;
-  report.Files.resize(files.size());
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    report.Files[k].Name = files[k].Name;
-    report.Files[k].Source = files[k].Source;
-    report.Files[k].Destination = files[k].Destination;
-    if (files[k].Unsupported) {
-      report.Files[k].Outcome = TFileOutcome::Unsupported;
-      report.Files[k].Reason = {TFailKind::Unsupported, files[k].Ext};
+  report.Files.resize(plan.Files.size());
+  for (std::size_t k = 0; k < plan.Files.size(); ++k) {
+    const TPlannedFile& planned = plan.Files[k];
+    TFileReport& file = report.Files[k];
+    file.Name = planned.Name;
+    file.Source = planned.Source;
+    file.Destination = planned.Destination;
+    if (planned.Unsupported) {
+      file.Outcome = TFileOutcome::Unsupported;
+      file.Reason = {TFailKind::Unsupported, planned.Ext};
     }
   }
+  return report;
+}
 
-  // Several workers are for the command line. Their messages about unsupported files come
-  // first, in list order, so the report reads the same whatever the number of workers.
-  const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(files.size())));
-  if (jobs > 1 && options.Messages)
-    for (const TPlannedFile& f : files)
-      if (f.Unsupported) window.ShowMessage(UnsupportedExtensionText(f.Name, f.Ext, language));
+// One run of a plan: its workers take the next file of the list until none is left.
+class TBatchRun {
+ public:
+  TBatchRun(IConvertWindow& window, TLanguage language, const TBatchPlan& plan, const TBatchOptions& options,
+            const TStopFlag* stop, int jobs, TBatchReport& report)
+      : plan_(plan), options_(options), stop_(stop), jobs_(jobs), report_(report), serial_(window),
+        language_(language), watchDestination_(options.StopOnDestinationFault && !plan.DryRun) {
+    // A destination that refuses files is found before the first one when it can be.
+    destinationFailed_ = watchDestination_ && plan.Drawings() > 0 && !DestinationAcceptsFiles(plan.DestFolder);
+  }
 
-  // A destination that refuses files is found before the first one when it can be.
-  const bool watchDestination = options.StopOnDestinationFault && !plan.DryRun;
-  std::atomic<bool> destinationFailed{watchDestination && plan.Drawings() > 0 && !DestinationAcceptsFiles(plan.DestFolder)};
-  std::mutex probeMutex;
+  // One worker's loop; several may run it at once, each with a converter of its own.
+  void Work(TFileConverter& converter) {
+    converter.SetNamePlan(options_.Names);
+    for (std::size_t k = next_.fetch_add(1); k < plan_.Files.size(); k = next_.fetch_add(1))
+      RunFile(converter, plan_.Files[k], report_.Files[k]);
+  }
+
+  bool DestinationFailed() const { return destinationFailed_; }
+
+ private:
+  bool StopRequested() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+
   // After a file that could not be written: is it the folder itself?
-  auto checkDestination = [&] {
-    std::lock_guard lock(probeMutex);
-    if (!destinationFailed && !DestinationAcceptsFiles(plan.DestFolder)) destinationFailed = true;
-  };
-
-  auto stopRequested = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-  TSerialWindow serial(window);
-  std::atomic<std::size_t> next{0};
-  auto work = [&](TFileConverter& conv) {
-    conv.SetNamePlan(options.Names);
-    for (std::size_t k = next.fetch_add(1); k < files.size(); k = next.fetch_add(1)) {
-      const TPlannedFile& planned = files[k];
-      TFileReport& file = report.Files[k];
-      if (planned.Unsupported) {
-        if (jobs == 1 && options.Messages && !stopRequested())
-          serial.ShowMessage(UnsupportedExtensionText(file.Name, planned.Ext, language));
-        continue;
-      }
-      if (!planned.FailReason.empty()) {
-        file.Reason = planned.FailReason;
-        continue;
-      }
-      if (destinationFailed) {
-        file.Outcome = TFileOutcome::NotReached;
-        file.Reason = {TFailKind::DestinationFailed, {}};
-        continue;
-      }
-      if (stopRequested()) {
-        file.Outcome = TFileOutcome::NotReached;
-        file.Reason = {TFailKind::NotReached, {}};
-        continue;
-      }
-      serial.FileStarted(file.Source);
-      serial.SetStatusText(ProgramText(TTextId::Converting, language, {file.Source, file.Destination}));
-      if (!planned.Backup.empty()) {
-        if (!CopyFileKeepTimes(file.Destination, planned.Backup)) {
-          file.Reason = {TFailKind::NoBackup, {}};
-          if (watchDestination) checkDestination();
-          serial.SetStatusText(u"");
-          serial.FileFinished();
-          continue;
-        }
-        file.BackedUp = true;
-      }
-      conv.ConvertFile(file.Source, file.Destination, planned.Ext, plan.DryRun, file);
-      if (watchDestination && file.Reason.Kind == TFailKind::CannotWrite) checkDestination();
-      serial.SetStatusText(u"");
-      serial.FileFinished();
-    }
-  };
-
-  if (jobs == 1) {
-    if (converter) {
-      work(*converter);
-    } else {
-      TFileConverter own(settings, workFolder);
-      work(own);
-    }
-  } else {
-    std::vector<std::thread> threads;
-    std::vector<Text> folders(static_cast<std::size_t>(jobs));
-    for (int j = 0; j < jobs; ++j) {
-      // Each worker copies images into a folder of its own, so equal image names never meet.
-      folders[j] = workFolder.empty() ? Text() : IncludeTrailingSeparator(workFolder) + u"w" + IntToText(j) + u"/";
-      if (!folders[j].empty() && !MakeFolder(folders[j])) folders[j].clear();
-    }
-    for (int j = 0; j < jobs; ++j)
-      threads.emplace_back([&, j] {
-        TFileConverter own(settings, folders[j]);
-        work(own);
-      });
-    for (auto& t : threads) t.join();
-    for (const Text& f : folders)
-      if (!f.empty()) RemoveFolder(f);
+  void CheckDestination() {
+    std::lock_guard lock(probeMutex_);
+    if (!destinationFailed_ && !DestinationAcceptsFiles(plan_.DestFolder)) destinationFailed_ = true;
   }
 
+  void RunFile(TFileConverter& converter, const TPlannedFile& planned, TFileReport& file) {
+    if (planned.Unsupported) {
+      if (jobs_ == 1 && options_.Messages && !StopRequested())
+        serial_.ShowMessage(UnsupportedExtensionText(file.Name, planned.Ext, language_));
+      return;
+    }
+    if (!planned.FailReason.empty()) {
+      file.Reason = planned.FailReason;
+      return;
+    }
+    if (destinationFailed_) {
+      file.Outcome = TFileOutcome::NotReached;
+      file.Reason = {TFailKind::DestinationFailed, {}};
+      return;
+    }
+    if (StopRequested()) {
+      file.Outcome = TFileOutcome::NotReached;
+      file.Reason = {TFailKind::NotReached, {}};
+      return;
+    }
+    serial_.FileStarted(file.Source);
+    serial_.SetStatusText(ProgramText(TTextId::Converting, language_, {file.Source, file.Destination}));
+    if (BackUp(planned, file)) {
+      converter.ConvertFile(file.Source, file.Destination, planned.Ext, plan_.DryRun, file);
+      if (watchDestination_ && file.Reason.Kind == TFailKind::CannotWrite) CheckDestination();
+    }
+    serial_.SetStatusText(u"");
+    serial_.FileFinished();
+  }
+
+  // The .BAK copy the plan asks for; false when it could not be made (the file fails then).
+  bool BackUp(const TPlannedFile& planned, TFileReport& file) {
+    if (planned.Backup.empty()) return true;
+    if (!CopyFileKeepTimes(file.Destination, planned.Backup)) {
+      file.Reason = {TFailKind::NoBackup, {}};
+      if (watchDestination_) CheckDestination();
+      return false;
+    }
+    file.BackedUp = true;
+    return true;
+  }
+
+  const TBatchPlan& plan_;
+  const TBatchOptions& options_;
+  const TStopFlag* stop_;
+  const int jobs_;
+  TBatchReport& report_;
+  TSerialWindow serial_;
+  const TLanguage language_;
+  const bool watchDestination_;
+  std::atomic<bool> destinationFailed_{false};
+  std::mutex probeMutex_;
+  std::atomic<std::size_t> next_{0};
+};
+
+// Several workers, each copying images into a folder of its own so that equal image names
+// never meet; the folders go afterwards.
+void RunWorkers(TBatchRun& run, int jobs, const TConvertSettings& settings, const Text& workFolder) {
+  std::vector<std::thread> threads;
+  std::vector<Text> folders(static_cast<std::size_t>(jobs));
+  for (int j = 0; j < jobs; ++j) {
+    folders[j] = workFolder.empty() ? Text() : IncludeTrailingSeparator(workFolder) + u"w" + IntToText(j) + u"/";
+    if (!folders[j].empty() && !MakeFolder(folders[j])) folders[j].clear();
+  }
+  for (int j = 0; j < jobs; ++j)
+    threads.emplace_back([&, j] {
+      TFileConverter own(settings, folders[j]);
+      run.Work(own);
+    });
+  for (auto& t : threads) t.join();
+  for (const Text& f : folders)
+    if (!f.empty()) RemoveFolder(f);
+}
+
+// The counts of the finished run, its last status text and the summary of its failures.
+void FinishReport(IConvertWindow& window, TLanguage language, TBatchReport& report, bool destinationFailed,
+                  const TBatchOptions& options) {
   for (const auto& f : report.Files)
     if (f.Outcome == TFileOutcome::Converted) ++report.Converted;
   report.DestinationFailed = destinationFailed;
@@ -463,6 +480,38 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     const Text failures = FailureSummaryText(report, language);
     if (!failures.empty()) window.ShowMessage(failures);
   }
+}
+
+}  // namespace
+
+TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TConvertSettings& settings,
+                      const Text& workFolder, const TBatchOptions& options, const TStopFlag* stop,
+                      TFileConverter* converter) {
+  if (plan.Refused()) {
+    TBatchReport report;
+    report.Refused = true;
+    return report;
+  }
+  const TLanguage language = window.Language();
+  TBatchReport report = StartReport(plan);
+
+  // Several workers are for the command line. Their messages about unsupported files come
+  // first, in list order, so the report reads the same whatever the number of workers.
+  const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(plan.Files.size())));
+  if (jobs > 1 && options.Messages)
+    for (const TPlannedFile& f : plan.Files)
+      if (f.Unsupported) window.ShowMessage(UnsupportedExtensionText(f.Name, f.Ext, language));
+
+  TBatchRun run(window, language, plan, options, stop, jobs, report);
+  if (jobs > 1) {
+    RunWorkers(run, jobs, settings, workFolder);
+  } else if (converter) {
+    run.Work(*converter);
+  } else {
+    TFileConverter own(settings, workFolder);
+    run.Work(own);
+  }
+  FinishReport(window, language, report, run.DestinationFailed(), options);
   return report;
 }
 

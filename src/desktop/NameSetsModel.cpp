@@ -35,8 +35,14 @@ void TNameSetsModel::Refresh() {
     if (sets_[i].Key == key) Selected = static_cast<int>(i);
 }
 
+bool TNameSetsModel::NoneChosen() const {
+  if (Selected >= 0) return false;
+  view_.ShowMessage(ProgramText(TTextId::SetNoneChosen));
+  return true;
+}
+
 bool TNameSetsModel::LoadClick() {
-  if (Selected < 0 || Selected >= static_cast<int>(sets_.size())) return false;
+  if (NoneChosen() || Selected >= static_cast<int>(sets_.size())) return false;
   TNamesCsv names;
   TNamesCsvError error;
   if (LoadNameSet(folder_, sets_[Selected].Key, names, error) != TSetResult::Done) {
@@ -80,7 +86,7 @@ bool TNameSetsModel::SaveClick() {
 }
 
 bool TNameSetsModel::RemoveClick() {
-  if (Selected < 0 || Selected >= static_cast<int>(sets_.size())) return false;
+  if (NoneChosen() || Selected >= static_cast<int>(sets_.size())) return false;
   const Text key = sets_[Selected].Key;
   if (!view_.AskYesNo(ProgramText(TTextId::SetRemove, TLanguage::Japanese, {sets_[Selected].Title()}))) return false;
   if (RemoveNameSet(folder_, key) != TSetResult::Done) {

@@ -35,6 +35,7 @@ class TNameSetsModel {
   const std::vector<TNameSetEntry>& Sets() const { return sets_; }
   int Selected = -1;  // index into Sets(), -1 for none
 
+  // 読込 and 削除 work on the chosen set; without one they say so and do nothing.
   bool LoadClick();         // 読込
   bool SaveClick();         // 保存
   bool RemoveClick();       // 削除
@@ -48,6 +49,7 @@ class TNameSetsModel {
 
  private:
   void ShowNames(const TConvertSettings& names);
+  bool NoneChosen() const;  // no set chosen, and the user told so
   INameSetsView& view_;
   TForm2Model& form_;
   Text folder_;

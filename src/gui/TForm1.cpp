@@ -96,6 +96,18 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   model_ = std::make_unique<TForm1Model>(*this, *session_.ProbeDocuments, *session_.Documents, session_.WorkFolder);
   setWindowTitle(Q(MainWindowTitle()));
 
+  setCentralWidget(BuildCentral());
+  BuildStatusBar();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(false);
+  Form2 = new TForm2(this);
+  WireSignals();
+  RestoreState();
+}
+
+// Label1 over the tree and the panels beside it, and the preview pane at the right.
+QWidget* TForm1::BuildCentral() {
   auto* central = new QWidget(this);
   auto* v = new QVBoxLayout(central);
   v->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +139,25 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   auto* p2 = new QVBoxLayout(Panel2);
   p2->setContentsMargins(0, 0, 0, 0);
   p2->setSpacing(0);
+  p2->addWidget(BuildCommandPanel());
+  p2->addWidget(BuildFileList(), 1);
+  Splitter1->addWidget(Panel1);
+  Splitter1->addWidget(Panel2);
+  Splitter1->setStretchFactor(1, 1);
+  SplitterPreview = new QSplitter(Qt::Horizontal, central);
+  SplitterPreview->setObjectName(QStringLiteral("SplitterPreview"));
+  SplitterPreview->setChildrenCollapsible(false);
+  SplitterPreview->addWidget(Splitter1);
+  Preview = new TPreviewPane(SplitterPreview);
+  SplitterPreview->addWidget(Preview);
+  SplitterPreview->setStretchFactor(0, 1);
+  SplitterPreview->setStretchFactor(1, 0);
+  v->addWidget(SplitterPreview, 1);
+  return central;
+}
+
+// Panel3: the filter, the destination, the settings and the convert and exit buttons.
+QWidget* TForm1::BuildCommandPanel() {
   Panel3 = new QWidget(Panel2);
   Panel3->setObjectName(QStringLiteral("Panel3"));
   Panel3->setMinimumHeight(80);
@@ -170,8 +201,10 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   grid->addWidget(ButtonT, 0, 3, 2, 1);
   grid->addWidget(ButtonX, 2, 3);
   grid->setColumnStretch(1, 1);
-  p2->addWidget(Panel3);
+  return Panel3;
+}
 
+QTableView* TForm1::BuildFileList() {
   ListView1 = new QTableView(Panel2);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   table_ = new TFileTableModel(model_->Rows, this);
@@ -187,21 +220,11 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   ListView1->horizontalHeader()->setSectionsClickable(true);
   ListView1->horizontalHeader()->setHighlightSections(false);
   ListView1->horizontalHeader()->setStretchLastSection(false);
-  p2->addWidget(ListView1, 1);
-  Splitter1->addWidget(Panel1);
-  Splitter1->addWidget(Panel2);
-  Splitter1->setStretchFactor(1, 1);
-  SplitterPreview = new QSplitter(Qt::Horizontal, central);
-  SplitterPreview->setObjectName(QStringLiteral("SplitterPreview"));
-  SplitterPreview->setChildrenCollapsible(false);
-  SplitterPreview->addWidget(Splitter1);
-  Preview = new TPreviewPane(SplitterPreview);
-  SplitterPreview->addWidget(Preview);
-  SplitterPreview->setStretchFactor(0, 1);
-  SplitterPreview->setStretchFactor(1, 0);
-  v->addWidget(SplitterPreview, 1);
-  setCentralWidget(central);
+  return ListView1;
+}
 
+// The status text, and the progress, cancel and preview buttons at its right.
+void TForm1::BuildStatusBar() {
   StatusBar1 = new QLabel(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setTextFormat(Qt::PlainText);
@@ -220,12 +243,9 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   statusBar()->addPermanentWidget(ButtonPreview);
   ProgressBar1->hide();
   ButtonCancel->hide();
+}
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setSingleShot(false);
-  Form2 = new TForm2(this);
-
+void TForm1::WireSignals() {
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   // F5 anywhere in the window: the tree's chosen folder and the file list read again.
   auto* refresh = new QShortcut(QKeySequence::Refresh, this);
@@ -247,9 +267,11 @@ TForm1::TForm1(TAppSession& session, QWidget* parent) : QMainWindow(parent), ses
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { model_->CancelBatch(); });
   connect(ButtonPreview, &QPushButton::toggled, this, &TForm1::ShowPreview);
   connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TForm1::FocusPreview);
+}
 
-  // Start-up: the saved state (home at a first start), the list, the tree at the reference
-  // folder, the timer.
+// Start-up: the saved state (home at a first start), the list, the tree at the reference
+// folder, the timer.
+void TForm1::RestoreState() {
   const TWindowState& state = session_.Window;
   const TRestoredWindow restored = RestoreWindow(state);
   // The pane's own settings, apart from the settings file. A shown pane widens the window

@@ -112,6 +112,13 @@ class TForm1 : public QMainWindow, public IForm1View {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The window, step by step.
+  QWidget* BuildCentral();
+  QWidget* BuildCommandPanel();
+  QTableView* BuildFileList();
+  void BuildStatusBar();
+  void WireSignals();
+  void RestoreState();
   void Timer1Timer();
   void Button1Click();
   void Button2Click();

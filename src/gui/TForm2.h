@@ -15,11 +15,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace veltrano::gui {
 
@@ -74,6 +77,24 @@ class TForm2 : public QDialog, public IForm2View, public INameSetsView {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The widgets, step by step: the pages of the tab control in their order, the set row
+  // above them and the row of OK and Cancel below.
+  void BuildGroupsPage();
+  void BuildLayersPage();
+  void BuildOtherPage();
+  void BuildRulesPage();
+  void BuildRulesGrid();
+  QWidget* BuildSetRow();
+  QWidget* BuildButtonPanel();
+  // Edit<n> and Button<n>, wired to the model.
+  QLineEdit* MakeEdit(int n, QWidget* page);
+  QPushButton* MakeButton(int n, TTextId text, QWidget* page);
+  // Sixteen labelled boxes in two columns of eight, numbered from `firstEdit`, with their marks.
+  QGridLayout* BoxGrid(QWidget* page, int firstEdit);
+  // Clear, prefix and suffix boxes, and the two numbering buttons.
+  QHBoxLayout* AffixRow(QWidget* page, int clear, int prefix, int decimal, int hex);
+  // The label of the page's fault counts and the notes on the two formats, at its foot.
+  QLabel* AddFaultsAndNotes(QVBoxLayout* page, QWidget* sheet, const char* name, TTextId jwcNote, TTextId jwwNote);
   void Load();  // the model's values into the widgets
   void Clicked(int button);
   void ShowFaults();  // the markers and counts of the names in the boxes now

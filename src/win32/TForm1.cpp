@@ -306,89 +306,41 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       dpi_ = WindowDpi(hwnd_);
       CreateControls();
       return 0;
-    case WM_DPICHANGED: {
-      // Moved onto a monitor of another resolution: the system proposes the new frame.
-      panelWidth_ = MulDiv(panelWidth_, HIWORD(wParam), dpi_);
-      for (int c = 0; c < kFileViewColumnCount; ++c) {
-        const auto width = SendMessageW(Control(IDC_LIST), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0);
-        SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
-                     MulDiv(static_cast<int>(width), HIWORD(wParam), dpi_));
-      }
-      dpi_ = HIWORD(wParam);
-      SetChildFonts(hwnd_, WindowFont(dpi_));
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      Layout();
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
-    }
     case WM_SIZE:
       Layout();
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) == Control(IDC_LABEL1)) {
-        // Label1 on white.
-        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-      }
+      if (reinterpret_cast<HWND>(lParam) == Control(IDC_LABEL1)) return OnLabel1Colour(reinterpret_cast<HDC>(wParam));
       break;
-    case WM_SETCURSOR: {
-      POINT p;
-      GetCursorPos(&p);
-      ScreenToClient(hwnd_, &p);
-      const bool onPaneSplitter = paneLeft_ > 0 && p.x >= paneLeft_ - S(kSplitterWidth) && p.x < paneLeft_;
-      if (reinterpret_cast<HWND>(wParam) == hwnd_ &&
-          ((p.x >= panelWidth_ && p.x < panelWidth_ + S(kSplitterWidth)) || onPaneSplitter)) {
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == hwnd_ && OnSplitterUnderCursor()) {
         SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
         return TRUE;
       }
       break;
-    }
-    case WM_LBUTTONDOWN: {
-      const int x = static_cast<short>(LOWORD(lParam));
-      if (x >= panelWidth_ && x < panelWidth_ + S(kSplitterWidth)) {
-        dragging_ = true;
-        SetCapture(hwnd_);
-      } else if (paneLeft_ > 0 && x >= paneLeft_ - S(kSplitterWidth) && x < paneLeft_) {
-        draggingPane_ = true;
-        SetCapture(hwnd_);
-      }
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(static_cast<short>(LOWORD(lParam)));
       return 0;
-    }
     case WM_MOUSEMOVE:
-      if (dragging_) {
-        panelWidth_ = std::max(S(kMinPanelWidth), static_cast<int>(static_cast<short>(LOWORD(lParam))));
-        Layout();
-      } else if (draggingPane_) {
-        RECT client;
-        GetClientRect(hwnd_, &client);
-        const int width = client.right - static_cast<short>(LOWORD(lParam)) - S(kSplitterWidth) / 2;
-        view_.PreviewWidth = std::clamp(MulDiv(width, 96, dpi_), kMinPaneWidth, 4000);
-        Layout();
-      }
+      OnMouseMove(static_cast<short>(LOWORD(lParam)));
       return 0;
     case WM_LBUTTONUP:
-      if (dragging_ || draggingPane_) {
-        dragging_ = draggingPane_ = false;
-        ReleaseCapture();
-      }
+      OnLButtonUp();
       return 0;
     case WM_TIMER:
       if (wParam == kTimer1 && !closed_) model_->Timer1Timer(tree_->SelectFolder());
       return 0;
-    case WM_NOTIFY: {
-      LRESULT result = 0;
-      if (pane_ && pane_->Notify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
-      Notify(reinterpret_cast<NMHDR*>(lParam));
-      return 0;
-    }
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return 0;
-    case kRunCall: {
-      std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
-      if (!closed_) (*call)();
+    case kRunCall:
+      RunPostedCall(reinterpret_cast<std::function<void()>*>(lParam));
       return 0;
-    }
     case WM_QUERYENDSESSION:
       return TRUE;  // the end is not refused; a batch stops once it comes (WM_ENDSESSION)
     case WM_ENDSESSION:
@@ -401,18 +353,97 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // During a batch the window closes once the batch has stopped after its current file.
       if (Close()) DestroyWindow(hwnd_);
       return 0;
-    case WM_DESTROY: {
-      KillTimer(hwnd_, kTimer1);
-      // Calls still queued for this window are dropped with it.
-      MSG msg;
-      while (PeekMessageW(&msg, hwnd_, kRunCall, kRunCall, PM_REMOVE))
-        delete reinterpret_cast<std::function<void()>*>(msg.lParam);
-      hwnd_ = nullptr;
-      if (QuitOnDestroy) PostQuitMessage(0);
+    case WM_DESTROY:
+      OnDestroy();
       return 0;
-    }
   }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// Label1 on white.
+LRESULT TForm1::OnLabel1Colour(HDC dc) {
+  SetBkColor(dc, RGB(255, 255, 255));
+  return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+}
+
+// The preview pane answers its own notifications; the window the rest.
+LRESULT TForm1::OnNotify(NMHDR* header) {
+  LRESULT result = 0;
+  if (pane_ && pane_->Notify(header, result)) return result;
+  Notify(header);
+  return 0;
+}
+
+// A call PostToWindowThread sent; dropped once the window is closed.
+void TForm1::RunPostedCall(std::function<void()>* posted) {
+  std::unique_ptr<std::function<void()>> call(posted);
+  if (!closed_) (*call)();
+}
+
+// Moved onto a monitor of another resolution: the system proposes the new frame.
+void TForm1::OnDpiChanged(int dpi, const RECT& frame) {
+  panelWidth_ = MulDiv(panelWidth_, dpi, dpi_);
+  for (int c = 0; c < kFileViewColumnCount; ++c) {
+    const auto width = SendMessageW(Control(IDC_LIST), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0);
+    SendMessageW(Control(IDC_LIST), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c),
+                 MulDiv(static_cast<int>(width), dpi, dpi_));
+  }
+  dpi_ = dpi;
+  SetChildFonts(hwnd_, WindowFont(dpi_));
+  SetWindowPos(hwnd_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+}
+
+bool TForm1::OnPanelSplitter(int x) const { return x >= panelWidth_ && x < panelWidth_ + S(kSplitterWidth); }
+
+bool TForm1::OnPaneSplitter(int x) const { return paneLeft_ > 0 && x >= paneLeft_ - S(kSplitterWidth) && x < paneLeft_; }
+
+bool TForm1::OnSplitterUnderCursor() const {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(hwnd_, &p);
+  return OnPanelSplitter(p.x) || OnPaneSplitter(p.x);
+}
+
+void TForm1::OnLButtonDown(int x) {
+  if (OnPanelSplitter(x)) {
+    dragging_ = true;
+    SetCapture(hwnd_);
+  } else if (OnPaneSplitter(x)) {
+    draggingPane_ = true;
+    SetCapture(hwnd_);
+  }
+}
+
+void TForm1::OnMouseMove(int x) {
+  if (dragging_) {
+    panelWidth_ = std::max(S(kMinPanelWidth), x);
+    Layout();
+  } else if (draggingPane_) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int width = client.right - x - S(kSplitterWidth) / 2;
+    view_.PreviewWidth = std::clamp(MulDiv(width, 96, dpi_), kMinPaneWidth, 4000);
+    Layout();
+  }
+}
+
+void TForm1::OnLButtonUp() {
+  if (dragging_ || draggingPane_) {
+    dragging_ = draggingPane_ = false;
+    ReleaseCapture();
+  }
+}
+
+void TForm1::OnDestroy() {
+  KillTimer(hwnd_, kTimer1);
+  // Calls still queued for this window are dropped with it.
+  MSG msg;
+  while (PeekMessageW(&msg, hwnd_, kRunCall, kRunCall, PM_REMOVE))
+    delete reinterpret_cast<std::function<void()>*>(msg.lParam);
+  hwnd_ = nullptr;
+  if (QuitOnDestroy) PostQuitMessage(0);
 }
 
 void TForm1::Notify(NMHDR* header) {

@@ -80,6 +80,19 @@ class TForm1 : public IForm1View {
 
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages Handle passes on.
+  LRESULT OnLabel1Colour(HDC dc);
+  LRESULT OnNotify(NMHDR* header);
+  void RunPostedCall(std::function<void()>* posted);  // takes it over
+  void OnDpiChanged(int dpi, const RECT& frame);
+  void OnLButtonDown(int x);
+  void OnMouseMove(int x);
+  void OnLButtonUp();
+  void OnDestroy();
+  // Whether a client x lies on the splitter after the tree or on the one before the pane.
+  bool OnPanelSplitter(int x) const;
+  bool OnPaneSplitter(int x) const;
+  bool OnSplitterUnderCursor() const;
   void CreateControls();
   void Layout();
   void Notify(NMHDR* header);

@@ -503,132 +503,17 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (modal_) CentreOnOwner();
       SetFocus(EditWindow(Model.PageIndex == 1 ? 17 : Model.PageIndex == 2 ? 37 : 1));
       return FALSE;
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->idFrom == IDC_FORM2_TABS && header->code == TCN_SELCHANGE)
-        ShowPage(static_cast<int>(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
-      if (header->idFrom == IDC_FORM2_RULES && header->code == LVN_ITEMCHANGED && !loading_) {
-        const auto* change = reinterpret_cast<NMLISTVIEW*>(lParam);
-        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED)) {
-          Rules.Selected = change->iItem;
-          LoadRuleBoxes();
-        }
-      }
+    case WM_NOTIFY:
+      OnNotify(reinterpret_cast<NMHDR*>(lParam));
       return TRUE;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      const int code = HIWORD(wParam);
-      if (id == IDOK || id == IDCANCEL) {
-        Finish(id == IDOK);
-        return TRUE;
-      }
-      if ((id == IDC_FORM2_RULEFROM || id == IDC_FORM2_RULETO) && code == EN_CHANGE) {
-        if (loading_ || Rules.Selected < 0 || Rules.Selected >= static_cast<int>(Rules.Rules.size())) return TRUE;
-        TRenameRule& rule = Rules.Rules[static_cast<std::size_t>(Rules.Selected)];
-        (id == IDC_FORM2_RULEFROM ? rule.From : rule.To) = WindowText(reinterpret_cast<HWND>(lParam));
-        LVITEMW sub{};
-        sub.iSubItem = id == IDC_FORM2_RULEFROM ? 1 : 2;
-        const Text& cell = id == IDC_FORM2_RULEFROM ? rule.From : rule.To;
-        sub.pszText = const_cast<wchar_t*>(W(cell));
-        SendDlgItemMessageW(hwnd_, IDC_FORM2_RULES, LVM_SETITEMTEXTW, static_cast<WPARAM>(Rules.Selected), reinterpret_cast<LPARAM>(&sub));
-        ShowRuleFaults();
-        return TRUE;
-      }
-      if (id == IDC_FORM2_RULESCOPE && code == CBN_SELCHANGE) {
-        const auto index = SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0);
-        if (index >= 0 && index < 3 && Rules.Selected >= 0 && Rules.Selected < static_cast<int>(Rules.Rules.size())) {
-          Rules.Rules[static_cast<std::size_t>(Rules.Selected)].Scope = kScopes[index];
-          LoadRules();
-        }
-        return TRUE;
-      }
-      if (id == IDC_FORM2_SETLIST && code == CBN_SELCHANGE) {
-        if (Sets) Sets->Selected = static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0));
-        return TRUE;
-      }
-      if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE4 && (id % 1000) < 100 && code == EN_CHANGE) {
-        if (!loading_) {
-          Model.Edit(id % 1000) = WindowText(reinterpret_cast<HWND>(lParam));
-          if (id % 1000 <= 32) ShowFaults();
-        }
-        return TRUE;
-      }
-      if (id == IDC_FORM2_COMBO && code == CBN_SELCHANGE) {
-        Model.ComboBox1Click(static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0)));
-        Load();
-        return TRUE;
-      }
-      if (code == BN_CLICKED) {
-        if (id == IDC_FORM2_CHECK1) Model.CheckBox1 = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-        if (id == IDC_FORM2_CHECK2) Model.CheckBox2 = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-        if (id == IDC_FORM2_CHECK3) Model.CheckBox3 = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-        if (id == IDC_FORM2_KEEPEMPTY) keepEmpty_ = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-        if (id == IDC_FORM2_CONFIRM) confirm_ = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-        if (id == IDC_FORM2_RULESON) Rules.On = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-        void (TRulesPageModel::*rule)() = id == IDC_FORM2_RULEADD      ? &TRulesPageModel::Add
-                                          : id == IDC_FORM2_RULEDELETE ? &TRulesPageModel::Delete
-                                          : id == IDC_FORM2_RULEUP     ? &TRulesPageModel::MoveUp
-                                          : id == IDC_FORM2_RULEDOWN   ? &TRulesPageModel::MoveDown
-                                                                       : nullptr;
-        if (rule) {
-          (Rules.*rule)();
-          LoadRules();
-          if (id == IDC_FORM2_RULEADD) SetFocus(GetDlgItem(hwnd_, IDC_FORM2_RULEFROM));
-        }
-        bool (TNameSetsModel::*set)() = id == IDC_FORM2_SETLOAD      ? &TNameSetsModel::LoadClick
-                                        : id == IDC_FORM2_SETSAVE    ? &TNameSetsModel::SaveClick
-                                        : id == IDC_FORM2_SETREMOVE  ? &TNameSetsModel::RemoveClick
-                                        : id == IDC_FORM2_SETDRAWING ? &TNameSetsModel::FromDrawingClick
-                                        : id == IDC_FORM2_SETCSVIN   ? &TNameSetsModel::CsvInClick
-                                        : id == IDC_FORM2_SETCSVOUT  ? &TNameSetsModel::CsvOutClick
-                                                                     : nullptr;
-        if (set && Sets) {
-          const bool needsSet = id == IDC_FORM2_SETLOAD || id == IDC_FORM2_SETREMOVE;
-          if (needsSet && Sets->Selected < 0) ShowMessage(ProgramText(TTextId::SetNoneChosen));
-          else ((*Sets).*set)();
-          LoadSets();
-          for (int b : {IDC_FORM2_SETLOAD, IDC_FORM2_SETREMOVE}) EnableWindow(GetDlgItem(hwnd_, b), !Sets->Sets().empty());
-          Load();
-        }
-        const int n = id % 1000 - 100;
-        if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE3 && n >= 3 && n <= 11 && id == IDC_FORM2_BUTTON(PageOfButton(n), n)) {
-          Model.ButtonClick(n);
-          Load();
-        }
-        return TRUE;
-      }
-      return FALSE;
-    }
+    case WM_COMMAND:
+      return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) ? TRUE : FALSE;
     case WM_CTLCOLORSTATIC:  // labels, check boxes
-    case WM_CTLCOLORBTN: {   // the corners of push buttons without themes
-      HWND control = reinterpret_cast<HWND>(lParam);
-      if (!OnPage(control)) return FALSE;
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      const int controlId = GetDlgCtrlID(control);
-      SetTextColor(dc, IsMark(controlId) || controlId == IDC_FORM2_RULEFAULTS ? RGB(0xC0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
-      SetBkMode(dc, TRANSPARENT);
-      HBRUSH brush = PageBrush();
-      AlignPageBrush(dc, control);
-      return reinterpret_cast<INT_PTR>(brush);
-    }
-    case WM_ERASEBKGND: {
-      // Also what themed buttons and check boxes on a page draw behind their rounded parts.
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      RECT r;
-      GetClientRect(hwnd_, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-      if (!takingPage_) {
-        HWND tabs = GetDlgItem(hwnd_, IDC_FORM2_TABS);
-        GetClientRect(tabs, &r);
-        MapWindowPoints(tabs, hwnd_, reinterpret_cast<POINT*>(&r), 2);
-        HBRUSH brush = PageBrush();
-        AlignPageBrush(dc, hwnd_);
-        FillRect(dc, &r, brush);
-      }
-      SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
+    case WM_CTLCOLORBTN:     // the corners of push buttons without themes
+      return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ERASEBKGND:
+      OnEraseBackground(reinterpret_cast<HDC>(wParam));
       return TRUE;
-    }
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE:
     case WM_DPICHANGED:
@@ -643,6 +528,148 @@ INT_PTR TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
   }
   return FALSE;
+}
+
+void TForm2::OnNotify(NMHDR* header) {
+  if (header->idFrom == IDC_FORM2_TABS && header->code == TCN_SELCHANGE)
+    ShowPage(static_cast<int>(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+  if (header->idFrom == IDC_FORM2_RULES && header->code == LVN_ITEMCHANGED && !loading_) {
+    const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED)) {
+      Rules.Selected = change->iItem;
+      LoadRuleBoxes();
+    }
+  }
+}
+
+bool TForm2::OnCommand(int id, int code, HWND control) {
+  if (id == IDOK || id == IDCANCEL) {
+    Finish(id == IDOK);
+    return true;
+  }
+  if ((id == IDC_FORM2_RULEFROM || id == IDC_FORM2_RULETO) && code == EN_CHANGE) {
+    RuleTextChanged(id == IDC_FORM2_RULEFROM, control);
+    return true;
+  }
+  if (id == IDC_FORM2_RULESCOPE && code == CBN_SELCHANGE) {
+    RuleScopeChanged(static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    return true;
+  }
+  if (id == IDC_FORM2_SETLIST && code == CBN_SELCHANGE) {
+    if (Sets) Sets->Selected = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+    return true;
+  }
+  if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE4 && (id % 1000) < 100 && code == EN_CHANGE) {
+    if (!loading_) {
+      Model.Edit(id % 1000) = WindowText(control);
+      if (id % 1000 <= 32) ShowFaults();
+    }
+    return true;
+  }
+  if (id == IDC_FORM2_COMBO && code == CBN_SELCHANGE) {
+    Model.ComboBox1Click(static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+    Load();
+    return true;
+  }
+  if (code != BN_CLICKED) return false;
+  if (!CheckClicked(id) && !RuleButtonClicked(id) && !SetButtonClicked(id)) PageButtonClicked(id);
+  return true;
+}
+
+void TForm2::RuleTextChanged(bool from, HWND box) {
+  if (loading_ || Rules.Selected < 0 || Rules.Selected >= static_cast<int>(Rules.Rules.size())) return;
+  TRenameRule& rule = Rules.Rules[static_cast<std::size_t>(Rules.Selected)];
+  Text& cell = from ? rule.From : rule.To;
+  cell = WindowText(box);
+  LVITEMW sub{};
+  sub.iSubItem = from ? 1 : 2;
+  sub.pszText = const_cast<wchar_t*>(W(cell));
+  SendDlgItemMessageW(hwnd_, IDC_FORM2_RULES, LVM_SETITEMTEXTW, static_cast<WPARAM>(Rules.Selected), reinterpret_cast<LPARAM>(&sub));
+  ShowRuleFaults();
+}
+
+void TForm2::RuleScopeChanged(int index) {
+  if (index >= 0 && index < 3 && Rules.Selected >= 0 && Rules.Selected < static_cast<int>(Rules.Rules.size())) {
+    Rules.Rules[static_cast<std::size_t>(Rules.Selected)].Scope = kScopes[index];
+    LoadRules();
+  }
+}
+
+bool TForm2::CheckClicked(int id) {
+  bool* flag = id == IDC_FORM2_CHECK1      ? &Model.CheckBox1
+               : id == IDC_FORM2_CHECK2    ? &Model.CheckBox2
+               : id == IDC_FORM2_CHECK3    ? &Model.CheckBox3
+               : id == IDC_FORM2_KEEPEMPTY ? &keepEmpty_
+               : id == IDC_FORM2_CONFIRM   ? &confirm_
+               : id == IDC_FORM2_RULESON   ? &Rules.On
+                                           : nullptr;
+  if (flag) *flag = IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+  return flag != nullptr;
+}
+
+bool TForm2::RuleButtonClicked(int id) {
+  void (TRulesPageModel::*rule)() = id == IDC_FORM2_RULEADD      ? &TRulesPageModel::Add
+                                    : id == IDC_FORM2_RULEDELETE ? &TRulesPageModel::Delete
+                                    : id == IDC_FORM2_RULEUP     ? &TRulesPageModel::MoveUp
+                                    : id == IDC_FORM2_RULEDOWN   ? &TRulesPageModel::MoveDown
+                                                                 : nullptr;
+  if (!rule) return false;
+  (Rules.*rule)();
+  LoadRules();
+  if (id == IDC_FORM2_RULEADD) SetFocus(GetDlgItem(hwnd_, IDC_FORM2_RULEFROM));
+  return true;
+}
+
+bool TForm2::SetButtonClicked(int id) {
+  bool (TNameSetsModel::*set)() = id == IDC_FORM2_SETLOAD      ? &TNameSetsModel::LoadClick
+                                  : id == IDC_FORM2_SETSAVE    ? &TNameSetsModel::SaveClick
+                                  : id == IDC_FORM2_SETREMOVE  ? &TNameSetsModel::RemoveClick
+                                  : id == IDC_FORM2_SETDRAWING ? &TNameSetsModel::FromDrawingClick
+                                  : id == IDC_FORM2_SETCSVIN   ? &TNameSetsModel::CsvInClick
+                                  : id == IDC_FORM2_SETCSVOUT  ? &TNameSetsModel::CsvOutClick
+                                                               : nullptr;
+  if (!set) return false;
+  if (!Sets) return true;
+  ((*Sets).*set)();
+  LoadSets();
+  for (int b : {IDC_FORM2_SETLOAD, IDC_FORM2_SETREMOVE}) EnableWindow(GetDlgItem(hwnd_, b), !Sets->Sets().empty());
+  Load();
+  return true;
+}
+
+// Button3..Button11 of the group and layer pages.
+void TForm2::PageButtonClicked(int id) {
+  const int n = id % 1000 - 100;
+  if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE3 && n >= 3 && n <= 11 && id == IDC_FORM2_BUTTON(PageOfButton(n), n)) {
+    Model.ButtonClick(n);
+    Load();
+  }
+}
+
+INT_PTR TForm2::OnControlColour(HDC dc, HWND control) {
+  if (!OnPage(control)) return FALSE;
+  const int controlId = GetDlgCtrlID(control);
+  SetTextColor(dc, IsMark(controlId) || controlId == IDC_FORM2_RULEFAULTS ? RGB(0xC0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  HBRUSH brush = PageBrush();
+  AlignPageBrush(dc, control);
+  return reinterpret_cast<INT_PTR>(brush);
+}
+
+// Also what themed buttons and check boxes on a page draw behind their rounded parts.
+void TForm2::OnEraseBackground(HDC dc) {
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (!takingPage_) {
+    HWND tabs = GetDlgItem(hwnd_, IDC_FORM2_TABS);
+    GetClientRect(tabs, &r);
+    MapWindowPoints(tabs, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    HBRUSH brush = PageBrush();
+    AlignPageBrush(dc, hwnd_);
+    FillRect(dc, &r, brush);
+  }
+  SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
 }
 
 }  // namespace veltrano::win32

@@ -57,6 +57,18 @@ class TForm2 : public IForm2View, public INameSetsView {
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages Handle passes on, and the commands of WM_COMMAND by control.
+  void OnNotify(NMHDR* header);
+  bool OnCommand(int id, int code, HWND control);  // false for a command it leaves alone
+  void RuleTextChanged(bool from, HWND box);
+  void RuleScopeChanged(int index);
+  // Each true when the control was its kind (a check box, a rule button, a set button).
+  bool CheckClicked(int id);
+  bool RuleButtonClicked(int id);
+  bool SetButtonClicked(int id);
+  void PageButtonClicked(int id);
+  INT_PTR OnControlColour(HDC dc, HWND control);
+  void OnEraseBackground(HDC dc);
   void Init();
   void Load();
   void Start(TConvertSettings& settings, TNameOptions& options, TViewSettings& view, const Text& setsFolder);

@@ -11,6 +11,7 @@
 #include "GuiFixture.h"
 #include "gui/TForm2.h"
 #include "names/NameSets.h"
+#include "settings/NamesCsv.h"
 
 using namespace veltrano;
 using namespace veltrano::gui;
@@ -230,4 +231,61 @@ TEST_F(DialogTest, SetRowRulesPageAndSwitchesReachTheirFilesOnOk) {
   TNamesCsvError error;
   ASSERT_EQ(LoadNameSet(SetsFolderFor(session->SettingsPath), u"copy", copy, error), TSetResult::Done);
   EXPECT_EQ(copy.Info.Title, u"写し");
+}
+
+// "CSV出力" and "CSV入力" through the file picker: the chosen file gets the names in the boxes,
+// typed ones included, or gives the boxes its names; a cancelled picker and an unreadable
+// file leave the boxes as they were.
+TEST_F(DialogTest, CsvButtonsWriteAndReadTheFilesThePickerChooses) {
+  Open();
+  const Text written = Folder("out.csv"), toRead = Folder("in.csv");
+  TConvertSettings names;
+  names.GroupNames[0] = u"電気";
+  names.LayerNames[0] = u"照明";
+  ASSERT_TRUE(WriteNamesCsvFile(toRead, names));
+  const TConvertSettings before = session->Settings;
+  std::vector<int> kinds;
+  Text chosen;
+  bool answer = true;
+  TForm2::SetPickerHook([&](int kind, Text& path) {
+    kinds.push_back(kind);
+    path = chosen;
+    return answer;
+  });
+  WithDialog([&](TForm2& d) {
+    Type(d.Edit[1], "A-1");
+    chosen = written;
+    answer = false;
+    QTest::mouseClick(d.ButtonCsvOut, Qt::LeftButton);
+    EXPECT_FALSE(IsFile(written)) << "a cancelled picker writes nothing";
+    answer = true;
+    QTest::mouseClick(d.ButtonCsvOut, Qt::LeftButton);
+
+    chosen = toRead;
+    answer = false;
+    QTest::mouseClick(d.ButtonCsvIn, Qt::LeftButton);
+    EXPECT_EQ(d.Edit[1]->text(), QStringLiteral("A-1"));
+    answer = true;
+    chosen = Folder("missing.csv");
+    QTest::mouseClick(d.ButtonCsvIn, Qt::LeftButton);
+    EXPECT_EQ(boxes.size(), 1u) << "an unreadable file is reported";
+    EXPECT_EQ(d.Edit[1]->text(), QStringLiteral("A-1"));
+    chosen = toRead;
+    QTest::mouseClick(d.ButtonCsvIn, Qt::LeftButton);
+    EXPECT_EQ(d.Edit[1]->text(), QStringLiteral("電気"));
+    EXPECT_EQ(d.Edit[17]->text(), QStringLiteral("照明"));
+    EXPECT_TRUE(d.Edit[2]->text().isEmpty()) << "a name the file does not list is emptied";
+    QTest::mouseClick(d.Button[2], Qt::LeftButton);  // Cancel
+  });
+  TForm2::SetPickerHook(nullptr);
+  EXPECT_EQ(kinds, (std::vector<int>{2, 2, 1, 1, 1}));
+  TNamesCsv csv;
+  TNamesCsvError error;
+  ASSERT_TRUE(ReadNamesCsvFile(written, csv, error)) << error.ToString();
+  TConvertSettings read;
+  ApplyNamesCsv(csv, read);
+  EXPECT_EQ(read.GroupNames[0], u"A-1");
+  EXPECT_EQ(read.GroupNames[1], before.GroupNames[1]);
+  EXPECT_EQ(read.LayerNames, before.LayerNames);
+  EXPECT_EQ(session->Settings, before) << "Cancel keeps the settings";
 }
