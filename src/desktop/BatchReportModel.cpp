@@ -25,6 +25,11 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
         row.Result = text(TTextId::ResultConverted);
         ++Converted;
         break;
+      case TFileOutcome::Unchanged:
+        row.Kind = TReportRowKind::Converted;
+        row.Result = text(TTextId::ResultUnchanged);
+        ++Unchanged;
+        break;
       case TFileOutcome::Unsupported:
         row.Kind = TReportRowKind::Skipped;
         row.Result = text(TTextId::ResultSkipped);
@@ -52,6 +57,10 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
   }
   Summary = ProgramText(TTextId::ReportSummary, language,
                         {IntToText(Converted), IntToText(Skipped), IntToText(Failed), IntToText(NotReached), IntToText(Warnings)});
+  if (Unchanged > 0)
+    Summary += (language == TLanguage::Japanese ? u"　" : u"  ") + ProgramText(TTextId::ReportUnchanged, language, {IntToText(Unchanged)});
+  if (const int replaced = report.ReplacedCount(); replaced > 0)
+    Summary += u"\n" + ProgramCountText(TTextId::ReplacedCount, replaced, language);
   if (report.DestinationFailed) Summary += u"\n" + ProgramText(TTextId::ReportDestinationStopped, language, {Text()});
 }
 
