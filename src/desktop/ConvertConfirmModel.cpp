@@ -47,6 +47,8 @@ std::vector<TConfirmLine> TConvertConfirmModel::Lines(TLanguage language) const 
     if (f.Outcome == TFileOutcome::Failed) {
       head.Kind = TConfirmLine::TKind::Failure;
       head.Message = ReasonText(f.Reason, language);
+    } else if (f.Replaces) {
+      head.Replaces = ProgramText(TTextId::ConfirmReplacesRow, language, {FileNameOf(BackupPath(f.Destination, 0))});
     }
     lines.push_back(head);
     for (const TNameChange& c : f.Changes) {
@@ -76,6 +78,21 @@ int TConvertConfirmModel::ChangeCount() const {
   return n;
 }
 
+int TConvertConfirmModel::ReplaceCount() const {
+  return static_cast<int>(std::count_if(dryRun_.Files.begin(), dryRun_.Files.end(), [](const TFileReport& f) {
+    return f.Replaces && f.Outcome != TFileOutcome::Unsupported && f.Outcome != TFileOutcome::Failed;
+  }));
+}
+
+Text TConvertConfirmModel::SummaryText(TLanguage language) const {
+  const auto drawings = std::count_if(dryRun_.Files.begin(), dryRun_.Files.end(),
+                                      [](const TFileReport& f) { return f.Outcome != TFileOutcome::Unsupported; });
+  Text text = ProgramText(TTextId::ConfirmSummary, language,
+                          {IntToText(static_cast<int>(drawings)), IntToText(ChangeCount()), IntToText(WarningCount())});
+  if (const int replaced = ReplaceCount(); replaced > 0)
+    text += u"\n" + ProgramCountText(TTextId::ConfirmReplaces, replaced, language);
+  return text;
+}
 
 TViewSettings ParseViewSettings(const std::string& text) {
   TViewSettings s;

@@ -19,6 +19,7 @@ struct TConfirmLine {
   Text Label;  // "レイヤ 0-1" for a change
   Text Old, New;
   Text Message;  // for a warning or a file that cannot be converted
+  Text Replaces;  // for a file that replaces one of the destination: what is said of it
 };
 
 class TConvertConfirmModel {
@@ -35,6 +36,9 @@ class TConvertConfirmModel {
   std::vector<TConfirmLine> Lines(TLanguage language = TLanguage::Japanese) const;
   int ChangeCount() const;
   int WarningCount() const { return dryRun_.WarningCount(); }
+  int ReplaceCount() const;  // drawings that will replace a file of the destination
+  // The counts above the list: drawings, changes, warnings, and a line for the files replaced.
+  Text SummaryText(TLanguage language = TLanguage::Japanese) const;
 
  private:
   TBatchReport dryRun_;

@@ -85,8 +85,7 @@ void TConvertConfirmDialog::Show(const TConvertConfirmModel& model) {
   drawings_ = 0;
   for (const TFileReport& f : model_.DryRun().Files)
     if (f.Outcome != TFileOutcome::Unsupported) ++drawings_;
-  Summary->setText(Q(ProgramText(TTextId::ConfirmSummary, TLanguage::Japanese,
-                                 {IntToText(drawings_), IntToText(model_.ChangeCount()), IntToText(model_.WarningCount())})));
+  Summary->setText(Q(model_.SummaryText()));
   const std::vector<TConfirmLine> lines = model_.Lines();
   List->setRowCount(static_cast<int>(lines.size()));
   for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
@@ -96,6 +95,7 @@ void TConvertConfirmDialog::Show(const TConvertConfirmModel& model) {
     switch (line.Kind) {
       case TConfirmLine::TKind::File:
         cells[0] = Shown(line.FileName);
+        cells[3] = Shown(line.Replaces);
         break;
       case TConfirmLine::TKind::Failure:
         cells[0] = Shown(line.FileName);

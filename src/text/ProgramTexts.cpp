@@ -286,6 +286,7 @@ constexpr TTextRow<TTextId> kRows[] = {
      u"unchanged  {1} -> {2} (the same content: not written again)"},
     {WouldReplaceLine, u"  既存のファイルを置き換えます（元のファイルは{1}に保存）",
      u"  replaces the existing file (kept as {1})"},
+    {ConfirmReplacesRow, u"既存のファイルを置き換え（元のファイルは{1}に保存）", u"Replaces the existing file (kept as {1})"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

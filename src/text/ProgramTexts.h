@@ -247,6 +247,7 @@ enum class TTextId : int {
   ConfirmReplaces,    // {1} existing files that will be replaced
   UnchangedLine,      // {1} source, {2} destination: the command line's report
   WouldReplaceLine,   // {1} the .BAK file name: follows a dry run's line
+  ConfirmReplacesRow, // {1} the .BAK file name: a file's row in 変換の確認
   Count
 
 };

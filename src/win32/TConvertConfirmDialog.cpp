@@ -54,21 +54,19 @@ void TConvertConfirmDialog::Init() {
   SetText(GetDlgItem(hwnd_, IDCANCEL), ProgramText(TTextId::CancelButton));
 
   const std::vector<TConfirmLine> lines = Model.Lines();
-  int drawings = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const TConfirmLine& line = lines[i];
     TRow row{line.Kind, {}};
     switch (line.Kind) {
       case TConfirmLine::TKind::File: {
-        ++drawings;
         row.Cells[0] = line.FileName;
         const bool alone = i + 1 == lines.size() || lines[i + 1].Kind == TConfirmLine::TKind::File ||
                            lines[i + 1].Kind == TConfirmLine::TKind::Failure;
         if (alone) row.Cells[3] = ProgramText(TTextId::ConfirmNoChange);
+        if (!line.Replaces.empty()) row.Cells[3] = row.Cells[3].empty() ? line.Replaces : row.Cells[3] + u"　" + line.Replaces;
         break;
       }
       case TConfirmLine::TKind::Failure:
-        ++drawings;
         row.Cells[0] = line.FileName;
         row.Cells[3] = line.Message;
         break;
@@ -84,9 +82,7 @@ void TConvertConfirmDialog::Init() {
     }
     rows_.push_back(std::move(row));
   }
-  SetText(GetDlgItem(hwnd_, IDC_CONFIRM_SUMMARY),
-          ProgramText(TTextId::ConfirmSummary, TLanguage::Japanese,
-                      {IntToText(drawings), IntToText(Model.ChangeCount()), IntToText(Model.WarningCount())}));
+  SetText(GetDlgItem(hwnd_, IDC_CONFIRM_SUMMARY), Model.SummaryText());
 
   HWND list = GetDlgItem(hwnd_, IDC_CONFIRM_LIST);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
