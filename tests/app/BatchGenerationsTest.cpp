@@ -151,7 +151,7 @@ TEST_F(DestinationFiles, ADestinationLockedByAnotherBatchIsRefused) {
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find(u"別の変換が書き込み中"), Text::npos) << ToUtf8(window.messages[0]);
     EXPECT_NE(window.messages[0].find(FromUtf8(holder)), Text::npos) << "names the holder";
-    EXPECT_NE(window.messages[0].find(FromUtf8(lock)), Text::npos) << "and the file";
+    EXPECT_NE(window.messages[0].find(JoinPath(DestFolder(), kDestinationLockName)), Text::npos) << "and the file";
   };
   {
     const TDestinationLock held(DestFolder());
