@@ -85,7 +85,8 @@ class TComparingSink final : public TByteSink {
   const platform::TFileTimes& ExistingTimes() const { return existingTimes_; }
   bool SameAsExisting() {
     std::uint8_t extra = 0;
-    return equal_ && ExistingContinuesWith(nullptr, 0) && ReadExisting(&extra, 1) == 0;
+    // The old file must end where the new one does; a failed read counts as a difference.
+    return equal_ && ReadExisting(&extra, 1) == 0 && equal_;
   }
   // The existing file is closed first: Windows renames nothing over an open file.
   void Commit() {
@@ -232,8 +233,9 @@ TDestinationLock::TDestinationLock(const Text& folder) : path_(JoinPath(folder, 
       return;
     }
     if (holderComputer_ != platform::ComputerName()) return;
-    const bool mine = holderPid_ == platform::CurrentProcessId();
-    if (mine ? HeldInThisProcess(path_) : platform::ProcessIsRunning(holderPid_)) return;
+    // A lock of this process is alive while one of its batches holds it.
+    const bool ours = holderPid_ == platform::CurrentProcessId();
+    if (ours ? HeldInThisProcess(path_) : platform::ProcessIsRunning(holderPid_)) return;
     // Its holder has ended. Another batch may be taking it over at the same time: only a
     // file that still says what was read is removed.
     std::string again;
