@@ -87,6 +87,17 @@ TEST_F(DestinationFiles, ASecondRunOfTheSameBatchIsUnchangedAndRotatesNothing) {
   EXPECT_EQ(window.statuses.back(), u"0個のファイルを変換しました。1個のファイルは変更なしのため書き込みませんでした。");
   EXPECT_TRUE(window.messages.empty());
 
+  // The old file with one byte more is no longer the same: written, backed up as it was.
+  TBytes longer = written.bytes;
+  longer.push_back(0);
+  WriteFileBytes(Dest("x.jww"), longer);
+  const TBatchReport longerRun = RunFrom("C");
+  EXPECT_EQ(longerRun.Files[0].Outcome, TFileOutcome::Converted);
+  EXPECT_EQ(ReadFileBytes(Dest("x.BAK")), longer);
+  EXPECT_EQ(ReadFileBytes(Dest("x.jww")), written.bytes);
+  std::filesystem::remove(Dest("x.BAK"));  // as it was before this step
+  std::filesystem::rename(Dest("x.bk1"), Dest("x.BAK"));
+
   // Other names make another drawing: it replaces the file, which goes to .BAK.
   settings.LayerNames[1] = u"壁";
   const TBatchReport changed = RunFrom("C");
