@@ -1,6 +1,8 @@
 #include "app/BatchConvert.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -65,7 +67,208 @@ void AddImageWarnings(const TJwwData& jww, std::vector<TNameWarning>& warnings) 
     warnings.push_back({TNameWarningKind::ImageNotWritten, TNameKind::BoundImage, i, jww.BindImage[i].Fname, {}});
 }
 
+// The new drawing goes to a temporary file beside the destination and is compared, as it
+// is written, with the file already there: one equal to it is dropped, so that repeating a
+// batch writes nothing and moves no backup.
+class TComparingSink final : public TByteSink {
+ public:
+  explicit TComparingSink(const Text& destination) : out_(destination) {
+    if (IsFile(destination)) {
+      try {
+        existing_.emplace(destination);
+        existingTimes_ = existing_->Times();
+      } catch (const std::exception&) {
+      }
+    }
+    equal_ = existing_.has_value();
+  }
+
+  void WriteAll(const std::uint8_t* data, std::size_t n) override {
+    out_.WriteAll(data, n);
+    if (equal_) equal_ = ExistingContinuesWith(data, n);
+  }
+
+  bool Replaces() const { return existing_.has_value(); }
+  const platform::TFileTimes& ExistingTimes() const { return existingTimes_; }
+  bool SameAsExisting() {
+    std::uint8_t extra = 0;
+    // The old file must end where the new one does; a failed read counts as a difference.
+    return equal_ && ReadExisting(&extra, 1) == 0 && equal_;
+  }
+  // The existing file is closed first: Windows renames nothing over an open file.
+  void Commit() {
+    existing_.reset();
+    out_.Commit();
+  }
+  void Discard() {
+    existing_.reset();
+    out_.Discard();
+  }
+  void CloseExisting() { existing_.reset(); }
+
+ private:
+  std::size_t ReadExisting(std::uint8_t* into, std::size_t n) {
+    std::size_t got = 0;
+    try {
+      while (got < n) {
+        const std::size_t k = existing_->ReadSome(into + got, n - got);
+        if (k == 0) break;
+        got += k;
+      }
+    } catch (const std::exception&) {
+      equal_ = false;
+    }
+    return got;
+  }
+
+  bool ExistingContinuesWith(const std::uint8_t* data, std::size_t n) {
+    while (n > 0) {
+      const std::size_t part = std::min(n, kBlock);
+      block_.resize(kBlock);
+      if (ReadExisting(block_.data(), part) != part || std::memcmp(block_.data(), data, part) != 0) return false;
+      data += part;
+      n -= part;
+    }
+    return equal_;
+  }
+
+  static constexpr std::size_t kBlock = 1 << 16;
+  TAtomicFileSink out_;
+  std::optional<TFileSource> existing_;
+  platform::TFileTimes existingTimes_;
+  std::vector<std::uint8_t> block_;
+  bool equal_ = false;
+};
+
+// Writes a drawing through `write` unless the destination already holds it; `failure` gives
+// the reason when the writing failed.
+void WriteDrawing(const Text& destination, const std::function<bool(TByteSink&)>& write,
+                  const std::function<TFailReason()>& failure, const TFileConverter::TBeforeReplace& beforeReplace,
+                  TFileReport& report) {
+  std::optional<TComparingSink> sink;
+  try {
+    sink.emplace(destination);
+  } catch (const std::exception&) {
+    report.Reason = {TFailKind::CannotWrite, {}};
+    return;
+  }
+  if (!write(*sink)) {
+    report.Reason = failure();
+    return;
+  }
+  if (sink->SameAsExisting()) {
+    sink->Discard();
+    report.Outcome = TFileOutcome::Unchanged;
+    return;
+  }
+  if (sink->Replaces()) {
+    sink->CloseExisting();
+    if (beforeReplace && !beforeReplace(report, sink->ExistingTimes())) {
+      sink->Discard();
+      return;
+    }
+  }
+  try {
+    sink->Commit();
+  } catch (const std::exception&) {
+    // The rename failed: the destination still holds what it held.
+    report.Reason = {TFailKind::CannotWrite, {}};
+    return;
+  }
+  report.Outcome = TFileOutcome::Converted;
+}
+
+std::string LockText() {
+  return std::to_string(platform::CurrentProcessId()) + "\n" + ToUtf8(platform::ComputerName()) + "\n";
+}
+
+// The lock file's holder; false for a file that says no holder (empty, cut short, unreadable).
+bool ReadLockHolder(const Text& path, std::string& text, std::int64_t& pid, Text& computer) {
+  text.clear();
+  try {
+    TFileSource file(path);
+    std::uint8_t buf[512];
+    for (std::size_t n; text.size() < 4096 && (n = file.ReadSome(buf, sizeof buf)) > 0;)
+      text.append(reinterpret_cast<const char*>(buf), n);
+  } catch (const std::exception&) {
+    return false;
+  }
+  const std::size_t lf = text.find('\n');
+  const std::size_t lf2 = lf == std::string::npos ? lf : text.find('\n', lf + 1);
+  if (lf2 == std::string::npos) return false;
+  const auto [ptr, error] = std::from_chars(text.data(), text.data() + lf, pid);
+  if (error != std::errc() || ptr != text.data() + lf || pid <= 0) return false;
+  computer = FromUtf8(text.substr(lf + 1, lf2 - lf - 1));
+  return true;
+}
+
 }  // namespace
+
+namespace {
+
+// The locks this process's batches hold now.
+std::mutex heldLocksMutex;
+std::vector<Text> heldLocks;
+
+bool HeldInThisProcess(const Text& path) {
+  std::lock_guard lock(heldLocksMutex);
+  return std::any_of(heldLocks.begin(), heldLocks.end(),
+                     [&](const Text& held) { return held == path || platform::IsSameFile(held, path); });
+}
+
+}  // namespace
+
+TDestinationLock::TDestinationLock(const Text& folder) : path_(JoinPath(folder, kDestinationLockName)) {
+  const std::string mine = LockText();
+  // Twice at most: once more after taking over a lock whose process has ended.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    heldByOther_ = false;
+    const platform::TCreateResult made = platform::CreateExclusiveFile(path_, mine);
+    if (made == platform::TCreateResult::Created) {
+      taken_ = true;
+      folder_ = std::make_unique<platform::TFolderHandle>(folder);
+      std::lock_guard lock(heldLocksMutex);
+      heldLocks.push_back(path_);
+      return;
+    }
+    if (made == platform::TCreateResult::Failed) return;
+    std::string seen;
+    heldByOther_ = true;
+    if (!ReadLockHolder(path_, seen, holderPid_, holderComputer_)) {
+      // Gone since, or being written this moment: look once more.
+      if (!IsFile(path_)) continue;
+      return;
+    }
+    if (holderComputer_ != platform::ComputerName()) return;
+    // A lock of this process is alive while one of its batches holds it.
+    const bool ours = holderPid_ == platform::CurrentProcessId();
+    if (ours ? HeldInThisProcess(path_) : platform::ProcessIsRunning(holderPid_)) return;
+    // Its holder has ended. Another batch may be taking it over at the same time: only a
+    // file that still says what was read is removed.
+    std::string again;
+    std::int64_t pid = 0;
+    Text computer;
+    if (ReadLockHolder(path_, again, pid, computer) && again == seen) platform::DeleteFileAt(path_);
+  }
+}
+
+TDestinationLock::~TDestinationLock() {
+  if (!taken_) return;
+  platform::DeleteFileIn(*folder_, kDestinationLockName);
+  std::lock_guard lock(heldLocksMutex);
+  heldLocks.erase(std::find(heldLocks.begin(), heldLocks.end(), path_));
+}
+
+int TBatchReport::UnchangedCount() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(),
+                                        [](const TFileReport& f) { return f.Outcome == TFileOutcome::Unchanged; }));
+}
+
+int TBatchReport::ReplacedCount() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(), [](const TFileReport& f) {
+    return f.Outcome == TFileOutcome::Converted && f.BackedUp;
+  }));
+}
 
 int TBatchReport::FailedCount() const {
   return static_cast<int>(std::count_if(Files.begin(), Files.end(),
@@ -100,6 +303,12 @@ bool DestinationAcceptsFiles(const Text& folder) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+int TBatchPlan::Replacing() const {
+  return static_cast<int>(std::count_if(Files.begin(), Files.end(), [](const TPlannedFile& f) {
+    return !f.Unsupported && f.FailReason.empty() && f.Replaces;
+  }));
 }
 
 int TBatchPlan::Drawings() const {
@@ -146,6 +355,7 @@ Text ReasonText(const TFailReason& reason, TLanguage language) {
     case TFailKind::NotReached: return text(TTextId::ReasonNotReached);
     case TFailKind::Unsupported: return text(TTextId::ReasonUnsupported, {reason.Detail});
     case TFailKind::DestinationFailed: return text(TTextId::ReasonDestinationFailed);
+    case TFailKind::SameFile: return text(TTextId::ReasonSameFile);
   }
   return {};
 }
@@ -169,6 +379,16 @@ Text NameWarningText(const TFileReport& file, const TNameWarning& warning, TLang
 
 Text ConvertedStatusText(int converted, TLanguage language) {
   return ProgramCountText(TTextId::ConvertedCount, converted, language);
+}
+
+Text BatchEndText(const TBatchReport& report, TLanguage language) {
+  Text text = ConvertedStatusText(report.Converted, language);
+  const Text gap = language == TLanguage::Japanese ? Text() : Text(u" ");
+  if (const int unchanged = report.UnchangedCount(); unchanged > 0)
+    text += gap + ProgramCountText(TTextId::UnchangedCount, unchanged, language);
+  if (const int replaced = report.ReplacedCount(); replaced > 0)
+    text += gap + ProgramCountText(TTextId::ReplacedCount, replaced, language);
+  return text;
 }
 
 Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
@@ -211,23 +431,24 @@ void TFileConverter::JwwDataFree(TJwwData& jww) {
 }
 
 void TFileConverter::ConvertFile(const Text& source, const Text& destination, const Text& ext, bool dryRun,
-                                 TFileReport& report) {
+                                 TFileReport& report, const TBeforeReplace& beforeReplace) {
   if (ext == u".jwc") {
     report.Format = u"JWC";
     if (jwc_->FileCheck(source))
-      ConvertJwcFile(source, destination, dryRun, report);
+      ConvertJwcFile(source, destination, dryRun, report, beforeReplace);
     else
       report.Reason = ProbeFailureReason(source);
   } else if (ext == u".jww") {
     report.Format = u"JWW";
     if (jww_->FileCheck(source))
-      ConvertJwwFile(source, destination, dryRun, report);
+      ConvertJwwFile(source, destination, dryRun, report, beforeReplace);
     else
       report.Reason = ProbeFailureReason(source);
   }
 }
 
-void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report) {
+void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report,
+                                    const TBeforeReplace& beforeReplace) {
   TJwwData& jww = *jww_;
   const bool extract = jww.BindImageExp;
   if (dryRun) jww.BindImageExp = false;  // a dry run copies no image out
@@ -249,18 +470,19 @@ void TFileConverter::ConvertJwwFile(const Text& source, const Text& destination,
     jww.SetFileOutOption(unicodeOut ? 32 : 0);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;
-    } else if (jww.FileOut(destination, jww.Enthd.jwVer)) {
-      report.Outcome = TFileOutcome::Converted;
     } else {
-      // The writer leaves an existing destination as it was: it still holds the old drawing.
-      report.Reason = {TFailKind::CannotWrite, {}};
+      // A failed write leaves an existing destination as it was: it still holds the old drawing.
+      WriteDrawing(
+          destination, [&](TByteSink& sink) { return jww.FileOut(sink, jww.Enthd.jwVer); },
+          [] { return TFailReason{TFailKind::CannotWrite, {}}; }, beforeReplace, report);
     }
   }
   JwwDataFree(jww);
   jww.BindImageExp = extract;
 }
 
-void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report) {
+void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report,
+                                    const TBeforeReplace& beforeReplace) {
   TJwcData& jwc = *jwc_;
   if (!jwc.FileIn(source)) {
     report.Reason = DocumentFailure(TFailKind::Unreadable, jwc.LastError());
@@ -271,10 +493,10 @@ void TFileConverter::ConvertJwcFile(const Text& source, const Text& destination,
     report.Warnings = std::move(applied.Warnings);
     if (dryRun) {
       report.Outcome = TFileOutcome::Checked;
-    } else if (jwc.FileOut(destination)) {
-      report.Outcome = TFileOutcome::Converted;
     } else {
-      report.Reason = DocumentFailure(TFailKind::CannotWrite, jwc.LastError());
+      WriteDrawing(
+          destination, [&](TByteSink& sink) { return jwc.FileOut(sink); },
+          [&] { return DocumentFailure(TFailKind::CannotWrite, jwc.LastError()); }, beforeReplace, report);
     }
   }
   jwc.DataFree();
@@ -349,8 +571,15 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
       file.FailReason = {TFailKind::SameName, {}};
       continue;
     }
-    if (dryRun || !IsFile(file.Destination)) continue;
-    const Text bak = ChangeExtOf(file.Destination, u".BAK");
+    if (!IsFile(file.Destination)) continue;
+    // Through a link, a hard link or another path the source may be the very file it would replace.
+    if (platform::IsSameFile(file.Source, file.Destination)) {
+      file.FailReason = {TFailKind::SameFile, {}};
+      continue;
+    }
+    file.Replaces = true;
+    if (dryRun) continue;
+    const Text bak = BackupPath(file.Destination, 0);
     if (!backupsMade.insert(TextToUpper(bak)).second) {
       file.FailReason = {TFailKind::BackupClash, FileNameOf(bak)};
       continue;
@@ -372,6 +601,7 @@ TBatchReport StartReport(const TBatchPlan& plan) {
     file.Name = planned.Name;
     file.Source = planned.Source;
     file.Destination = planned.Destination;
+    file.Replaces = planned.Replaces;
     if (planned.Unsupported) {
       file.Outcome = TFileOutcome::Unsupported;
       file.Reason = {TFailKind::Unsupported, planned.Ext};
@@ -384,8 +614,8 @@ TBatchReport StartReport(const TBatchPlan& plan) {
 class TBatchRun {
  public:
   TBatchRun(IConvertWindow& window, TLanguage language, const TBatchPlan& plan, const TBatchOptions& options,
-            const TStopFlag* stop, int jobs, TBatchReport& report)
-      : plan_(plan), options_(options), stop_(stop), jobs_(jobs), report_(report), serial_(window),
+            const TStopFlag* stop, int jobs, int generations, TBatchReport& report)
+      : plan_(plan), options_(options), stop_(stop), jobs_(jobs), generations_(generations), report_(report), serial_(window),
         language_(language), watchDestination_(options.StopOnDestinationFault && !plan.DryRun) {
     // A destination that refuses files is found before the first one when it can be.
     destinationFailed_ = watchDestination_ && plan.Drawings() > 0 && !DestinationAcceptsFiles(plan.DestFolder);
@@ -431,18 +661,19 @@ class TBatchRun {
     }
     serial_.FileStarted(file.Source);
     serial_.SetStatusText(ProgramText(TTextId::Converting, language_, {file.Source, file.Destination}));
-    if (BackUp(planned, file)) {
-      converter.ConvertFile(file.Source, file.Destination, planned.Ext, plan_.DryRun, file);
-      if (watchDestination_ && file.Reason.Kind == TFailKind::CannotWrite) CheckDestination();
-    }
+    // The backup is made only once the new drawing is complete and differs from the old one.
+    converter.ConvertFile(file.Source, file.Destination, planned.Ext, plan_.DryRun, file,
+                          [&](TFileReport& f, const platform::TFileTimes& times) { return BackUp(planned, f, times); });
+    if (watchDestination_ && file.Reason.Kind == TFailKind::CannotWrite) CheckDestination();
     serial_.SetStatusText(u"");
     serial_.FileFinished();
   }
 
-  // The .BAK copy the plan asks for; false when it could not be made (the file fails then).
-  bool BackUp(const TPlannedFile& planned, TFileReport& file) {
+  // The .BAK copy the plan asks for, the older backups moved one generation on first; false
+  // when it could not be made (the file fails then).
+  bool BackUp(const TPlannedFile& planned, TFileReport& file, const platform::TFileTimes& times) {
     if (planned.Backup.empty()) return true;
-    if (!CopyFileKeepTimes(file.Destination, planned.Backup)) {
+    if (!RotateBackups(file.Destination, generations_) || !CopyFileKeepTimes(file.Destination, planned.Backup, &times)) {
       file.Reason = {TFailKind::NoBackup, {}};
       if (watchDestination_) CheckDestination();
       return false;
@@ -455,6 +686,7 @@ class TBatchRun {
   const TBatchOptions& options_;
   const TStopFlag* stop_;
   const int jobs_;
+  const int generations_;
   TBatchReport& report_;
   TSerialWindow serial_;
   const TLanguage language_;
@@ -490,7 +722,7 @@ void FinishReport(IConvertWindow& window, TLanguage language, TBatchReport& repo
     if (f.Outcome == TFileOutcome::Converted) ++report.Converted;
   report.DestinationFailed = destinationFailed;
   report.Stopped = report.NotReachedCount() > 0;
-  window.SetStatusText(ConvertedStatusText(report.Converted, language));
+  window.SetStatusText(BatchEndText(report, language));
   if (options.Messages) {
     const Text failures = FailureSummaryText(report, language);
     if (!failures.empty()) window.ShowMessage(failures);
@@ -508,6 +740,20 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     return report;
   }
   const TLanguage language = window.Language();
+  // Before anything is written: another batch writing into the same folder would take the
+  // same names and replace each other's files and backups.
+  std::optional<TDestinationLock> lock;
+  if (!plan.DryRun && plan.Drawings() > 0) {
+    lock.emplace(plan.DestFolder);
+    if (lock->HeldByOther()) {
+      TBatchReport report;
+      report.Refused = true;
+      report.LockedBy = ProgramText(TTextId::LockHolder, language,
+                                    {IntToText(static_cast<std::int32_t>(lock->HolderPid())), lock->HolderComputer()});
+      window.ShowMessage(ProgramText(TTextId::DestinationLocked, language, {plan.DestFolder, report.LockedBy, lock->Path()}));
+      return report;
+    }
+  }
   TBatchReport report = StartReport(plan);
 
   // Several workers are for the command line. Their messages about unsupported files come
@@ -517,7 +763,7 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     for (const TPlannedFile& f : plan.Files)
       if (f.Unsupported) window.ShowMessage(UnsupportedExtensionText(f.Name, f.Ext, language));
 
-  TBatchRun run(window, language, plan, options, stop, jobs, report);
+  TBatchRun run(window, language, plan, options, stop, jobs, settings.BackupGenerations, report);
   if (jobs > 1) {
     RunWorkers(run, jobs, settings, workFolder);
   } else if (converter) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "names/NamePlan.h"
 #include "text/ProgramTexts.h"
 #include "settings/ConvertSettings.h"
+#include "util/Platform.h"
 #include "util/TextUtils.h"
 
 namespace veltrano {
@@ -54,7 +56,8 @@ enum class TFailKind {
   BackupClash,   // Detail: the .BAK file name this batch made itself
   NotReached,    // the batch was stopped first
   Unsupported,   // Detail: the extension; only .jww and .jwc files are converted
-  DestinationFailed  // the destination folder stopped accepting files before this one
+  DestinationFailed,  // the destination folder stopped accepting files before this one
+  SameFile           // the source is the destination file itself (a link, a hard link, another path)
 };
 
 struct TFailReason {
@@ -71,7 +74,8 @@ enum class TFileOutcome {
   Unsupported,  // an extension other than .jww and .jwc; a message was shown
   Failed,       // not written; Reason says why
   Checked,      // dry run: read and compared, nothing written
-  NotReached    // the batch was stopped before this file; nothing was done to it
+  NotReached,   // the batch was stopped before this file; nothing was done to it
+  Unchanged     // the destination already held exactly this drawing: not written, not backed up
 };
 
 struct TFileReport {
@@ -80,7 +84,8 @@ struct TFileReport {
   Text Destination;  // full destination path
   TFileOutcome Outcome = TFileOutcome::Failed;
   TFailReason Reason;  // for Failed, NotReached and Unsupported: why
-  bool BackedUp = false;                // an existing destination was copied to .BAK
+  bool BackedUp = false;                // an existing destination was replaced, its old content kept as .BAK
+  bool Replaces = false;                // the destination held a file of this name when the batch began
   Text Format;                          // "JWW" or "JWC" once recognised
   std::int32_t Version = 0;             // JWW format version once read
   std::vector<TNameChange> Changes;     // names that differ from the drawing's
@@ -89,6 +94,7 @@ struct TFileReport {
 
 struct TBatchReport {
   bool Refused = false;  // the destination was refused; nothing was done
+  Text LockedBy = Text();  // refused: another batch holds the destination (LockHolder text)
   int Converted = 0;     // files written
   std::vector<TFileReport> Files;  // in the order given (unsupported ones included)
   bool Stopped = false;  // a stop request or the destination ended the batch before its last file
@@ -98,6 +104,8 @@ struct TBatchReport {
   int NotReachedCount() const;  // files left when the batch was stopped
   int UnsupportedCount() const;
   int WarningCount() const;     // name warnings of all files
+  int UnchangedCount() const;   // files the destination already held as they would be written
+  int ReplacedCount() const;    // existing files that were replaced (and backed up)
 };
 
 // One selected file: its full path and its name in the destination folder.
@@ -136,10 +144,20 @@ class TFileConverter {
   TFileConverter(const TFileConverter&) = delete;
   TFileConverter& operator=(const TFileConverter&) = delete;
 
-  // Converts one file by its lower-cased extension; fills report.Outcome and Reason.
-  void ConvertFile(const Text& source, const Text& destination, const Text& ext, bool dryRun, TFileReport& report);
-  void ConvertJwwFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report);
-  void ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report);
+  // Called when the new drawing is complete and differs from a file already at the
+  // destination, before it takes that file's place: false keeps the old file (the hook
+  // sets the reason).
+  // `times` are the old file's as they were before it was read for the comparison.
+  using TBeforeReplace = std::function<bool(TFileReport&, const platform::TFileTimes& times)>;
+
+  // Converts one file by its lower-cased extension; fills report.Outcome and Reason. A
+  // drawing equal to the file at the destination is not written again (Unchanged).
+  void ConvertFile(const Text& source, const Text& destination, const Text& ext, bool dryRun, TFileReport& report,
+                   const TBeforeReplace& beforeReplace = nullptr);
+  void ConvertJwwFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report,
+                      const TBeforeReplace& beforeReplace = nullptr);
+  void ConvertJwcFile(const Text& source, const Text& destination, bool dryRun, TFileReport& report,
+                      const TBeforeReplace& beforeReplace = nullptr);
   // Empties a JWW document and deletes the images it copied out.
   static void JwwDataFree(TJwwData& jww);
 
@@ -171,7 +189,8 @@ struct TPlannedFile {
   Text Destination;
   Text Ext;         // lower-cased extension
   bool Unsupported = false;
-  Text Backup;      // the .BAK copy to make first, or empty
+  Text Backup;      // the .BAK copy to make before the file is replaced, or empty
+  bool Replaces = false;  // the destination holds a file of this name (dry runs too)
   TFailReason FailReason;  // refused before conversion, or empty
 };
 
@@ -182,6 +201,35 @@ struct TBatchPlan {
   std::vector<TPlannedFile> Files;  // in the order given
   bool Refused() const { return Refusal.has_value(); }
   int Drawings() const;  // files that will be converted unless they fail
+  int Replacing() const;  // of those, the ones that replace an existing file
+};
+
+// One batch at a time writes into a folder: the batch holds the file ".veltrano.lock" there,
+// created only when there is none, holding its process id and computer. A lock left by a
+// process of this computer that has ended is taken over, and so is one of this process that
+// none of its batches holds (left where it could not be removed).
+inline constexpr char16_t kDestinationLockName[] = u".veltrano.lock";
+class TDestinationLock {
+ public:
+  explicit TDestinationLock(const Text& folder);  // tries to take it
+  ~TDestinationLock();                            // releases it when taken
+  TDestinationLock(const TDestinationLock&) = delete;
+  TDestinationLock& operator=(const TDestinationLock&) = delete;
+  // Another holder has it: its process id and computer, as the lock file says. False too
+  // when the lock could not be made at all (a folder that takes no files): the batch's own
+  // writes fail then.
+  bool HeldByOther() const { return heldByOther_; }
+  std::int64_t HolderPid() const { return holderPid_; }
+  const Text& HolderComputer() const { return holderComputer_; }
+  const Text& Path() const { return path_; }
+
+ private:
+  Text path_;
+  std::unique_ptr<platform::TFolderHandle> folder_;  // for the release, wherever the folder went
+  bool taken_ = false;
+  bool heldByOther_ = false;
+  std::int64_t holderPid_ = 0;
+  Text holderComputer_;
 };
 
 // The destination's own checks of the plan (given, an existing folder, none of the reference
@@ -212,6 +260,8 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
 
 // The texts of the batch, for front ends that show a report their own way.
 Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"
+// The last status text of a batch: the files written, then those unchanged and those replaced when any.
+Text BatchEndText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 // Empty when nothing failed or was left by a stop.
 Text FailureSummaryText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 Text NameLabel(TNameKind kind, int index, TLanguage language = TLanguage::Japanese);  // "レイヤ 0-1" and the like

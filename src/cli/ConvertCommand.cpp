@@ -33,6 +33,7 @@ struct TConvertArgs {
   bool Unicode = false;
   int Jobs = 1;
   bool DryRun = false;
+  int Backups = 0;  // 0: as the settings say
   std::vector<std::string> Files;
 };
 
@@ -133,10 +134,16 @@ void PrintReport(const TBatchReport& report, bool dryRun) {
         std::cout << Say(TCliTextId::CliWouldConvert, {U8(file.Source), U8(file.Destination), format,
                                                     SayCount(TCliTextId::CliNamesWouldChange, changes)})
                   << "\n";
+        if (file.Replaces)
+          std::cout << U8(ProgramText(TTextId::WouldReplaceLine, CliLanguage(), {FileNameOf(BackupPath(file.Destination, 0))}))
+                    << "\n";
         for (const TNameChange& c : file.Changes)
           std::cout << Say(TCliTextId::CliChange,
                            {U8(NameLabel(c.Kind, c.Index, CliLanguage())), Quoted(c.Old), QuotedNewName(c.New)})
                     << "\n";
+        break;
+      case TFileOutcome::Unchanged:
+        std::cout << U8(ProgramText(TTextId::UnchangedLine, CliLanguage(), {file.Source, file.Destination})) << "\n";
         break;
       case TFileOutcome::Unsupported:
         std::cout << Say(TCliTextId::CliSkipped, {U8(file.Source)}) << "\n";
@@ -181,6 +188,7 @@ int RunConvert(const TConvertArgs& args) {
     settings.SxfLineTypeNamePrefix = FromUtf8(args.SxfLineTypes);
   }
   if (args.Unicode) settings.UseUnicode = true;
+  if (args.Backups > 0) settings.BackupGenerations = args.Backups;
 
   // The files: each must exist, and no two may land on one destination name.
   std::vector<TBatchItem> items;
@@ -226,7 +234,9 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run) {
   CLI::App* cmd = app.add_subcommand("convert", "Convert drawings: write them into a folder with the configured names");
   cmd->footer(
       "Write each JWW or JWC drawing into DEST with the configured layer-group and layer names, in its\n"
-      "own format and version. A file that DEST already holds is first copied to NAME.BAK; the\n"
+      "own format and version. A file that DEST already holds is kept as NAME.BAK when it is\n"
+      "replaced (older backups move on to NAME.bk1, NAME.bk2...: --backups), and is left alone when\n"
+      "it already holds the same drawing; one batch at a time writes into DEST. The\n"
       "source files are never changed. The names come from the settings file, or from a names\n"
       "CSV (--names), a name set (--set) or another drawing (--names-from) over it; then rename\n"
       "rules (--rules) apply to them. Changed names are counted, cuts and characters lost to code\n"
@@ -269,6 +279,10 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run) {
   cmd->add_option("-j,--jobs", args->Jobs, "Convert N files at a time (same results and report order)")
       ->type_name("N")
       ->check(CLI::Range(1, 256));
+  cmd->add_option("--backups", args->Backups,
+                  "Backups kept of a replaced file: NAME.BAK, then NAME.bk1 to NAME.bk9 (default: the settings', 3)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxBackupGenerations));
   cmd->add_flag("--dry-run", args->DryRun, "Write nothing; show per file the names that would change, and the warnings");
   cmd->add_option("FILE", args->Files, "Drawings to convert (.jww, .jwc)")->required()->type_name("");
   cmd->callback([&run, args] { run = [args] { return RunConvert(*args); }; });

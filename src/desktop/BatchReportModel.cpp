@@ -25,6 +25,11 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
         row.Result = text(TTextId::ResultConverted);
         ++Converted;
         break;
+      case TFileOutcome::Unchanged:
+        row.Kind = TReportRowKind::Converted;
+        row.Result = text(TTextId::ResultUnchanged);
+        ++Unchanged;
+        break;
       case TFileOutcome::Unsupported:
         row.Kind = TReportRowKind::Skipped;
         row.Result = text(TTextId::ResultSkipped);
@@ -52,7 +57,15 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
   }
   Summary = ProgramText(TTextId::ReportSummary, language,
                         {IntToText(Converted), IntToText(Skipped), IntToText(Failed), IntToText(NotReached), IntToText(Warnings)});
-  // Appended in two steps: GCC 12's -O3 takes u"\n" + a temporary for an overlapping copy (-Wrestrict).
+  if (Unchanged > 0) {
+    Summary += language == TLanguage::Japanese ? u"　" : u"  ";
+    Summary += ProgramText(TTextId::ReportUnchanged, language, {IntToText(Unchanged)});
+  }
+  // Appended in steps: GCC 12's -O3 takes u"\n" + a temporary for an overlapping copy (-Wrestrict).
+  if (const int replaced = report.ReplacedCount(); replaced > 0) {
+    Summary += u'\n';
+    Summary += ProgramCountText(TTextId::ReplacedCount, replaced, language);
+  }
   if (report.DestinationFailed) {
     Summary += u'\n';
     Summary += ProgramText(TTextId::ReportDestinationStopped, language, {Text()});

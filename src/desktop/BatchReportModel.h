@@ -26,10 +26,12 @@ class TBatchReportModel {
  public:
   explicit TBatchReportModel(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 
-  Text Summary;  // counts; a second line when the destination stopped the batch
+  // Counts (the unchanged ones when any); a line for the files replaced, and one when the
+  // destination stopped the batch.
+  Text Summary;
   std::vector<TReportRow> Rows;  // the files in batch order, each followed by its warnings
 
-  int Converted = 0, Skipped = 0, Failed = 0, NotReached = 0, Warnings = 0;
+  int Converted = 0, Unchanged = 0, Skipped = 0, Failed = 0, NotReached = 0, Warnings = 0;
 
   // The summary, a line of column captions, then one line per row, columns separated by
   // tabs (so that a spreadsheet takes them apart); `newline` ends every line.

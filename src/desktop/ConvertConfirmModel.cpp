@@ -48,6 +48,9 @@ std::vector<TConfirmLine> TConvertConfirmModel::Lines(TLanguage language) const 
       head.Message = ReasonText(f.Reason, language);
       head.Shown = head.Message;
       head.Tone = TConfirmTone::Failure;
+    } else if (f.Replaces) {
+      head.Replaces = ProgramText(TTextId::ConfirmReplacesRow, language, {FileNameOf(BackupPath(f.Destination, 0))});
+      head.Shown = head.Replaces;
     }
     lines.push_back(head);
     for (const TNameChange& c : f.Changes) {
@@ -96,9 +99,20 @@ int TConvertConfirmModel::DrawingCount() const {
 
 Text TConvertConfirmModel::Summary(TLanguage language) const {
   const int erased = EraseCount();
-  return ProgramText(TTextId::ConfirmSummary, language,
-                     {IntToText(DrawingCount()), IntToText(ChangeCount() - erased), IntToText(erased),
-                      IntToText(WarningCount())});
+  Text text = ProgramText(TTextId::ConfirmSummary, language,
+                          {IntToText(DrawingCount()), IntToText(ChangeCount() - erased), IntToText(erased),
+                           IntToText(WarningCount())});
+  if (const int replaced = ReplaceCount(); replaced > 0) {
+    text += u'\n';
+    text += ProgramCountText(TTextId::ConfirmReplaces, replaced, language);
+  }
+  return text;
+}
+
+int TConvertConfirmModel::ReplaceCount() const {
+  return static_cast<int>(std::count_if(dryRun_.Files.begin(), dryRun_.Files.end(), [](const TFileReport& f) {
+    return f.Replaces && f.Outcome != TFileOutcome::Unsupported && f.Outcome != TFileOutcome::Failed;
+  }));
 }
 
 

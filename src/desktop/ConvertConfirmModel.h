@@ -27,6 +27,7 @@ struct TConfirmLine {
   // failure, never a blank that could pass for "unchanged".
   Text Shown;
   TConfirmTone Tone = TConfirmTone::Plain;
+  Text Replaces;  // for a file that replaces one of the destination: what is said of it
 };
 
 class TConvertConfirmModel {
@@ -45,7 +46,9 @@ class TConvertConfirmModel {
   int EraseCount() const;   // the changes to an empty name
   int WarningCount() const { return dryRun_.WarningCount(); }
   int DrawingCount() const;  // the files listed (the batch skips the others)
-  // The summary line: drawings, names changed and erased apart, warnings.
+  int ReplaceCount() const;  // drawings that will replace a file of the destination
+  // The summary line: drawings, names changed and erased apart, warnings; and a line for the
+  // files replaced.
   Text Summary(TLanguage language = TLanguage::Japanese) const;
 
  private:

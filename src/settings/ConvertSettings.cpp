@@ -1,6 +1,7 @@
 #include "settings/ConvertSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +18,7 @@ void ResetConversionSettings(TConvertSettings& settings) {
   settings.SxfLineTypeNamesOn = 0;
   settings.SxfLineTypeNamePrefix.clear();
   settings.UseUnicode = false;
+  settings.BackupGenerations = kDefaultBackupGenerations;
 }
 
 void ReleaseConversionSettings(TConvertSettings& settings) {
@@ -89,7 +91,59 @@ void ApplyLine(int line, const Text& value, TWindowState& w, TConvertSettings& s
   }
 }
 
+// The options file: a few short lines; anything larger is no such file.
+constexpr std::size_t kOptionsReadLimit = 65536;
+
+void ReadConvertOptions(std::u16string_view settingsPath, TConvertSettings& settings) {
+  const Text path = ConvertOptionsPathFor(settingsPath);
+  if (!IsFile(path)) return;
+  try {
+    TFileSource file(path);
+    std::string text;
+    std::uint8_t buf[4096];
+    for (std::size_t n; text.size() < kOptionsReadLimit && (n = file.ReadSome(buf, sizeof buf)) > 0;)
+      text.append(reinterpret_cast<const char*>(buf), n);
+    ApplyConvertOptionsText(text, settings);
+  } catch (...) {
+    // Unreadable options: the defaults stand.
+  }
+}
+
+// Written only when it says something: a settings folder that never had the file gets none
+// for the defaults.
+bool WriteConvertOptions(std::u16string_view settingsPath, const TConvertSettings& settings) {
+  const Text path = ConvertOptionsPathFor(settingsPath);
+  if (settings.BackupGenerations == kDefaultBackupGenerations && !IsFile(path)) return true;
+  return WriteFileAtomically(path, ConvertOptionsText(settings));
+}
+
 }  // namespace
+
+Text ConvertOptionsPathFor(std::u16string_view settingsPath) {
+  return JoinPath(FolderOf(settingsPath), u"veltrano-convert.ini");
+}
+
+std::string ConvertOptionsText(const TConvertSettings& settings) {
+  return "BackupGenerations=" + std::to_string(settings.BackupGenerations) + "\r\n";
+}
+
+void ApplyConvertOptionsText(const std::string& text, TConvertSettings& settings) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos || line.substr(0, eq) != "BackupGenerations") continue;
+    const std::string value = line.substr(eq + 1);
+    int n = 0;
+    const auto [ptr, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error == std::errc() && ptr == value.data() + value.size() && n >= 1 && n <= kMaxBackupGenerations)
+      settings.BackupGenerations = n;
+  }
+}
 
 void ApplySettingsFileBytes(const TBytes& bytes, bool complete, TWindowState& window, TConvertSettings& settings) {
   const std::uint8_t* p = bytes.data();
@@ -151,6 +205,7 @@ TSettingsLoad LoadSettingsFile(std::u16string_view path, TWindowState& window, T
   } catch (...) {
     return TSettingsLoad::ReadFailed;
   }
+  ReadConvertOptions(path, settings);
   return complete ? TSettingsLoad::Read : TSettingsLoad::ReadFailed;
 }
 
@@ -199,10 +254,12 @@ bool WriteSettingsFile(std::u16string_view path, const TWindowState& window, con
       std::filesystem::create_directories(platform::FsPath(folder), ec);
     }
     // The old file stays in place until the new one is complete on disk.
-    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+      return false;
   } catch (...) {
     return false;
   }
+  return WriteConvertOptions(path, settings);
 }
 
 bool SaveSettingsFile(std::u16string_view path, const TWindowState& window, TConvertSettings& settings) {

@@ -13,12 +13,16 @@
 //   289-292 SxfColorNamesOn (integer), SxfColorNamePrefix (hex),
 //           SxfLineTypeNamesOn (integer), SxfLineTypeNamePrefix (hex)
 //   293     UseUnicode ("1" or "0"; read with TextToBool)
+// Options beyond these lines live in "veltrano-convert.ini" beside it (key=value lines), so
+// that the file keeps its layout and older files stay readable; a missing key is its default:
+//   BackupGenerations  the backups kept of a replaced drawing (1 to 10; .BAK, .bk1...)
 // Texts are stored as upper-case hexadecimal of their UTF-8 bytes, so any name survives
 // whatever the code page. No header include here pulls in a window framework: the model
 // is shared by the desktop program, the command-line tool and the batch conversion.
 #pragma once
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +39,8 @@ constexpr int kListColumnCount = 6;
 // take the memory. Far above any real file: 293 lines of names a few hundred characters long.
 constexpr std::size_t kSettingsFileReadLimit = 8u << 20;
 
+constexpr int kDefaultBackupGenerations = 3;
+
 // The names and options a conversion applies.
 struct TConvertSettings {
   std::vector<Text> GroupNames = std::vector<Text>(kGroupCount);
@@ -44,6 +50,8 @@ struct TConvertSettings {
   std::int32_t SxfLineTypeNamesOn = 0;  // 0 off, anything else on
   Text SxfLineTypeNamePrefix;
   bool UseUnicode = false;
+  // How many backups a replaced destination file keeps: .BAK, then .bk1 to .bk9.
+  int BackupGenerations = kDefaultBackupGenerations;
 
   bool operator==(const TConvertSettings&) const = default;
 };
@@ -90,6 +98,12 @@ TSettingsLoad LoadSettingsFile(std::u16string_view path, TWindowState& window, T
 // folder when it is missing. On any failure the file that was there before is left as it
 // was and no temporary file remains. Returns whether the file was written. Never throws.
 bool WriteSettingsFile(std::u16string_view path, const TWindowState& window, const TConvertSettings& settings);
+
+// The options file beside the settings file at `settingsPath`, and its text.
+Text ConvertOptionsPathFor(std::u16string_view settingsPath);
+std::string ConvertOptionsText(const TConvertSettings& settings);
+// Applies the keys of an options file's text; unknown keys and bad values are skipped.
+void ApplyConvertOptionsText(const std::string& text, TConvertSettings& settings);
 
 // The shutdown save: WriteSettingsFile, then ReleaseConversionSettings whatever the outcome.
 bool SaveSettingsFile(std::u16string_view path, const TWindowState& window, TConvertSettings& settings);

@@ -294,6 +294,28 @@ constexpr TTextRow<TTextId> kRows[] = {
      u"変換設定の名前がすべて空です。選択した図面のレイヤグループ名とレイヤ名をすべて消去します。よろしいですか？",
      u"Every name in the conversion settings is empty. Every layer group and layer name of the selected drawings "
      u"will be erased. Continue?"},
+    {DestinationLocked,
+     u"保存先フォルダ「{1}」には別の変換が書き込み中のため、変換しませんでした（{2}）。その変換が終わってから変換して下さい。"
+     u"変換中のものがなければ「{3}」を削除して下さい。",
+     u"Nothing was converted: another conversion is writing into the destination folder \"{1}\" ({2}). Convert "
+     u"once it has ended; if none is running, delete \"{3}\"."},
+    {LockHolder, u"プロセス {1}、コンピュータ {2}", u"process {1} on {2}"},
+    {ReasonSameFile, u"変換元が保存先のファイルそのもの（リンクなど）のため、変換しませんでした。",
+     u"Not converted: the source is the destination file itself (through a link or another path)."},
+    {ResultUnchanged, u"変更なし", u"unchanged"},
+    {UnchangedCount, u"{1}個のファイルは変更なしのため書き込みませんでした。", u"{1} files unchanged, not written again.",
+     u"{1} file unchanged, not written again."},
+    {ReplacedCount, u"置き換えた{1}個のファイルは.BAKに残しました。", u"{1} replaced files kept as .BAK.",
+     u"{1} replaced file kept as .BAK."},
+    {ReportUnchanged, u"変更なし：{1}", u"Unchanged: {1}"},
+    {ConfirmReplaces, u"{1}個の既存のファイルを置き換えます（元のファイルは.BAKに残します）。",
+     u"{1} existing files will be replaced (the old ones are kept as .BAK).",
+     u"{1} existing file will be replaced (the old one is kept as .BAK)."},
+    {UnchangedLine, u"変更なし  {1} -> {2}（同じ内容のため書き込みませんでした）",
+     u"unchanged  {1} -> {2} (the same content: not written again)"},
+    {WouldReplaceLine, u"  既存のファイルを置き換えます（元のファイルは{1}に保存）",
+     u"  replaces the existing file (kept as {1})"},
+    {ConfirmReplacesRow, u"既存のファイルを置き換え（元のファイルは{1}に保存）", u"Replaces the existing file (kept as {1})"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

@@ -255,6 +255,18 @@ enum class TTextId : int {
   NameErased,
   // "変換" with names that would erase every layer name of the selected drawings.
   ConvertErasesEveryName,
+  // The destination: its lock, files that are the destination itself, unchanged and replaced files.
+  DestinationLocked,  // {1} folder, {2} the holder (LockHolder), {3} the lock file
+  LockHolder,         // {1} process id, {2} computer
+  ReasonSameFile,
+  ResultUnchanged,
+  UnchangedCount,     // {1} files not written again
+  ReplacedCount,      // {1} existing files that went to .BAK
+  ReportUnchanged,    // {1} files; follows ReportSummary
+  ConfirmReplaces,    // {1} existing files that will be replaced
+  UnchangedLine,      // {1} source, {2} destination: the command line's report
+  WouldReplaceLine,   // {1} the .BAK file name: follows a dry run's line
+  ConfirmReplacesRow, // {1} the .BAK file name: a file's row in 変換の確認
   Count
 
 };

@@ -233,7 +233,8 @@ bool WriteFileAtomically(std::u16string_view path, std::string_view bytes) {
   }
 }
 
-bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination) {
+bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination,
+                       const platform::TFileTimes* times) {
   if (HasForbiddenChar(source) || HasForbiddenChar(destination)) return false;
   try {
     TFileSource in(source);
@@ -245,12 +246,24 @@ bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destinati
       out.WriteAll(block.data(), got);
     }
     // The times go on the temporary file before it takes the real name.
-    out.SetTimes(in.Times());
+    out.SetTimes(times ? *times : in.Times());
     out.Commit();
     return true;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+Text BackupPath(std::u16string_view path, int generation) {
+  return ChangeExtOf(path, generation <= 0 ? Text(u".BAK") : u".bk" + IntToText(generation));
+}
+
+bool RotateBackups(std::u16string_view path, int generations) {
+  for (int k = std::min(generations, kMaxBackupGenerations) - 1; k >= 1; --k) {
+    const Text older = BackupPath(path, k - 1);
+    if (IsFile(older) && !platform::RenameReplacing(older, BackupPath(path, k))) return false;
+  }
+  return true;
 }
 
 }  // namespace veltrano

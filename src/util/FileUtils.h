@@ -10,6 +10,10 @@
 
 #include "util/TextUtils.h"
 
+namespace veltrano::platform {
+struct TFileTimes;
+}
+
 namespace veltrano {
 
 class TFileSource;
@@ -54,7 +58,10 @@ void ClearFileList();
 // Copies the file with its access and write times. The copy is written beside the
 // destination under a temporary name and renamed into place, so an existing
 // destination survives a failed copy. Returns whether the copy was made.
-bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination);
+// `times`, when given, are put on the copy in place of the source's (those it had before it
+// was read, say).
+bool CopyFileKeepTimes(std::u16string_view source, std::u16string_view destination,
+                       const platform::TFileTimes* times = nullptr);
 // Reads a small file into `text`, at most its first `limit` bytes: Whole when the file
 // held no more, Cut when it held more (`text` has the first `limit`), Failed when it could
 // not be opened or read (`text` empty). Never throws.
@@ -64,6 +71,15 @@ TFileRead ReadFileUpTo(std::u16string_view path, std::size_t limit, std::string&
 // once complete, so that the file is either as it was or the new one, and no temporary
 // file remains. Returns whether the file was written. Never throws.
 bool WriteFileAtomically(std::u16string_view path, std::string_view bytes);
+
+// The backup generations of a file the way Jw_cad names its own: generation 0 is "NAME.BAK",
+// 1 to 9 are "NAME.bk1" to "NAME.bk9".
+constexpr int kMaxBackupGenerations = 10;
+Text BackupPath(std::u16string_view path, int generation);
+// Makes room for a new "NAME.BAK" of `path`, keeping `generations` in all: each backup moves
+// one generation on (.BAK to .bk1, .bk1 to .bk2...), the one past the last is replaced. One
+// generation moves nothing (the new .BAK replaces the old). False when a move failed.
+bool RotateBackups(std::u16string_view path, int generations);
 
 // The system's byte form of a path (on POSIX the bytes of the name, names that are not
 // UTF-8 included; UTF-8 on Windows), and back.

@@ -104,6 +104,24 @@ Text MakeUniqueFolder(std::u16string_view prefix);
 bool DeleteFileAt(std::u16string_view path);
 bool DeleteEmptyFolder(std::u16string_view path);  // fails on a folder that is not empty
 
+// Renames a file, replacing a file of the new name in one step.
+bool RenameReplacing(std::u16string_view from, std::u16string_view to);
+
+enum class TCreateResult { Created, Exists, Failed };
+// Creates a file that must not exist yet (never through a link put in its place) and writes
+// `bytes` into it: the means of a lock that one process at a time can take.
+TCreateResult CreateExclusiveFile(std::u16string_view path, const std::string& bytes);
+
+// Deletes the file `name` of a folder held open; on POSIX the folder is found by its handle,
+// so the file goes even when the folder was moved since it was opened.
+bool DeleteFileIn(const TFolderHandle& folder, std::u16string_view name);
+
+// This process's id, the name of this computer, and whether a process of this computer is
+// still running (an id the system does not know is taken as ended).
+std::int64_t CurrentProcessId();
+Text ComputerName();
+bool ProcessIsRunning(std::int64_t pid);
+
 // Why a file cannot be opened for reading.
 struct TOpenCheck {
   bool CanOpen = false;

@@ -64,7 +64,9 @@ void TConvertConfirmDialog::Init() {
         row.Cells[0] = line.FileName;
         const bool alone = i + 1 == lines.size() || lines[i + 1].Kind == TConfirmLine::TKind::File ||
                            lines[i + 1].Kind == TConfirmLine::TKind::Failure;
-        if (alone) row.Cells[3] = ProgramText(TTextId::ConfirmNoChange);
+        if (alone)
+          row.Cells[3] = line.Replaces.empty() ? ProgramText(TTextId::ConfirmNoChange)
+                                               : ProgramText(TTextId::ConfirmNoChange) + u"　" + line.Replaces;
         break;
       }
       case TConfirmLine::TKind::Failure:

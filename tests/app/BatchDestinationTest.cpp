@@ -90,7 +90,12 @@ TEST_F(BatchForWindow, ADestinationThatGoesPartWayFailsThatFileAndStopsTheRest) 
   // The file converted before is whole where the folder went.
   TJwwData out;
   EXPECT_TRUE(out.FileIn(root.File(u"moved/a.jww")));
-  EXPECT_EQ(FolderEntries(root.NativeFile("moved")), std::vector<std::string>{"a.jww"});
+  // POSIX removes the batch's lock through the folder it holds open, wherever the folder
+  // went; Windows by its path, so there it stays in the moved folder (where a later batch of
+  // this process, or any batch once the process has ended, takes it over).
+  std::vector<std::string> left = FolderEntries(root.NativeFile("moved"));
+  if (platform::IsWindows()) std::erase(left, ".veltrano.lock");
+  EXPECT_EQ(left, std::vector<std::string>{"a.jww"});
 }
 
 TEST_F(BatchForWindow, AFileThatFailsForItsOwnReasonDoesNotStopTheBatch) {

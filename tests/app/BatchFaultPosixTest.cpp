@@ -68,8 +68,9 @@ TEST_F(BatchFault, FullDiskAtEveryStageLosesNothing) {
 }
 
 // A real file system that runs out of room: a small memory file system mounted for the test.
-// The large drawing does not fit, its backup does; the smaller drawing after it still fits,
-// so the failed write gave its room back.
+// The large drawing does not fit, and as it was never complete the file it would have
+// replaced is not backed up either; the smaller drawing after it still fits, so the failed
+// write gave its room back.
 TEST_F(BatchFault, SizeLimitedFileSystem) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a size-limited file system needs root; the injected full disk covers this";
   const std::string mountPoint = root.NativeFile("small");
@@ -86,7 +87,7 @@ TEST_F(BatchFault, SizeLimitedFileSystem) {
   const TBatchReport report = Run();
   ExpectSoundAftermath(report);
   EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Failed);
-  EXPECT_TRUE(report.Files[0].BackedUp);
+  EXPECT_FALSE(report.Files[0].BackedUp);
   EXPECT_EQ(report.Files[1].Outcome, TFileOutcome::Converted);
 }
 
@@ -207,6 +208,10 @@ TEST_F(BatchFaultUnprivileged, DestinationMadeReadOnlyPartWay) {
   if (!run.ran) GTEST_SKIP() << "cannot run the batch as a user to whom file modes apply";
   TBatchReport report = ReportFrom(run, files);
   for (std::size_t k = 0; k < report.Files.size(); ++k) report.Files[k].BackedUp = backedUpFlags[k];
+  // The folder takes no more changes, so the batch's lock stays too: a later batch takes it
+  // over, its process having ended.
+  EXPECT_TRUE(NativeExists(dest + "/.veltrano.lock"));
+  ::unlink((dest + "/.veltrano.lock").c_str());
   ExpectSoundAftermath(report);
   EXPECT_EQ(report.Files[0].Outcome, TFileOutcome::Converted);
   for (int k = 1; k < 4; ++k) EXPECT_EQ(report.Files[k].Outcome, TFileOutcome::Failed) << k;

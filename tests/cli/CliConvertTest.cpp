@@ -72,7 +72,7 @@ TEST(CliConvert, JwcGetsTheNamesAndTheSourceStaysUntouched) {
   EXPECT_TRUE(Contains(run.Out, "kept as plan.BAK")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "warning: layer 0-2: cut to the format's limit of 8 half-width units: \"ハッチング\" -> \"ハッチン\""))
       << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "\n1 file converted.\n")) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "\n1 file converted. 1 replaced file kept as .BAK.\n")) << run.Out;
   EXPECT_EQ(run.Err, "");
 }
 

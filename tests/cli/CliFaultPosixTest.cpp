@@ -106,7 +106,10 @@ class CliFault : public ::testing::Test {
   // The state after the process ended, however it ended.
   void ExpectNothingLost(bool finished) {
     EXPECT_SAME_BYTES(ReadFileBytes(dir.NativeFile("src/big.jww")), source);
-    EXPECT_SAME_BYTES(ReadFileBytes(out + "/big.BAK"), TBytes(kOld.begin(), kOld.end()));
+    // The backup is made once the new drawing is complete: a run that died before made none.
+    if (finished || NativeExists(out + "/big.BAK")) {
+      EXPECT_SAME_BYTES(ReadFileBytes(out + "/big.BAK"), TBytes(kOld.begin(), kOld.end()));
+    }
     // Killed before the new drawing was in place, the old file is there; otherwise the
     // whole converted drawing, never a part of it.
     if (!finished && ReadFileBytes(out + "/big.jww") == TBytes(kOld.begin(), kOld.end())) return;
@@ -146,11 +149,13 @@ TEST_F(CliFault, DiesWhileWritingALargeDrawing) {
   RecordProperty("left_after_crash", ::testing::PrintToString(left));
 
   // What the dead run left is at most a hidden temporary file (on file systems without
-  // unnamed files), never a drawing's name.
-  for (const auto& name : left) EXPECT_EQ(name.rfind("out/.~big.jww.", 0) == 0 || name.rfind("bin/TEMP", 0) == 0, true) << name;
+  // unnamed files) and its lock of the destination, never a drawing's name.
+  for (const auto& name : left)
+    EXPECT_EQ(name.rfind("out/.~big.jww.", 0) == 0 || name.rfind("bin/TEMP", 0) == 0 || name == "out/.veltrano.lock", true)
+        << name;
 
-  // Run again to the end: the drawing is written, and the backup still holds the old file
-  // (it is copied from the destination, which the dead run never replaced).
+  // Run again to the end: it takes over the dead run's lock, the drawing is written, and the
+  // backup holds the old file (the dead run never replaced it).
   const pid_t again = Start();
   ASSERT_EQ(::waitpid(again, &status, 0), again);
   ASSERT_TRUE(WIFEXITED(status));
@@ -193,7 +198,7 @@ TEST_F(CliFault, KilledWhileWritingALargeDrawing) {
 }
 
 // A destination file system too small for the drawing: the conversion fails, says so and
-// exits with 1; the old file and its backup are whole and no temporary file is left.
+// exits with 1; the old file is whole, not backed up, and no temporary file is left.
 TEST_F(CliFault, FullFileSystemIsReported) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a size-limited file system needs root";
   if (::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=512k") != 0)
@@ -208,9 +213,9 @@ TEST_F(CliFault, FullFileSystemIsReported) {
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_TRUE(clitest::Contains(run.Out, "failed")) << run.Out;
   EXPECT_SAME_BYTES(ReadFileBytes(dir.NativeFile("src/big.jww")), source);
-  EXPECT_SAME_BYTES(ReadFileBytes(out + "/big.BAK"), TBytes(kOld.begin(), kOld.end()));
+  // The drawing never complete, the old file was neither replaced nor backed up.
   EXPECT_SAME_BYTES(ReadFileBytes(out + "/big.jww"), TBytes(kOld.begin(), kOld.end()));
-  EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"big.BAK", "big.jww"}));
+  EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"big.jww"}));
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 

@@ -115,3 +115,24 @@ TEST(BatchReportModel, TextForTheClipboardAndAFileOneLinePerRowWithTabs) {
   EXPECT_FALSE(model.SaveAs(dir.File(u"gone/結果.txt"))) << "a missing folder is refused, nothing is made";
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"結果.txt"});
 }
+
+// A file the destination already held as it would be written, and files replaced (their old
+// content kept as .BAK): the row says unchanged, the summary counts both.
+TEST(BatchReportModel, UnchangedFilesAndReplacedOnes) {
+  TBatchReport report;
+  TFileReport replaced = File(u"b.jww", TFileOutcome::Converted);
+  replaced.BackedUp = true;
+  report.Files = {File(u"a.jww", TFileOutcome::Unchanged), replaced, File(u"c.jww", TFileOutcome::Converted)};
+  report.Converted = 2;
+  const TBatchReportModel ja(report);
+  EXPECT_EQ(ja.Rows[0].Result, u"変更なし");
+  EXPECT_EQ(ja.Rows[0].Kind, TReportRowKind::Converted);
+  EXPECT_EQ(ja.Unchanged, 1);
+  EXPECT_EQ(ja.Converted, 2);
+  EXPECT_EQ(ja.Summary, u"変換：2　対象外：0　失敗：0　未変換：0　警告：0　変更なし：1\n置き換えた1個のファイルは.BAKに残しました。");
+  const TBatchReportModel en(report, TLanguage::English);
+  EXPECT_EQ(en.Rows[0].Result, u"unchanged");
+  EXPECT_EQ(en.Summary,
+            u"Converted: 2  Skipped: 0  Failed: 0  Not reached: 0  Warnings: 0  Unchanged: 1\n1 replaced file kept as .BAK.");
+  EXPECT_TRUE(BatchNeedsReport(report)) << "the window says which files were left alone";
+}

@@ -85,6 +85,28 @@ TEST(ConvertConfirm, ListsWhatTheBatchThenWritesAndWritesNothingItself) {
 }
 
 // The window closed while its dry run was under way: the run ends without reading on.
+// The files that will replace one the destination holds are named, with the .BAK their old
+// content goes to, and counted above the list.
+TEST(ConvertConfirm, SaysWhichFilesReplaceExistingOnes) {
+  TTempDir dir;
+  for (const char* folder : {"src", "dest"}) ASSERT_TRUE(MakeFolderAt(dir.NativeFile(folder)));
+  WriteFileBytes(dir.NativeFile("src/a.jww"), SmallDrawing(600));
+  WriteFileBytes(dir.NativeFile("src/b.jww"), SmallDrawing(700));
+  WriteFileBytes(dir.NativeFile("dest/b.jww"), {1, 2, 3});
+  TConvertConfirmModel model;
+  model.Prepare({dir.File(u"src")}, dir.File(u"dest"),
+                {{dir.File(u"src/a.jww"), u"a.jww"}, {dir.File(u"src/b.jww"), u"b.jww"}}, TConvertSettings(), Text());
+  EXPECT_EQ(model.ReplaceCount(), 1);
+  Text replaces;
+  for (const TConfirmLine& l : model.Lines(TLanguage::English))
+    if (l.Kind == TConfirmLine::TKind::File) replaces += l.FileName + u":" + l.Replaces + u";";
+  EXPECT_EQ(replaces, u"a.jww:;b.jww:Replaces the existing file (kept as b.BAK);");
+  EXPECT_EQ(model.Summary(), u"図面：2　変わる名前：" + IntToText(model.ChangeCount() - model.EraseCount()) +
+                                 u"　消える名前：" + IntToText(model.EraseCount()) +
+                                 u"　警告：0\n1個の既存のファイルを置き換えます（元のファイルは.BAKに残します）。");
+  EXPECT_EQ(FolderEntries(dir.NativeFile("dest")), std::vector<std::string>{"b.jww"});
+}
+
 TEST(ConvertConfirm, AStopRaisedEndsTheDryRunBeforeTheNextFile) {
   TTempDir dir;
   ASSERT_TRUE(MakeFolderAt(dir.NativeFile("src")));

@@ -515,7 +515,8 @@ TEST_F(Form1, ConvertSaysAtOnceThatItStartsAndRunsOffTheWindowThread) {
   ASSERT_TRUE(view.PumpUntil([&] { return view.batches == 1; }));
   EXPECT_EQ(view.startedWith, 1);
   EXPECT_EQ(view.progress, std::vector<int>{1});
-  EXPECT_EQ(view.statuses.back(), u"1個のファイルを変換しました。");
+  // The file it replaced is counted: it went to .BAK.
+  EXPECT_EQ(view.statuses.back(), u"1個のファイルを変換しました。置き換えた1個のファイルは.BAKに残しました。");
   EXPECT_TRUE(view.messages.empty());
   EXPECT_TRUE(view.shownReports.empty()) << "all converted without warnings: the status bar says it all";
   EXPECT_EQ(ReadFileBytes(root.NativeFile("dest/a.BAK")), (TBytes{9, 9, 9}));

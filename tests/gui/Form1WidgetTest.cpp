@@ -354,9 +354,12 @@ TEST_F(GuiTest, ConvertFromButtonTWithItsStatusTextsAndMessages) {
   EXPECT_TRUE(form->ButtonT->isEnabled());
   EXPECT_FALSE(form->ProgressBar1->isVisible());
   const int drawings = static_cast<int>(selected.size()) - 1;
-  EXPECT_EQ(Status(), QStringLiteral("%1個のファイルを変換しました。").arg(drawings));
+  // a.jww replaced the file of its name, which the end of the batch counts.
+  EXPECT_EQ(Status(), QStringLiteral("%1個のファイルを変換しました。置き換えた1個のファイルは.BAKに残しました。").arg(drawings));
   EXPECT_TRUE(boxes.empty()) << "b.txt goes into the report, not into a box of its own";
-  EXPECT_EQ(reports, QStringList{QStringLiteral("変換：%1　対象外：1　失敗：0　未変換：0　警告：0").arg(drawings)});
+  EXPECT_EQ(reports, QStringList{QStringLiteral("変換：%1　対象外：1　失敗：0　未変換：0　警告：0\n"
+                                                "置き換えた1個のファイルは.BAKに残しました。")
+                                     .arg(drawings)});
   EXPECT_EQ(ReadFileBytes(Native("dest/a.BAK")), (TBytes{5, 5}));
   TJwwData out;
   ASSERT_TRUE(out.FileIn(Folder("dest/a.jww")));

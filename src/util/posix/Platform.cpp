@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -227,6 +228,48 @@ bool DeleteEmptyFolder(std::u16string_view path) {
   std::string native = NativePath(path);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   return ::rmdir(native.c_str()) == 0;
+}
+
+bool RenameReplacing(std::u16string_view from, std::u16string_view to) {
+  if (from.empty() || to.empty() || HasForbiddenPathChar(from) || HasForbiddenPathChar(to)) return false;
+  return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+TCreateResult CreateExclusiveFile(std::u16string_view path, const std::string& bytes) {
+  if (path.empty() || HasForbiddenPathChar(path)) return TCreateResult::Failed;
+  const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return errno == EEXIST ? TCreateResult::Exists : TCreateResult::Failed;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  const bool closed = ::close(fd) == 0;
+  if (done == bytes.size() && closed) return TCreateResult::Created;
+  ::unlink(NativePath(path).c_str());
+  return TCreateResult::Failed;
+}
+
+bool DeleteFileIn(const TFolderHandle& folder, std::u16string_view name) {
+  if (name.empty() || HasForbiddenPathChar(name)) return false;
+  if (folder.Native() < 0) return DeleteFileAt(JoinPath(folder.Path(), name));
+  return ::unlinkat(static_cast<int>(folder.Native()), NativePath(name).c_str(), 0) == 0;
+}
+
+std::int64_t CurrentProcessId() { return static_cast<std::int64_t>(::getpid()); }
+
+Text ComputerName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return Text();
+  return PathFromNative(name);
+}
+
+// EPERM: the process is there, only owned by someone else.
+bool ProcessIsRunning(std::int64_t pid) {
+  if (pid <= 0 || pid > INT_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 TOpenCheck CheckReadable(std::u16string_view path) {

@@ -212,6 +212,52 @@ bool DeleteEmptyFolder(std::u16string_view path) {
   return ::RemoveDirectoryW(Wide(WithoutTrailingSeparators(path)).c_str()) != 0;
 }
 
+bool RenameReplacing(std::u16string_view from, std::u16string_view to) {
+  if (from.empty() || to.empty() || HasForbiddenPathChar(from) || HasForbiddenPathChar(to)) return false;
+  return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+TCreateResult CreateExclusiveFile(std::u16string_view path, const std::string& bytes) {
+  if (path.empty() || HasForbiddenPathChar(path)) return TCreateResult::Failed;
+  const HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? TCreateResult::Exists : TCreateResult::Failed;
+  }
+  DWORD put = 0;
+  const bool written = bytes.empty() || (::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+                                         put == bytes.size());
+  const bool closed = ::CloseHandle(h) != 0;
+  if (written && closed) return TCreateResult::Created;
+  ::DeleteFileW(Wide(path).c_str());
+  return TCreateResult::Failed;
+}
+
+bool DeleteFileIn(const TFolderHandle& folder, std::u16string_view name) {
+  return !name.empty() && DeleteFileAt(JoinPath(folder.Path(), name));
+}
+
+std::int64_t CurrentProcessId() { return static_cast<std::int64_t>(::GetCurrentProcessId()); }
+
+Text ComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD n = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!::GetComputerNameW(name, &n)) return Text();
+  return FromWide(name, n);
+}
+
+// A process that has ended but whose handle someone still holds answers with an exit code.
+bool ProcessIsRunning(std::int64_t pid) {
+  if (pid <= 0 || pid > 0xFFFFFFFFLL) return false;
+  const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (h == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = ::GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(h);
+  return running;
+}
+
 TOpenCheck CheckReadable(std::u16string_view path) {
   TOpenCheck check;
   if (path.empty() || HasForbiddenPathChar(path)) return check;
