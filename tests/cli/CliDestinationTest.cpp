@@ -20,7 +20,8 @@ struct TDestFolders : TCliPlace {
   std::string src = dir.NativeFile("src");
   TDestFolders() { EXPECT_TRUE(MakeFolder(FromUtf8(src))); }
   std::vector<std::string> Convert(std::vector<std::string> extra) const {
-    std::vector<std::string> args{"convert", "-s", settings, "-d", out};
+    // The drawings keep their own names: what is looked at here is the files.
+    std::vector<std::string> args{"convert", "-s", settings, "-d", out, "--keep-empty"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
