@@ -68,7 +68,10 @@ QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
   const QFontMetrics metrics = table->fontMetrics();
   table->setColumnWidth(0, std::max(metrics.horizontalAdvance(QStringLiteral("F-F")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnNumber))) + 14);
   table->setColumnWidth(3, std::max(metrics.horizontalAdvance(QStringLiteral("（空）")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnCount))) + 14);
-  table->setColumnWidth(4, std::max(metrics.horizontalAdvance(Q(TTextId::LayerStateShownOnly)), metrics.horizontalAdvance(Q(TTextId::OverviewColumnState))) + 14);
+  // The state as a mark, the word in its tooltip: the names need the width more.
+  int state = metrics.horizontalAdvance(Q(TTextId::OverviewColumnState));
+  for (int value = 0; value < 4; ++value) state = std::max(state, metrics.horizontalAdvance(Shown(LayerStateMark(value))));
+  table->setColumnWidth(4, state + 14);
   return table;
 }
 
@@ -80,11 +83,12 @@ void FillRows(QTableWidget* table, const std::vector<TOverviewRow>& rows, bool l
     const TOverviewRow& row = rows[static_cast<std::size_t>(r)];
     const QString number = layers ? Hex(row.Index / 16) + "-" + Hex(row.Index % 16) : Hex(row.Index);
     const QString count = row.Empty() ? Q(TTextId::PreviewEmptyLayer) : QString::number(row.Count);
-    const QString cells[] = {number, Shown(row.Name), Shown(row.NewCell()), count, Shown(LayerStateText(row.State))};
+    const QString cells[] = {number, Shown(row.Name), Shown(row.NewCell()), count, Shown(LayerStateMark(row.State))};
     for (int c = 0; c < 5; ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (c == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if (!cells[c].isEmpty()) item->setToolTip(cells[c]);
+      if (c == 4) item->setTextAlignment(Qt::AlignCenter);
+      if (!cells[c].isEmpty()) item->setToolTip(c == 4 ? Shown(LayerStateText(row.State)) : cells[c]);
       if (row.Empty() || !row.Shown) item->setForeground(kEmptyRow);
       if (c == 2) item->setForeground(row.Erased ? kErasedColour : kNewNameColour);
       if (row.Index == highlighted) item->setBackground(kHighlightRow);
@@ -225,6 +229,17 @@ void TPreviewPane::PaintPicture(QPainter& painter) {
   }
   // The image of this drawing, stretched while the one of the new size or look is drawn.
   if (!image_.isNull() && imageFor_.File == file) painter.drawImage(area, image_);
+  // Over the picture, on a plate of its own so that no line of the drawing hides it.
+  const QString notice = Shown(model_.NoticeText());
+  if (!notice.isEmpty()) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    QRect plate = metrics.boundingRect(notice).adjusted(-6, -3, 6, 3);
+    plate.moveTopLeft(area.topLeft() + QPoint(6, 6));
+    painter.fillRect(plate, QColor(0xFF, 0xF0, 0xB0));
+    painter.setPen(QColor(0xB0, 0x20, 0x00));
+    painter.drawRect(plate.adjusted(0, 0, -1, -1));
+    painter.drawText(plate, Qt::AlignCenter, notice);
+  }
 }
 
 }  // namespace veltrano::gui
