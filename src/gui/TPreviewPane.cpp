@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,6 +47,28 @@ const QColor kErasedColour(0x90, 0x60, 0x00);
 const QColor kHighlightRow(0xFF, 0xE6, 0x8C);
 const QColor kEmptyRow(0x90, 0x90, 0x90);
 
+// The width the number, the count and the state leave goes to the names, the larger part to
+// the new name, which is what the overview is read for.
+class TNameColumns : public QObject {
+ public:
+  explicit TNameColumns(QTableWidget* table) : QObject(table), table_(table) { table->viewport()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      int room = table_->viewport()->width();
+      for (int c : {0, 3, 4}) room -= table_->columnWidth(c);
+      room = std::max(room, 0);
+      table_->setColumnWidth(1, room * 2 / 5);
+      table_->setColumnWidth(2, room - room * 2 / 5);
+    }
+    return false;
+  }
+
+ private:
+  QTableWidget* table_;
+};
+
 QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
   auto* table = new QTableWidget(0, 5, parent);
   table->setObjectName(name);
@@ -58,12 +81,12 @@ QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setFocusPolicy(Qt::NoFocus);
   table->setWordWrap(false);
-  // The names share the width the pane has; the number and the count keep theirs.
+  // The names share the width the pane has (TNameColumns); the number, the count and the
+  // state keep theirs.
   QHeaderView* header = table->horizontalHeader();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::Fixed);
-  header->setSectionResizeMode(1, QHeaderView::Stretch);
-  header->setSectionResizeMode(2, QHeaderView::Stretch);
+  new TNameColumns(table);
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const QFontMetrics metrics = table->fontMetrics();
   table->setColumnWidth(0, std::max(metrics.horizontalAdvance(QStringLiteral("F-F")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnNumber))) + 14);
