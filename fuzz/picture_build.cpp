@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TMemorySource in(data, size);
       loaded = jww.FileIn(in);
     }
-    if (loaded) {
+    if (loaded || jww.ReadInPart) {  // a drawing read in part is drawn as far as it goes
       fuzzkit::TMemoryBound bound(size, 64, 96u << 20);
       const TDrawingPicture pic = BuildPicture(jww, nullptr, limits);
       Check(pic, limits);

@@ -27,7 +27,8 @@ TPictureOfFile LoadPictureOfFile(const Text& path, const std::atomic<bool>* stop
     if (!jww->FileIn(path)) {
       out.Error = jww->LastError();
       out.ErrorDetail = jww->LastErrorDetail();
-      return out;
+      if (!jww->ReadInPart) return out;
+      out.Damaged = true;
     }
     out.Names = NamesOfDrawing(*jww);
     if (settings)

@@ -18,13 +18,15 @@ struct TPictureOfFile {
   TDrawingPicture Picture;
   TConvertSettings Names;  // the drawing's 16 group and 256 layer names
   TNamesApplied Applied;   // with settings given: what converting with them would change, as the batch does it
-  std::string Error;       // the format's short message when the file could not be read
+  bool Damaged = false;    // Ok, but read only in part: the picture holds what came before the failure
+  std::string Error;       // the format's short message when the file could not be read (whole)
   std::string ErrorDetail;
 };
 
 // Reads the drawing at `path`, judged by its content (any name), without copying bound
 // images out. A file that is no drawing gives Ok false and Kind None; one that cannot be read
-// whole gives Ok false with the reader's error. `stop` abandons the picture (see BuildPicture).
+// gives Ok false with the reader's error, or, a JWW drawing whose reading failed after its
+// header, Ok and Damaged with the error and the picture of what was read. `stop` abandons the picture (see BuildPicture).
 // With `settings`, the names are applied to the loaded drawing as a conversion would apply
 // them (through `plan` when one is given), and Applied says what would change (nothing is written).
 // `limits` go to the picture (AllLayers there draws the hidden layers too).

@@ -103,6 +103,8 @@ constexpr TTextRow<TCliTextId> kRows[] = {
     {CliNone, u"なし", u"none"},
     {CliEntityCount, u"{1} 要素", u"{1} entities", u"{1} entity"},
     {CliPictureWarning, u"警告：図の一部を描けません（{1}）", u"warning: part of the picture is not drawn ({1})"},
+    {CliDrawingDamaged, u"警告：図面「{1}」は壊れています。読み込めた部分だけを描きます",
+     u"warning: drawing '{1}' is damaged; only the part that could be read is drawn"},
     {CliBadLayer, u"--layer は「グループ-レイヤ」を16進で指定します（例 3-A）：{1}",
      u"--layer takes group-layer in hexadecimal (for example 3-A): {1}"},
     {CliBadGroup, u"--group はグループを16進1桁で指定します（0からF）：{1}",

@@ -86,6 +86,7 @@ enum class TCliTextId : int {
   // render and info --layers
   CliEntityCount,      // {1} count
   CliPictureWarning,   // {1} what could not be drawn
+  CliDrawingDamaged,   // {1} path: drawn only as far as it was read
   CliBadLayer,         // {1} the value given
   CliBadGroup,         // {1} the value given
   CliWroteSvg,         // {1} path

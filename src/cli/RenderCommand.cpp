@@ -59,6 +59,11 @@ int RunRender(const TRenderArgs& args) {
   if (!drawing.Ok)
     throw TCliError(Say(TCliTextId::CliDrawingUnreadable, {U8(path)}) + ErrorSuffix(drawing.Error, drawing.ErrorDetail),
                     kExitSomeFailed);
+  // Drawn as far as it was read, but the exit says the drawing is damaged.
+  if (drawing.Damaged)
+    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliDrawingDamaged, {U8(path)})
+              << ErrorSuffix(drawing.Error, drawing.ErrorDetail) << "\n";
+  const int status = drawing.Damaged ? kExitSomeFailed : kExitOk;
   for (const std::string& w : drawing.Picture.Warnings)
     std::cerr << "veltrano-cli: " << Say(TCliTextId::CliPictureWarning, {w}) << "\n";
   options.GroupNames = drawing.Names.GroupNames;
@@ -67,10 +72,10 @@ int RunRender(const TRenderArgs& args) {
   if (output.empty()) {
     std::cout << svg;
     std::cout.flush();
-    return std::cout ? kExitOk : kExitSomeFailed;
+    return std::cout ? status : kExitSomeFailed;
   }
   if (!WriteFileAtomically(output, svg)) throw TCliError(Say(TCliTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
-  return kExitOk;
+  return status;
 }
 
 }  // namespace

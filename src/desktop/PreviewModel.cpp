@@ -126,6 +126,10 @@ Text TPreviewModel::StateText(TLanguage language) const {
   return {};
 }
 
+Text TPreviewModel::NoticeText(TLanguage language) const {
+  return state_ == TPreviewState::Shown && file_ && file_->Damaged ? ProgramText(TTextId::PreviewDamaged, language) : Text();
+}
+
 void TPreviewModel::ClickGroup(int group) {
   if (group < 0 || group >= kGroupCount) return;
   chosenGroup_ = group;

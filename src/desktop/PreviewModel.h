@@ -118,6 +118,9 @@ class TPreviewModel {
   TPreviewState State() const { return state_; }
   // What the pane shows in place of a picture ("プレビューはありません", ...), empty with one.
   Text StateText(TLanguage language = TLanguage::Japanese) const;
+  // What the pane shows over the picture: "図面が壊れています" for a drawing read only in
+  // part, else empty.
+  Text NoticeText(TLanguage language = TLanguage::Japanese) const;
   // The picture while State() is Shown, else null.
   const TDrawingPicture* Picture() const { return state_ == TPreviewState::Shown && file_ ? &file_->Picture : nullptr; }
   // The same, shared: a view that draws the picture off its own thread keeps it alive.

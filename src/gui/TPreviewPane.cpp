@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,6 +47,28 @@ const QColor kErasedColour(0x90, 0x60, 0x00);
 const QColor kHighlightRow(0xFF, 0xE6, 0x8C);
 const QColor kEmptyRow(0x90, 0x90, 0x90);
 
+// The width the number, the count and the state leave goes to the names, the larger part to
+// the new name, which is what the overview is read for.
+class TNameColumns : public QObject {
+ public:
+  explicit TNameColumns(QTableWidget* table) : QObject(table), table_(table) { table->viewport()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      int room = table_->viewport()->width();
+      for (int c : {0, 3, 4}) room -= table_->columnWidth(c);
+      room = std::max(room, 0);
+      table_->setColumnWidth(1, room * 2 / 5);
+      table_->setColumnWidth(2, room - room * 2 / 5);
+    }
+    return false;
+  }
+
+ private:
+  QTableWidget* table_;
+};
+
 QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
   auto* table = new QTableWidget(0, 5, parent);
   table->setObjectName(name);
@@ -58,17 +81,20 @@ QTableWidget* OverviewTable(const QString& name, QWidget* parent) {
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setFocusPolicy(Qt::NoFocus);
   table->setWordWrap(false);
-  // The names share the width the pane has; the number and the count keep theirs.
+  // The names share the width the pane has (TNameColumns); the number, the count and the
+  // state keep theirs.
   QHeaderView* header = table->horizontalHeader();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::Fixed);
-  header->setSectionResizeMode(1, QHeaderView::Stretch);
-  header->setSectionResizeMode(2, QHeaderView::Stretch);
+  new TNameColumns(table);
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const QFontMetrics metrics = table->fontMetrics();
   table->setColumnWidth(0, std::max(metrics.horizontalAdvance(QStringLiteral("F-F")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnNumber))) + 14);
   table->setColumnWidth(3, std::max(metrics.horizontalAdvance(QStringLiteral("（空）")), metrics.horizontalAdvance(Q(TTextId::OverviewColumnCount))) + 14);
-  table->setColumnWidth(4, std::max(metrics.horizontalAdvance(Q(TTextId::LayerStateShownOnly)), metrics.horizontalAdvance(Q(TTextId::OverviewColumnState))) + 14);
+  // The state as a mark, the word in its tooltip: the names need the width more.
+  int state = metrics.horizontalAdvance(Q(TTextId::OverviewColumnState));
+  for (int value = 0; value < 4; ++value) state = std::max(state, metrics.horizontalAdvance(Shown(LayerStateMark(value))));
+  table->setColumnWidth(4, state + 14);
   return table;
 }
 
@@ -80,11 +106,12 @@ void FillRows(QTableWidget* table, const std::vector<TOverviewRow>& rows, bool l
     const TOverviewRow& row = rows[static_cast<std::size_t>(r)];
     const QString number = layers ? Hex(row.Index / 16) + "-" + Hex(row.Index % 16) : Hex(row.Index);
     const QString count = row.Empty() ? Q(TTextId::PreviewEmptyLayer) : QString::number(row.Count);
-    const QString cells[] = {number, Shown(row.Name), Shown(row.NewCell()), count, Shown(LayerStateText(row.State))};
+    const QString cells[] = {number, Shown(row.Name), Shown(row.NewCell()), count, Shown(LayerStateMark(row.State))};
     for (int c = 0; c < 5; ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (c == 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if (!cells[c].isEmpty()) item->setToolTip(cells[c]);
+      if (c == 4) item->setTextAlignment(Qt::AlignCenter);
+      if (!cells[c].isEmpty()) item->setToolTip(c == 4 ? Shown(LayerStateText(row.State)) : cells[c]);
       if (row.Empty() || !row.Shown) item->setForeground(kEmptyRow);
       if (c == 2) item->setForeground(row.Erased ? kErasedColour : kNewNameColour);
       if (row.Index == highlighted) item->setBackground(kHighlightRow);
@@ -225,6 +252,17 @@ void TPreviewPane::PaintPicture(QPainter& painter) {
   }
   // The image of this drawing, stretched while the one of the new size or look is drawn.
   if (!image_.isNull() && imageFor_.File == file) painter.drawImage(area, image_);
+  // Over the picture, on a plate of its own so that no line of the drawing hides it.
+  const QString notice = Shown(model_.NoticeText());
+  if (!notice.isEmpty()) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    QRect plate = metrics.boundingRect(notice).adjusted(-6, -3, 6, 3);
+    plate.moveTopLeft(area.topLeft() + QPoint(6, 6));
+    painter.fillRect(plate, QColor(0xFF, 0xF0, 0xB0));
+    painter.setPen(QColor(0xB0, 0x20, 0x00));
+    painter.drawRect(plate.adjusted(0, 0, -1, -1));
+    painter.drawText(plate, Qt::AlignCenter, notice);
+  }
 }
 
 }  // namespace veltrano::gui

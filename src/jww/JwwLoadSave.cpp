@@ -18,6 +18,7 @@ bool TJwwData::FileOut(TByteSink& sink, std::int32_t version) { return FileOutTo
 
 bool TJwwData::FileInFrom(TByteSource* source, std::u16string_view FName) {
   DataInit();
+  ReadInPart = false;
   bool headerRead = false;
   std::string where = "opening the file";
   const bool loaded = Guard([&] {
@@ -46,6 +47,7 @@ bool TJwwData::FileInFrom(TByteSource* source, std::u16string_view FName) {
   if (headerRead) {
     try {
       MakeBlockTree();
+      ReadInPart = !loaded;
     } catch (const std::bad_alloc&) {
       SetLastError(TFailureKind::OutOfMemory, "building the block tree");
       result = false;

@@ -61,6 +61,9 @@ class TJwwData : public TLastError {
   std::int32_t FontNameN = 0;
   std::vector<Text> FontNames;
   bool MojiEncode = false;
+  // After a FileIn that failed past the header: what was read before the failure is kept,
+  // whole entities and their block tree, and can be shown (never written).
+  bool ReadInPart = false;
   double myMinWx = 0, myMinWy = 0, myMaxWx = 0, myMaxWy = 0;
 
   // ---- public operations

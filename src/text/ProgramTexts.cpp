@@ -202,12 +202,17 @@ constexpr TTextRow<TTextId> kRows[] = {
     {PreviewNone, u"プレビューはありません", u"No preview"},
     {PreviewBuilding, u"図面を読み込んでいます…", u"Reading the drawing..."},
     {PreviewUnreadable, u"図面を読み込めません（{1}）", u"The drawing cannot be read ({1})"},
+    {PreviewDamaged, u"図面が壊れています", u"The drawing is damaged"},
     {PreviewEmptyLayer, u"（空）", u"(empty)"},
     {LayerStateHidden, u"非表示", u"hidden"},
     {LayerStateShownOnly, u"表示のみ", u"shown only"},
     {LayerStateEditable, u"編集可", u"editable"},
     {LayerStateWrite, u"書込", u"write"},
     {LayerStateOther, u"状態{1}", u"state {1}"},
+    {LayerStateHiddenMark, u"非", u"off"},
+    {LayerStateShownOnlyMark, u"表", u"view"},
+    {LayerStateEditableMark, u"編", u"edit"},
+    {LayerStateWriteMark, u"書", u"write"},
     {PreviewShowHidden, u"非表示も表示", u"Show hidden layers"},
     {PreviewToggleButton, u"プレビュー", u"Preview"},
     {PreviewDarkBackground, u"画面色", u"Screen colours"},
@@ -358,6 +363,13 @@ Text LayerStateText(std::int32_t state, TLanguage language) {
                                         TTextId::LayerStateEditable, TTextId::LayerStateWrite};
   if (state >= 0 && state < 4) return ProgramText(kWords[state], language);
   return ProgramText(TTextId::LayerStateOther, language, {FromUtf8(std::to_string(state))});
+}
+
+Text LayerStateMark(std::int32_t state, TLanguage language) {
+  static constexpr TTextId kMarks[4] = {TTextId::LayerStateHiddenMark, TTextId::LayerStateShownOnlyMark,
+                                        TTextId::LayerStateEditableMark, TTextId::LayerStateWriteMark};
+  if (state >= 0 && state < 4) return ProgramText(kMarks[state], language);
+  return FromUtf8(std::to_string(state));
 }
 
 Text ProgramCountText(TTextId id, long long count, TLanguage language, std::initializer_list<Text> args) {

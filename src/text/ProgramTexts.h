@@ -174,6 +174,7 @@ enum class TTextId : int {
   PreviewNone,
   PreviewBuilding,
   PreviewUnreadable,  // {1} the reader's short message
+  PreviewDamaged,     // over the picture of a drawing read only in part
   PreviewEmptyLayer,
   // A layer's or a group's display state, by its stored value 0..3; others say the value.
   LayerStateHidden,
@@ -181,6 +182,11 @@ enum class TTextId : int {
   LayerStateEditable,
   LayerStateWrite,
   LayerStateOther,  // {1} the value
+  // The same in a narrow column: a mark, the word in its tooltip.
+  LayerStateHiddenMark,
+  LayerStateShownOnlyMark,
+  LayerStateEditableMark,
+  LayerStateWriteMark,
   PreviewShowHidden,
   // The preview pane's controls, the layer overview and "変換の確認" of the Qt program.
   PreviewToggleButton,
@@ -275,6 +281,8 @@ enum class TTextId : int {
 Text ProgramText(TTextId id, TLanguage language = TLanguage::Japanese, std::initializer_list<Text> args = {});
 // The word for a display state as a JWW drawing stores it (0 hidden .. 3 the write layer).
 Text LayerStateText(std::int32_t state, TLanguage language = TLanguage::Japanese);
+// Its mark for a narrow column ("非", "表", "編", "書"); another value is the number itself.
+Text LayerStateMark(std::int32_t state, TLanguage language = TLanguage::Japanese);
 
 // A text whose {1} is a count; English uses its singular form for a count of 1. Further
 // arguments are {2}, {3}, ...

@@ -170,6 +170,26 @@ TPanePixels DrawPaneImage(const TPaneImageRequest& request, const std::atomic<bo
     SelectObject(dc, old);
     DeleteObject(font);
   }
+  if (finished && !request.Notice.empty()) {
+    // On a plate of its own, so that no line of the drawing hides it.
+    HFONT font = CreateFontIndirectW(&request.Face);
+    HGDIOBJ old = SelectObject(dc, font);
+    const auto* notice = reinterpret_cast<const wchar_t*>(request.Notice.c_str());
+    RECT plate{0, 0, 0, 0};
+    DrawTextW(dc, notice, -1, &plate, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    OffsetRect(&plate, 12, 9);
+    RECT back{plate.left - 6, plate.top - 3, plate.right + 6, plate.bottom + 3};
+    HBRUSH plateFill = CreateSolidBrush(RGB(0xFF, 0xF0, 0xB0));
+    FillRect(dc, &back, plateFill);
+    DeleteObject(plateFill);
+    HBRUSH edge = CreateSolidBrush(RGB(0xB0, 0x20, 0x00));
+    FrameRect(dc, &back, edge);
+    DeleteObject(edge);
+    SetTextColor(dc, RGB(0xB0, 0x20, 0x00));
+    DrawTextW(dc, notice, -1, &plate, DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
   GdiFlush();
   TPanePixels out;
   if (finished && !(stop && stop->load())) {

@@ -19,6 +19,7 @@ namespace veltrano::win32 {
 struct TPaneImageRequest {
   const TDrawingPicture* Picture = nullptr;
   Text PaneText;
+  Text Notice;  // over the picture (a drawing read only in part), empty for none
   int Width = 0, Height = 0;
   TPreviewLook Look;
   LOGFONTW Face{};  // the windows' font, at the pane's resolution, for the pane's text

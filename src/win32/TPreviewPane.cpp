@@ -54,13 +54,14 @@ TPreviewPane::TPreviewPane(HWND parent, std::function<void(std::function<void()>
   const TTextId captions[] = {TTextId::OverviewColumnNumber, TTextId::OverviewColumnCount,
                               TTextId::OverviewColumnName, TTextId::OverviewColumnNewName,
                               TTextId::OverviewColumnState};
-  const int widths[] = {84, 52, 96, 96, 64};
+  // The state as a mark, so that the names keep the width.
+  const int widths[] = {84, 52, 96, 120, 40};
   const int dpi = WindowDpi(parent);
   for (int c = 0; c < 5; ++c) {
     const Text caption = ProgramText(captions[c]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-    column.fmt = c == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.fmt = c == 1 ? LVCFMT_RIGHT : c == 4 ? LVCFMT_CENTER : LVCFMT_LEFT;
     column.cx = Scaled(widths[c], dpi);
     column.pszText = const_cast<wchar_t*>(W(caption));
     column.iSubItem = c;
@@ -140,7 +141,7 @@ bool TPreviewPane::Notify(NMHDR* header, LRESULT& result) {
         case 1: text = row.Empty() ? ProgramText(TTextId::PreviewEmptyLayer) : FromUtf8(std::to_string(row.Count)); break;
         case 2: text = row.Name; break;
         case 3: text = row.NewCell(); break;
-        case 4: text = LayerStateText(row.State); break;
+        case 4: text = LayerStateMark(row.State); break;
       }
       lstrcpynW(info->item.pszText, W(text), info->item.cchTextMax);
       return true;
@@ -173,7 +174,7 @@ bool TPreviewPane::Notify(NMHDR* header, LRESULT& result) {
           const bool highlighted = group ? model_->HighlightedGroup() == row.Index
                                          : model_->HighlightedLayer() == row.Index;
           if (highlighted) draw->clrTextBk = RGB(0xFF, 0xF0, 0xB0);
-          if (row.Empty()) draw->clrText = RGB(0x90, 0x90, 0x90);
+          if (row.Empty() || !row.Shown) draw->clrText = RGB(0x90, 0x90, 0x90);  // as the Qt overview
           // The new name in another colour where converting changes it.
           if (draw->iSubItem == 3 && row.Changes) draw->clrText = row.Erased ? RGB(0x90, 0x60, 0x00) : RGB(0xC0, 0x30, 0x00);
         }
@@ -227,6 +228,7 @@ void TPreviewPane::RequestImage() {
   TPaneImageRequest request;
   request.Picture = requestedFile_ ? &requestedFile_->Picture : nullptr;
   request.PaneText = model_->StateText();
+  request.Notice = model_->NoticeText();
   request.Width = key.Width;
   request.Height = key.Height;
   request.Look = key.Look;

@@ -265,11 +265,6 @@ TEST(CliRender, Faults) {
   WriteFileBytes(drawing, LayeredDrawing());
   const std::string note = dir.NativeFile("note.txt");
   WriteFileBytes(note, {'h', 'i'});
-  std::size_t headerEnd = 0;
-  TBytes cut = LayeredDrawing(&headerEnd);
-  cut.resize(headerEnd);  // a header that reads, and no entity list
-  const std::string truncated = dir.NativeFile("cut.jww");
-  WriteFileBytes(truncated, cut);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -284,7 +279,6 @@ TEST(CliRender, Faults) {
       {{"render", drawing, "--width", "0"}, 2, "width"},
       {{"render", dir.NativeFile("missing.jww")}, 2, "missing.jww"},
       {{"render", note}, 1, "is not a Jw_cad drawing"},
-      {{"render", truncated}, 1, "could not be read"},
       {{"render", drawing, "-o", dir.Native()}, 2, "is a folder"},
   };
   for (const Case& c : cases) {
@@ -293,6 +287,37 @@ TEST(CliRender, Faults) {
     EXPECT_EQ(run.Status, c.status) << run.Err;
     EXPECT_TRUE(Contains(run.Err, c.says)) << run.Err;
     EXPECT_TRUE(run.Out.empty());
+  }
+}
+
+// A drawing whose reading fails after its header is drawn as far as it was read, with a
+// warning, and the exit says it is damaged.
+TEST(CliRender, ADrawingCutShortIsDrawnAsFarAsItWasRead) {
+  TTempDir dir;
+  std::size_t headerEnd = 0;
+  const TBytes whole = LayeredDrawing(&headerEnd);
+  const std::string tag = "CDataMoji";
+  const auto moji = std::search(whole.begin(), whole.end(), tag.begin(), tag.end());
+  ASSERT_NE(moji, whole.end());
+  struct Case {
+    const char* name;
+    std::size_t size;
+    int lines;
+  };
+  const Case cases[] = {
+      {"no entity list", headerEnd, 0},
+      {"cut in the text, after its two lines", static_cast<std::size_t>(moji - whole.begin()), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.NativeFile("cut.jww");
+    WriteFileBytes(file, TBytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.size)));
+    const TRun run = Cli({"render", file});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_TRUE(Contains(run.Err, "is damaged")) << run.Err;
+    EXPECT_TRUE(Contains(run.Out, "</svg>")) << run.Out;
+    EXPECT_EQ(Count(run.Out, "<line"), c.lines) << run.Out;
+    EXPECT_EQ(Count(run.Out, "<text"), 0) << run.Out;
   }
 }
 

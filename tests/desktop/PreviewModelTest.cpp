@@ -161,6 +161,26 @@ TEST_F(PreviewFixture, FilesWithoutPreview) {
   EXPECT_EQ(model.State(), TPreviewState::Empty);
 }
 
+// Cut short after its entities: drawn as far as it was read, with the notice over it.
+TEST_F(PreviewFixture, ADrawingReadInPartIsShownWithANotice) {
+  model.Focus(drawing, settings);
+  ASSERT_TRUE(Settled());
+  const std::size_t whole = Collect(*model.Picture()).Primitives.size();
+  EXPECT_TRUE(model.NoticeText().empty());
+
+  const TBytes bytes = ReadFileBytes(dir.NativeFile("d.jww"));
+  WriteFileBytes(dir.NativeFile("short.jww"), TBytes(bytes.begin(), bytes.end() - 2));
+  model.Focus(dir.File(u"short.jww"), settings);
+  ASSERT_TRUE(Settled());
+  ASSERT_EQ(model.State(), TPreviewState::Shown);
+  ASSERT_NE(model.Picture(), nullptr);
+  // The block definitions came last and are lost: only the insert draws nothing.
+  EXPECT_EQ(Collect(*model.Picture()).Primitives.size(), whole - 1);
+  EXPECT_EQ(model.NoticeText(), u"\u56F3\u9762\u304C\u58CA\u308C\u3066\u3044\u307E\u3059");  // 図面が壊れています
+  EXPECT_EQ(model.NoticeText(TLanguage::English), u"The drawing is damaged");
+  EXPECT_EQ(model.GroupRows().size(), 16u);
+}
+
 TEST_F(PreviewFixture, NewFocusAbandonsTheOneUnderWay) {
   // Moving down the list: every focus but the last is abandoned, and only the last one's
   // result is ever taken, whatever order the earlier ones finish in.
@@ -212,6 +232,8 @@ TEST_F(PreviewFixture, HiddenLayersAreCountedAndDrawnOnlyWhenAsked) {
   EXPECT_TRUE(groups[1].Shown);
   EXPECT_EQ(LayerStateText(groups[2].State), u"\u975E\u8868\u793A");  // 非表示
   EXPECT_EQ(LayerStateText(layers[4].State, TLanguage::English), u"shown only");
+  EXPECT_EQ(LayerStateMark(layers[4].State), u"\u8868");  // 表
+  EXPECT_EQ(LayerStateMark(7), u"7");
 
   model.SetShowHidden(true);
   EXPECT_TRUE(model.ShowHidden());

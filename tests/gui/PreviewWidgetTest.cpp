@@ -156,7 +156,15 @@ TEST_F(PreviewTest, TheOverviewShowsNewNamesAndAClickHighlightsALayerOrAGroup) {
             QString::number(Pane().Model().Picture()->LayerCounts[static_cast<std::size_t>(layer)]));
   // The sample header's states are numbers past 3: said as numbers, and shown.
   EXPECT_EQ(Pane().Layers->horizontalHeaderItem(4)->text(), QStringLiteral("状態"));
-  EXPECT_TRUE(Pane().Layers->item(layer % 16, 4)->text().startsWith(QStringLiteral("状態"))) << Pane().Layers->item(layer % 16, 4)->text().toStdString();
+  // As a mark (here the number) in the narrow column, the words in its tooltip.
+  const QTableWidgetItem* state = Pane().Layers->item(layer % 16, 4);
+  EXPECT_EQ(state->text(), QString::number(Pane().Model().Picture()->LayerStates[static_cast<std::size_t>(layer)]));
+  EXPECT_TRUE(state->toolTip().startsWith(QStringLiteral("状態"))) << state->toolTip().toStdString();
+  // The captions of the columns of fixed width whole (the names share what is left).
+  for (int c : {0, 3, 4}) {
+    const QString caption = Pane().Layers->horizontalHeaderItem(c)->text();
+    EXPECT_GE(Pane().Layers->columnWidth(c), Pane().Layers->fontMetrics().horizontalAdvance(caption)) << c;
+  }
   // "非表示も表示" asks the model for the hidden layers too, and back.
   Pane().ShowHidden->click();
   EXPECT_TRUE(Pane().Model().ShowHidden());
