@@ -38,7 +38,7 @@ int RunCheck(const TCheckArgs& args) {
     LoadSettingsOrThrow(settingsPath, namesFromSettings, window, settings);
   }
   const TNameSourceArgs sources{args.Set, args.Names, {}, args.Rules, args.KeepEmpty};
-  const TNamePlan plan = ApplyNameSources(sources, settingsPath, !args.Settings.empty(), settings, kExitUsage);
+  const TNamePlan plan = ApplyNameSources(sources, settingsPath, !args.Settings.empty(), settings);
   RequireSomeNames(settings, plan, sources, settingsPath, !args.Settings.empty() && IsFile(settingsPath),
                    "--names, --set, -s");
 
@@ -46,6 +46,7 @@ int RunCheck(const TCheckArgs& args) {
   for (const std::string& arg : ExpandFileArguments(args.Files)) {
     const Text path = ArgPath(arg);
     if (IsFolder(path)) throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));
+    if (!IsFile(path)) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));
     files.push_back(path);
   }
 

@@ -1,6 +1,7 @@
 #include "cli/CliCommon.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -82,6 +83,21 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
     for (const Text& file : files) expanded.push_back(ToUtf8(file));
   }
   return expanded;
+}
+
+void RequireWritableFolder(const Text& folder) {
+  const Text where = folder.empty() ? Text(u".") : folder;
+  if (!IsFolder(where)) throw TCliError(Say(TCliTextId::CliFolderNotWritable, {U8(where)}));
+  // Creating a file is the only test that holds on every system and file system.
+  const Text probe = JoinPath(where, u".veltrano-probe-" + FromUtf8(std::to_string(platform::CurrentProcessId())));
+  bool made = false;
+  {
+    std::ofstream out(platform::FsPath(probe), std::ios::binary);
+    made = static_cast<bool>(out);
+  }
+  std::error_code ignored;
+  if (made) std::filesystem::remove(platform::FsPath(probe), ignored);
+  if (!made) throw TCliError(Say(TCliTextId::CliFolderNotWritable, {U8(where)}));
 }
 
 void RequireFile(const Text& path, TCliTextId what) {

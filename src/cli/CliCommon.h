@@ -23,8 +23,10 @@ class App;
 
 namespace veltrano::cli {
 
-// Exit status: everything asked was done; some files failed; the command could not start
-// (bad options or arguments, a missing file or folder, a malformed names file).
+// Exit status, one meaning each: everything asked was done (for check: every drawing conforms);
+// some files failed (for check: or differ); the command could not start (bad options, a missing
+// file or folder, a malformed names, rules or settings file, an unknown set, a refused or
+// unwritable destination), found before the first file was touched.
 constexpr int kExitOk = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitUsage = 2;
@@ -75,6 +77,10 @@ Text ArgPath(const std::string& arg);
 // (Windows); each argument that names no more files stays as given.
 std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args);
 
+// Refuses (exit 2) a folder this process cannot create files in, before any work is done:
+// otherwise every file would fail in turn. A missing folder is refused the same way.
+void RequireWritableFolder(const Text& folder);
+
 // Checks that a file exists at the path; a clear error when it is missing or a folder.
 // `what` names the file in messages (CliWhatDrawing, ...).
 void RequireFile(const Text& path, TCliTextId what);
@@ -97,8 +103,9 @@ TDrawingKind ProbeDrawing(const Text& path);
 bool HasDrawingExtension(const Text& path);
 
 // The 16 group and 256 layer names of a drawing. Throws TCliError with `exitCode` when the
-// file is not a drawing or cannot be read.
-TConvertSettings ReadDrawingNames(const Text& path, int exitCode);
+// file is not a drawing or cannot be read: 2 where it is where names come from, 1 where it is
+// the file the command was asked to work on.
+TConvertSettings ReadDrawingNames(const Text& path, int exitCode = kExitUsage);
 
 // " (File I/O Error, tables)": a document's last error, to append to a message.
 std::string ErrorSuffix(const std::string& message, const std::string& detail);
@@ -130,9 +137,9 @@ struct TNameSourceArgs {
 // Puts the set, names file or drawing into `settings` (which holds the settings file's names
 // where one was read) and gives the plan. With rules and no other names than a settings file
 // that was not given, the drawings keep their names in their slots: only the rules rename.
-// A malformed names file or an unreadable drawing throws TCliError with `faultExit`.
+// A malformed names file or an unreadable drawing throws TCliError (exit 2).
 TNamePlan ApplyNameSources(const TNameSourceArgs& args, const Text& settingsPath, bool settingsGiven,
-                           TConvertSettings& settings, int faultExit);
+                           TConvertSettings& settings);
 
 // What a file given as a settings file holds, judged by its first bytes before it is read as
 // one: a settings file is text; a drawing, a names or rules CSV, or a binary or oversized file

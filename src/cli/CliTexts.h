@@ -45,6 +45,7 @@ enum class TCliTextId : int {
   CliNoSettingsFile,  // {1} path, {2} the options that give names
   CliNothingConverted,
   CliFolderMissing,   // {1} path
+  CliFolderNotWritable,  // {1} folder
   CliNeitherDrawingNorSettings,  // {1} path
   CliOutputIsFolder,  // {1} path
   CliCannotWrite,     // {1} path
@@ -53,8 +54,9 @@ enum class TCliTextId : int {
   CliCannotWriteSettings,  // {1} path
   CliUpdatedSettings,  // {1} path, {2} names set, {3} names file
   CliCreatedSettings,  // {1} path, {2} names set, {3} names file
-  CliUnknownCommand,   // {1} command
+  CliUnknownCommand,   // {1} command, {2} the commands there are
   CliUsageHint,        // {1} command line to ask for help
+  CliDashFileHint,
   CliBadCommandLine,
   CliNoCommand,
   CliMissingArgument,
@@ -64,8 +66,6 @@ enum class TCliTextId : int {
   CliUnexpectedError,  // {1} what happened
   CliCouldNotRead,
   CliNotDrawingOrFigure,
-  CliIsAFolder,
-  CliNoSuchFile,
   CliDrawingHeading,  // {1} path, {2} format, {3} version
   CliFigureHeading,   // {1} path, {2} format, {3} version
   CliMemo,            // {1} memo

@@ -178,7 +178,7 @@ int RunConvert(const TConvertArgs& args) {
   LoadSettingsOrThrow(settingsPath, settingsGiven, window, settings);
   const bool settingsFound = IsFile(settingsPath);
   const TNameSourceArgs sources{args.Set, args.Names, args.NamesFrom, args.Rules, args.KeepEmpty};
-  const TNamePlan plan = ApplyNameSources(sources, settingsPath, settingsGiven, settings, kExitSomeFailed);
+  const TNamePlan plan = ApplyNameSources(sources, settingsPath, settingsGiven, settings);
   if (args.SxfColorsGiven) {
     settings.SxfColorNamesOn = 1;
     settings.SxfColorNamePrefix = FromUtf8(args.SxfColors);
@@ -209,6 +209,8 @@ int RunConvert(const TConvertArgs& args) {
 
   // Names from nowhere would erase every name of every drawing.
   RequireSomeNames(settings, plan, sources, settingsPath, settingsFound, "--names, --set, --names-from, -s");
+  // A dry run answers for the conversion, which would refuse it.
+  RequireWritableFolder(dest);
 
   TWorkFolder work;
   TTerminalWindow terminal(items.size());

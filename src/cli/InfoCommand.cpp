@@ -277,13 +277,16 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
 
 int RunInfo(const TInfoArgs& args) {
   std::vector<Text> paths;
-  for (const std::string& arg : ExpandFileArguments(args.Files)) paths.push_back(ArgPath(arg));
+  // A file or folder given wrong is found before the first file is shown.
+  for (const std::string& arg : ExpandFileArguments(args.Files)) {
+    paths.push_back(ArgPath(arg));
+    if (IsFolder(paths.back())) throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));
+    if (!IsFile(paths.back())) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));
+  }
   int status = kExitOk;
   TJson all = TJson::array();
   for (const Text& path : paths) {
     try {
-      if (IsFolder(path)) throw std::runtime_error(Say(TCliTextId::CliIsAFolder));
-      if (!IsFile(path)) throw std::runtime_error(Say(TCliTextId::CliNoSuchFile));
       TDrawingInfo info;
       switch (ProbeDrawing(path)) {
         case TDrawingKind::Jww:
@@ -318,7 +321,8 @@ void AddInfoCommand(CLI::App& app, TCommandRun& run) {
       "Show what each drawing holds: format and version, memo, the 16 layer-group names and 256 layer\n"
       "names, the named SXF user colours and line types (JWW), how many entities of each kind, and the\n"
       "block definitions (JWW). For a figure file (JWS, JWK), what its header holds: version, and for\n"
-      "JWK the memo and counts. Other files are reported on stderr (exit status 1).");
+      "JWK the memo and counts. Other files are reported on stderr (exit status 1); a missing file\n"
+      "or a folder stops the command before the first file (exit status 2).");
   cmd->add_flag("--json", args->Json, "Print a JSON array with one object per file");
   cmd->add_flag("--layers", args->Layers,
                 "Add the number of entities on each layer and group (a block insert counts once, on its own layer)\n"

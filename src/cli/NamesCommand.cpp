@@ -44,7 +44,7 @@ int RunExport(const TExportArgs& args) {
     names = ReadDrawingNames(source, kExitSomeFailed);
   } else {
     if (!LooksLikeSettingsFile(source))
-      throw TCliError(Say(TCliTextId::CliNeitherDrawingNorSettings, {U8(source)}), kExitSomeFailed);
+      throw TCliError(Say(TCliTextId::CliNeitherDrawingNorSettings, {U8(source)}));
     TWindowState window;
     LoadSettingsOrThrow(source, true, window, names);
   }
@@ -56,6 +56,7 @@ int RunExport(const TExportArgs& args) {
   }
   const Text output = ArgPath(args.Output);
   if (IsFolder(output)) throw TCliError(Say(TCliTextId::CliOutputIsFolder, {args.Output}));
+  RequireWritableFolder(FolderOf(output));
   if (!WriteNamesCsvFile(output, names, {}, form))
     throw TCliError(Say(TCliTextId::CliCannotWrite, {args.Output}), kExitSomeFailed);
   std::cerr << Say(TCliTextId::CliWroteNames, {U8(source), args.Output, std::to_string(NamedCount(names))}) << "\n";
@@ -68,15 +69,18 @@ int RunImport(const TImportArgs& args) {
   TNamesCsv names;
   TNamesCsvError error;
   if (!ReadNamesCsvFile(csv, names, error))
-    throw TCliError(NamesFileFault(args.Csv, error), kExitSomeFailed);
+    throw TCliError(NamesFileFault(args.Csv, error));
 
   const Text settingsPath = args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings);
   TWindowState window;
   TConvertSettings settings;
   const bool existed = IsFile(settingsPath);
   if (existed && !LooksLikeSettingsFile(settingsPath))
-    throw TCliError(Say(TCliTextId::CliNotSettingsFile, {U8(settingsPath)}), kExitSomeFailed);
+    throw TCliError(Say(TCliTextId::CliNotSettingsFile, {U8(settingsPath)}));
   LoadSettingsOrThrow(settingsPath, false, window, settings);
+  // A first import makes the settings file's folder; one that exists must take the file.
+  const Text settingsFolder = FolderOf(settingsPath);
+  if (settingsFolder.empty() || IsFolder(settingsFolder)) RequireWritableFolder(settingsFolder);
   // Everything but the names is written back as it was read: window state, SXF settings, Unicode choice.
   ApplyNamesCsv(names, settings);
   if (!WriteSettingsFile(settingsPath, window, settings))

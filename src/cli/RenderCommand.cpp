@@ -50,6 +50,7 @@ int RunRender(const TRenderArgs& args) {
   if (!args.Output.empty()) {
     output = ArgPath(args.Output);
     if (IsFolder(output)) throw TCliError(Say(TCliTextId::CliOutputIsFolder, {args.Output}));
+    RequireWritableFolder(FolderOf(output));
   }
 
   TPictureLimits limits;

@@ -54,7 +54,17 @@ struct TSetsArgs {
   bool Replace = false;
 };
 
-Text SettingsPathOf(const TSetsArgs& args) { return args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings); }
+Text SettingsPathOf(const TSetsArgs& args) {
+  const Text path = args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings);
+  RequireSettingsFileLook(path);
+  return path;
+}
+
+// A sets folder that exists but takes no files is refused before anything is done; a missing
+// one is made by the save.
+void RequireWritableSetsFolder(const Text& folder) {
+  if (IsFolder(folder)) RequireWritableFolder(folder);
+}
 
 int RunList(const TSetsArgs& args) {
   const Text folder = SetsFolderOfSettings(SettingsPathOf(args));
@@ -93,6 +103,7 @@ int RunSave(const TSetsArgs& args) {
   if (!IsValidSetKey(key)) ThrowSetResult(TSetResult::BadKey, folder, args.Key);
   if (ClashingSetKey(folder, key)) ThrowSetResult(TSetResult::Clash, folder, args.Key);
   if (IsFile(SetPathOf(folder, key)) && !args.Replace) throw TCliError(Say(TCliTextId::CliSetExists, {args.Key}));
+  RequireWritableSetsFolder(folder);
 
   // The names: the settings file by default, or a settings file, a drawing or a names file.
   TConvertSettings names;
@@ -104,7 +115,7 @@ int RunSave(const TSetsArgs& args) {
   } else {
     RequireFile(from, TCliTextId::CliWhatFile);
     if (HasDrawingExtension(from) || ProbeDrawing(from) != TDrawingKind::None) {
-      names = ReadDrawingNames(from, kExitUsage);
+      names = ReadDrawingNames(from);
     } else if (LowerExtOf(from) == u".csv") {
       TNamesCsv csv;
       TNamesCsvError error;
@@ -130,7 +141,9 @@ int RunSave(const TSetsArgs& args) {
 
 int RunRemove(const TSetsArgs& args) {
   const Text folder = SetsFolderOfSettings(SettingsPathOf(args));
-  const TSetResult result = RemoveNameSet(folder, KeyText(args.Key));
+  const Text key = KeyText(args.Key);
+  if (IsFile(SetPathOf(folder, key))) RequireWritableSetsFolder(folder);
+  const TSetResult result = RemoveNameSet(folder, key);
   if (result != TSetResult::Done) ThrowSetResult(result, folder, args.Key);
   std::cout << Say(TCliTextId::CliSetRemoved, {args.Key}) << "\n";
   return kExitOk;
@@ -157,7 +170,7 @@ TRenameRules ReadRulesOrThrow(const std::string& arg) {
 }
 
 TNamePlan ApplyNameSources(const TNameSourceArgs& args, const Text& settingsPath, bool settingsGiven,
-                           TConvertSettings& settings, int faultExit) {
+                           TConvertSettings& settings) {
   TNamePlan plan;
   plan.KeepEmpty = args.KeepEmpty;
   if (!args.Rules.empty()) plan.Rules = ReadRulesOrThrow(args.Rules);
@@ -171,10 +184,10 @@ TNamePlan ApplyNameSources(const TNameSourceArgs& args, const Text& settingsPath
     RequireFile(csv, TCliTextId::CliWhatNamesFile);
     TNamesCsv names;
     TNamesCsvError error;
-    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error), faultExit);
+    if (!ReadNamesCsvFile(csv, names, error)) throw TCliError(NamesFileFault(args.Names, error));
     ApplyNamesCsv(names, settings);
   } else if (!args.NamesFrom.empty()) {
-    const TConvertSettings drawing = ReadDrawingNames(ArgPath(args.NamesFrom), faultExit);
+    const TConvertSettings drawing = ReadDrawingNames(ArgPath(args.NamesFrom));
     settings.GroupNames = drawing.GroupNames;
     settings.LayerNames = drawing.LayerNames;
   }

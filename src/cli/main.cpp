@@ -56,6 +56,26 @@ std::string ParseFault(const CLI::ParseError& e) {
   return Say(kind) + (parts.empty() ? "" : Say(veltrano::TTextId::Detail, {parts}));
 }
 
+// An argument left unparsed that begins with "-" may be a file of such a name, which only
+// "--" lets through.
+bool MayBeDashFile(const CLI::App& app) {
+  for (const CLI::App* sub = &app; sub != nullptr;) {
+    for (const std::string& w : sub->remaining())
+      if (w.size() > 1 && w[0] == '-' && w != "--") return true;
+    const auto selected = sub->get_subcommands();
+    sub = selected.empty() ? nullptr : selected.front();
+  }
+  return false;
+}
+
+// --version after a command too ("veltrano-cli convert --version"), at every level.
+void AddVersionFlags(CLI::App& app) {
+  for (CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    sub->set_version_flag("--version", "veltrano-cli " VELTRANO_VERSION, "Print the program's name and version and exit");
+    AddVersionFlags(*sub);
+  }
+}
+
 }  // namespace
 
 int main(int systemArgc, char** systemArgv) {
@@ -73,9 +93,10 @@ int main(int systemArgc, char** systemArgv) {
       "Sets the layer-group and layer names of Jw_cad drawings (JWW, JWC) in bulk, lists\n"
       "Jw_cad files with their memo and version, and shows what a drawing holds.\n"
       "\n"
-      "Exit status: 0 when everything asked was done; 1 when some files failed (a file that is\n"
-      "not a drawing, cannot be read or written, a malformed names file); 2 when the command\n"
-      "could not start (unknown or bad options, a missing file or folder, a refused destination).",
+      "Exit status: 0 when everything asked was done (check: every drawing conforms); 1 when some\n"
+      "files failed (not a drawing, cannot be read or written) or, for check, differ; 2 when the\n"
+      "command could not start: bad options, a missing file or folder, a malformed names, rules or\n"
+      "settings file, an unknown set, a refused or unwritable destination.",
       "veltrano-cli"};
   app.set_version_flag("--version", "veltrano-cli " VELTRANO_VERSION, "Print the program's name and version and exit");
   app.require_subcommand(1, 1);
@@ -90,6 +111,7 @@ int main(int systemArgc, char** systemArgv) {
   AddSetsCommand(app, run);
   AddCheckCommand(app, run);
   app.footer("Run 'veltrano-cli COMMAND --help' for the options of a command.");
+  AddVersionFlags(app);
 
   const auto known = [&app](const char* name) {
     try {
@@ -99,7 +121,10 @@ int main(int systemArgc, char** systemArgv) {
     }
   };
   if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliUnknownCommand, {argv[1]}) << "\n"
+    std::string commands;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+      commands += (commands.empty() ? "" : Say(TCliTextId::CliListSeparator)) + sub->get_name();
+    std::cerr << "veltrano-cli: " << Say(TCliTextId::CliUnknownCommand, {argv[1], commands}) << "\n"
               << Say(TCliTextId::CliUsageHint, {"veltrano-cli"}) << "\n";
     return kExitUsage;
   }
@@ -123,7 +148,9 @@ int main(int systemArgc, char** systemArgv) {
       sub = selected.empty() ? nullptr : selected.front();
       if (sub != nullptr) command += " " + sub->get_name();
     }
-    std::cerr << "veltrano-cli: " << ParseFault(e) << "\n" << Say(TCliTextId::CliUsageHint, {command}) << "\n";
+    std::cerr << "veltrano-cli: " << ParseFault(e) << "\n";
+    if (MayBeDashFile(app)) std::cerr << Say(TCliTextId::CliDashFileHint) << "\n";
+    std::cerr << Say(TCliTextId::CliUsageHint, {command}) << "\n";
     return kExitUsage;
   }
 

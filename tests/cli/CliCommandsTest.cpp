@@ -170,7 +170,7 @@ TEST(CliNames, ImportTakesCodePage932AndRefusesNamesWithLineBreaks) {
   const std::string broken = dir.NativeFile("broken.csv");
   WriteCsv(broken, {"0,,ok", "0,2,\"two\nlines\""});
   const TRun refused = Cli({"names", "import", broken, "-s", ToUtf8(settingsPath)});
-  EXPECT_EQ(refused.Status, 1);
+  EXPECT_EQ(refused.Status, 2);
   EXPECT_TRUE(Contains(refused.Err, "line 3")) << refused.Err;
   EXPECT_TRUE(Contains(refused.Err, "line break")) << refused.Err;
   EXPECT_EQ(ReadSettingsNames(settingsPath).GroupNames[0], u"平面図");
@@ -187,7 +187,7 @@ TEST(CliNames, MalformedCsvNamesTheLineAndChangesNothing) {
   const std::string csv = dir.NativeFile("bad.csv");
   WriteCsv(csv, {"0,,ok", "0,G,bad digit"});  // the second row is on line 3
   const TRun run = Cli({"names", "import", csv, "-s", ToUtf8(settingsPath)});
-  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Status, 2);
   EXPECT_TRUE(Contains(run.Err, "line 3")) << run.Err;
   EXPECT_TRUE(Contains(run.Err, "bad.csv")) << run.Err;
   EXPECT_EQ(ReadFileBytes(ToUtf8(settingsPath)), before);
@@ -197,7 +197,7 @@ TEST(CliNames, MalformedCsvNamesTheLineAndChangesNothing) {
   WriteJwc(dir.File(u"a.jwc"));
   const TRun convert = Cli({"convert", "-s", ToUtf8(settingsPath), "-d", dir.NativeFile("out"), "--names", csv,
                             dir.NativeFile("a.jwc")});
-  EXPECT_EQ(convert.Status, 1);
+  EXPECT_EQ(convert.Status, 2);
   EXPECT_TRUE(Contains(convert.Err, "line 3")) << convert.Err;
   EXPECT_FALSE(IsFile(dir.File(u"out/a.jwc")));
 }
@@ -215,7 +215,7 @@ TEST(CliNames, ImportCreatesAMissingSettingsFileAndRefusesABinaryOne) {
   const std::string binary = dir.NativeFile("image.dat");
   WriteFileBytes(binary, TBytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0});
   const TRun refused = Cli({"names", "import", csv, "-s", binary});
-  EXPECT_EQ(refused.Status, 1);
+  EXPECT_EQ(refused.Status, 2);
   EXPECT_TRUE(Contains(refused.Err, "not a settings file")) << refused.Err;
   EXPECT_EQ(ReadFileBytes(binary), (TBytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
 
@@ -224,7 +224,7 @@ TEST(CliNames, ImportCreatesAMissingSettingsFileAndRefusesABinaryOne) {
   WriteCsv(other, {"1,,立面図"});
   const TBytes otherBytes = ReadFileBytes(other);
   const TRun slip = Cli({"names", "import", csv, "-s", other});
-  EXPECT_EQ(slip.Status, 1);
+  EXPECT_EQ(slip.Status, 2);
   EXPECT_TRUE(Contains(slip.Err, "not a settings file")) << slip.Err;
   EXPECT_EQ(ReadFileBytes(other), otherBytes);
 }
@@ -322,7 +322,8 @@ TEST(CliInfo, ShowsNamesAndCountsAndReportsFilesThatAreNotDrawings) {
   EXPECT_EQ(info["entities"]["points"], 1);
   EXPECT_EQ(info["entities"]["total"], 7);
 
-  const TRun text = Cli({"info", dir.NativeFile("plan.jwc"), dir.NativeFile("note.txt"), dir.NativeFile("gone.jww")});
+  // A missing file stops info before the first (CliExitTest); a file that is no drawing is reported.
+  const TRun text = Cli({"info", dir.NativeFile("plan.jwc"), dir.NativeFile("note.txt")});
   EXPECT_EQ(text.Status, 1);
   EXPECT_TRUE(Contains(text.Out, "JWC drawing, version DOS"));
   EXPECT_TRUE(Contains(text.Out, "group 0: \"1F\""));
@@ -330,7 +331,6 @@ TEST(CliInfo, ShowsNamesAndCountsAndReportsFilesThatAreNotDrawings) {
   EXPECT_TRUE(Contains(text.Out, "layer F-F: \"\""));
   EXPECT_TRUE(Contains(text.Out, "entities: 7 (lines 4, arcs 1, points 1, texts 1)"));
   EXPECT_TRUE(Contains(text.Err, "note.txt: not a Jw_cad drawing")) << text.Err;
-  EXPECT_TRUE(Contains(text.Err, "gone.jww: no such file")) << text.Err;
 }
 
 TEST(CliInfo, FigureFilesShowWhatTheirHeaderHolds) {

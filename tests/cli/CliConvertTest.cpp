@@ -238,7 +238,7 @@ TEST(CliConvert, NamesFromOneDrawingGoToMany) {
 
   WriteFileBytes(f.src + "/not.jww", TBytes(64, 'x'));
   const TRun bad = Cli(f.Convert({"--names-from", f.src + "/not.jww", f.src + "/a.jwc"}));
-  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Status, 2);
   EXPECT_TRUE(Contains(bad.Err, "is not a Jw_cad drawing")) << bad.Err;
 }
 

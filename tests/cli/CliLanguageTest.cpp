@@ -24,7 +24,8 @@ namespace {
 const std::set<std::string> kNeutralWords = {
     "JWW", "JWC", "JWS", "JWK", "DOS", "SXF", "BAK", "Ver", "UTF", "Unicode", "cad", "veltrano", "cli",
     "help", "names", "from", "unicode", "convert", "list", "info", "jww", "jwc", "jws", "jwk", "txt", "csv",
-    "plan", "note", "broken", "bad", "gone", "part", "sym", "out", "src", "settings", "dat", "export", "import"};
+    "plan", "note", "broken", "bad", "gone", "part", "sym", "out", "src", "settings", "dat", "export", "import",
+    "render", "sets", "check"};
 
 // A scene with a drawing to convert and back up, a file of another type, one that is not a
 // drawing, figure files, and names files good and bad.
@@ -64,7 +65,9 @@ struct TScene {
         {"convert", "-s", settings, "-d", out, src + "/gone.jwc"},
         {"convert", "-s", settings, "-d", out, "--names", dir.NativeFile("bad.csv"), src + "/plan.jwc"},
         {"list", src},
-        {"info", src + "/plan.jwc", src + "/part.jws", src + "/sym.jwk", src + "/note.txt", src + "/gone.jww", src},
+        {"info", src + "/plan.jwc", src + "/part.jws", src + "/sym.jwk", src + "/note.txt"},
+        {"info", src + "/plan.jwc", src + "/gone.jww"},  // stops before the first file
+        {"info", src + "/plan.jwc", src},
         {"names", "export", src + "/plan.jwc", "-o", dir.NativeFile("export.csv")},
         {"names", "export", src + "/broken.jwc"},
         {"names", "import", names, "-s", settings},
@@ -142,8 +145,8 @@ TEST(CliLanguage, JapaneseLocaleGetsOnlyJapanese) {
                            "1個のファイルを変換できませんでした。", "失敗  ", "対象外  ", "変換予定  ",
                            "保存先フォルダは参照フォルダと同じにしないで下さい。", "保存先フォルダ「",
                            "ファイル「", "3行目：レイヤグループの番号 \"G\" が正しくありません（0～F）", "ファイル名", "JWS図形ファイル、バージョン 600",
-                           "JWK図形ファイル", "  メモ：\"12 / 34\"", "グループ 0：\"1F\"", "要素：", "ファイルがありません",
-                           "フォルダです", "272個のうち", "というコマンドはありません", "必要な引数またはオプションがありません（--dest）",
+                           "JWK図形ファイル", "  メモ：\"12 / 34\"", "グループ 0：\"1F\"", "要素：", "gone.jww」が存在しません",
+                           "はフォルダです。中の図面を指定して下さい", "272個のうち", "というコマンドはありません", "必要な引数またはオプションがありません（--dest）",
                            "余分な引数があります（--bogus）", "コマンドを指定して下さい"})
     EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
 }

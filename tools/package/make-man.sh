@@ -26,6 +26,12 @@ describe() {
 {
   printf '[COMMANDS]\n'
   describe
+  # The same table as the README's: one meaning per status, for every command.
+  printf '[EXIT STATUS]\n.TP\n.B 0\nEverything asked was done; for check, every drawing conforms.\n'
+  printf '.TP\n.B 1\nSome files failed (not a drawing, could not be read or written); for check, some drawings differ or cannot be read.\n'
+  printf '.TP\n.B 2\nThe command could not start, and touched no file: unknown or bad options or arguments, a missing file or folder, '
+  printf 'a malformed names, rules or settings file, a settings file that is not one, an unknown set, '
+  printf 'a refused destination or one that takes no files.\n'
   printf '[FILES]\n.TP\n.I ~/.config/veltrano/veltrano.dat\n'
   printf 'The names and options, shared with the desktop program veltrano(1) (in $XDG_CONFIG_HOME when it is set).\n'
   printf '.TP\n.I /usr/share/veltrano/examples/layer-names.csv\nAn example names file for convert --names.\n'
