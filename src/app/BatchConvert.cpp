@@ -391,6 +391,17 @@ Text BatchEndText(const TBatchReport& report, TLanguage language) {
   return text;
 }
 
+Text BatchCountsText(const TBatchReport& report, TLanguage language) {
+  Text text = ProgramText(TTextId::BatchCounts, language,
+                          {IntToText(report.Converted), IntToText(report.UnchangedCount()), IntToText(report.UnsupportedCount()),
+                           IntToText(report.FailedCount()), IntToText(report.NotReachedCount())});
+  if (const int replaced = report.ReplacedCount(); replaced > 0) {
+    if (language != TLanguage::Japanese) text += u' ';
+    text += ProgramCountText(TTextId::ReplacedCount, replaced, language);
+  }
+  return text;
+}
+
 Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
   const int failed = report.FailedCount() + report.NotReachedCount();
   if (failed == 0) return {};

@@ -262,6 +262,8 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
 Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"
 // The last status text of a batch: the files written, then those unchanged and those replaced when any.
 Text BatchEndText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
+// The command line's last line: every file counted by its outcome, then those replaced when any.
+Text BatchCountsText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 // Empty when nothing failed or was left by a stop.
 Text FailureSummaryText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 Text NameLabel(TNameKind kind, int index, TLanguage language = TLanguage::Japanese);  // "レイヤ 0-1" and the like
