@@ -105,7 +105,7 @@ void PrintWarnings(const TFileReport& file) {
   const Text hint = CliText(TCliTextId::CliWarnUnicodeKeeps, language);
   for (const TNameWarning& w : file.Warnings)
     std::cout << Say(TCliTextId::CliWarning, {U8(NameLabel(w.Name, w.Index, language)),
-                                              U8(NameWarningText(file, w, language, hint))})
+                                              U8(Escaped(NameWarningText(file, w, language, hint)))})
               << "\n";
 }
 
