@@ -100,6 +100,8 @@ struct TBatchReport {
   bool Stopped = false;  // a stop request or the destination ended the batch before its last file
   // The destination folder refused files (gone, read-only, full): the batch stopped there.
   bool DestinationFailed = false;
+  // Temporary files that a killed run of the program had left in the destination, removed.
+  int TemporariesRemoved = 0;
   int FailedCount() const;      // files that were tried and not written
   int NotReachedCount() const;  // files left when the batch was stopped
   int UnsupportedCount() const;

@@ -71,6 +71,10 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
     Summary += u'\n';
     Summary += ProgramCountText(TTextId::ReplacedCount, replaced, language);
   }
+  if (report.TemporariesRemoved > 0) {
+    Summary += u'\n';
+    Summary += ProgramCountText(TTextId::TemporariesRemoved, report.TemporariesRemoved, language);
+  }
   if (report.DestinationFailed) {
     Summary += u'\n';
     Summary += ProgramText(TTextId::ReportDestinationStopped, language, {Text()});

@@ -96,6 +96,10 @@ TEST(BatchReportModel, ADestinationThatStoppedTheBatchIsSaidUnderTheCounts) {
   const TBatchReportModel model(report);
   EXPECT_EQ(model.Summary, u"変換：1　対象外：0　失敗：1　未変換：1　警告：0\n保存先フォルダに書き込めないため、変換を中止しました。");
   EXPECT_EQ(model.Rows[1].Detail, u"保存先フォルダに書き込めなくなったため、変換しませんでした。");
+  report.TemporariesRemoved = 3;
+  EXPECT_EQ(TBatchReportModel(report).Summary,
+            u"変換：1　対象外：0　失敗：1　未変換：1　警告：0\n中断された変換が残した3個の一時ファイルを削除しました。\n"
+            u"保存先フォルダに書き込めないため、変換を中止しました。");
 }
 
 TEST(BatchReportModel, TextForTheClipboardAndAFileOneLinePerRowWithTabs) {
