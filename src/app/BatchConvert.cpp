@@ -391,6 +391,21 @@ Text BatchEndText(const TBatchReport& report, TLanguage language) {
   return text;
 }
 
+Text BatchCountsText(const TBatchReport& report, TLanguage language) {
+  Text text = ProgramText(TTextId::BatchCounts, language,
+                          {IntToText(report.Converted), IntToText(report.UnchangedCount()), IntToText(report.UnsupportedCount()),
+                           IntToText(report.FailedCount()), IntToText(report.NotReachedCount())});
+  if (const int replaced = report.ReplacedCount(); replaced > 0) {
+    if (language != TLanguage::Japanese) text += u' ';
+    text += ProgramCountText(TTextId::ReplacedCount, replaced, language);
+  }
+  if (report.TemporariesRemoved > 0) {
+    if (language != TLanguage::Japanese) text += u' ';
+    text += ProgramCountText(TTextId::TemporariesRemoved, report.TemporariesRemoved, language);
+  }
+  return text;
+}
+
 Text FailureSummaryText(const TBatchReport& report, TLanguage language) {
   const int failed = report.FailedCount() + report.NotReachedCount();
   if (failed == 0) return {};
@@ -755,6 +770,9 @@ TBatchReport RunBatch(IConvertWindow& window, const TBatchPlan& plan, const TCon
     }
   }
   TBatchReport report = StartReport(plan);
+  // Held now: no batch of this program writes there but this one, so the temporary files of a
+  // process that is gone are its partial files, left when it was killed.
+  if (lock) report.TemporariesRemoved = RemoveAbandonedTemporaries(plan.DestFolder);
 
   // Several workers are for the command line. Their messages about unsupported files come
   // first, in list order, so the report reads the same whatever the number of workers.

@@ -100,6 +100,8 @@ struct TBatchReport {
   bool Stopped = false;  // a stop request or the destination ended the batch before its last file
   // The destination folder refused files (gone, read-only, full): the batch stopped there.
   bool DestinationFailed = false;
+  // Temporary files that a killed run of the program had left in the destination, removed.
+  int TemporariesRemoved = 0;
   int FailedCount() const;      // files that were tried and not written
   int NotReachedCount() const;  // files left when the batch was stopped
   int UnsupportedCount() const;
@@ -262,6 +264,8 @@ TBatchReport ConvertBatch(IConvertWindow& window, const TConvertSettings& settin
 Text ConvertedStatusText(int converted, TLanguage language = TLanguage::Japanese);  // "3個のファイルを変換しました。"
 // The last status text of a batch: the files written, then those unchanged and those replaced when any.
 Text BatchEndText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
+// The command line's last line: every file counted by its outcome, then those replaced when any.
+Text BatchCountsText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 // Empty when nothing failed or was left by a stop.
 Text FailureSummaryText(const TBatchReport& report, TLanguage language = TLanguage::Japanese);
 Text NameLabel(TNameKind kind, int index, TLanguage language = TLanguage::Japanese);  // "レイヤ 0-1" and the like

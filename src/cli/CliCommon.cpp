@@ -54,9 +54,32 @@ std::string SayCount(TCliTextId id, long long count, std::initializer_list<std::
 
 std::string U8(std::u16string_view text) { return ToUtf8(text); }
 
+Text Escaped(std::u16string_view text) {
+  Text out;
+  out.reserve(text.size());
+  for (const char16_t c : text) {
+    if (c >= 0x20 && (c < 0x7F || c > 0x9F)) {
+      out += c;
+      continue;
+    }
+    switch (c) {
+      case u'\t': out += u"\\t"; break;
+      case u'\n': out += u"\\n"; break;
+      case u'\r': out += u"\\r"; break;
+      default: {
+        constexpr char16_t kDigits[] = u"0123456789abcdef";
+        out += u"\\x";
+        out += kDigits[c >> 4];
+        out += kDigits[c & 0xF];
+      }
+    }
+  }
+  return out;
+}
+
 std::string Quoted(std::u16string_view text) {
   std::string quoted = "\"";
-  quoted += ToUtf8(text);
+  quoted += ToUtf8(Escaped(text));
   quoted += '"';
   return quoted;
 }

@@ -63,7 +63,12 @@ std::string Say(TCliTextId id, std::initializer_list<std::string> args = {});
 std::string SayCount(TCliTextId id, long long count, std::initializer_list<std::string> args = {});
 
 std::string U8(std::u16string_view text);  // for the terminal
-// Quotes a name for messages: "壁" or "" for an empty one.
+// A text from a drawing or a folder (memo, names, image and file names) as the terminal may
+// show it: each control character escaped, \t \n \r by name and the others as \xHH (\x1b,
+// \x7f, \x9b), so that none moves the cursor or starts an escape sequence. A backslash stays
+// as it is: Japanese drawings write the yen sign with it.
+Text Escaped(std::u16string_view text);
+// Quotes a name for messages, escaped: "壁" or "" for an empty one.
 std::string Quoted(std::u16string_view text);
 // A name a conversion writes: quoted, or "(erased)" for an empty one, so that an erasure never
 // reads as a blank.

@@ -53,11 +53,11 @@ class TTerminalWindow : public IConvertWindow {
     std::cerr << U8(text) << "\n";
   }
 
-  // Outside a file's conversion the status is the batch's own: its final count.
+  // Outside a file's conversion the status is the batch's end; the command line prints its
+  // own counts then (BatchCountsText), so the progress line only goes.
   void SetStatusText(const Text& text) override {
     std::lock_guard lock(mutex_);
     if (active_ > 0 || text.empty()) return;
-    Final = text;
     ClearLine();
   }
 
@@ -83,8 +83,6 @@ class TTerminalWindow : public IConvertWindow {
     shown_ = false;
   }
 
-  Text Final;
-
  private:
   std::mutex mutex_;
   std::size_t total_;
@@ -107,7 +105,7 @@ void PrintWarnings(const TFileReport& file) {
   const Text hint = CliText(TCliTextId::CliWarnUnicodeKeeps, language);
   for (const TNameWarning& w : file.Warnings)
     std::cout << Say(TCliTextId::CliWarning, {U8(NameLabel(w.Name, w.Index, language)),
-                                              U8(NameWarningText(file, w, language, hint))})
+                                              U8(Escaped(NameWarningText(file, w, language, hint)))})
               << "\n";
 }
 
@@ -222,7 +220,8 @@ int RunConvert(const TConvertArgs& args) {
   terminal.ClearLine();
   if (report.Refused) throw TCliError(Say(TCliTextId::CliNothingConverted));
   PrintReport(report, args.DryRun);
-  if (!args.DryRun && !terminal.Final.empty()) std::cout << U8(terminal.Final) << "\n";
+  // Every file counted, whatever became of it, so that nothing goes by unsaid.
+  if (!args.DryRun) std::cout << U8(BatchCountsText(report, CliLanguage())) << "\n";
 
   for (const TFileReport& f : report.Files)
     if (f.Outcome == TFileOutcome::Failed || f.Outcome == TFileOutcome::Unsupported) return kExitSomeFailed;

@@ -239,7 +239,7 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
     std::cout << Say(TCliTextId::CliBlockDefinitions, {std::to_string(info.BlockDefs), std::to_string(info.UsedBlockDefs)})
               << "\n";
     std::string images;
-    for (const Text& name : info.Images) images += (images.empty() ? "" : Say(TCliTextId::CliListSeparator)) + U8(name);
+    for (const Text& name : info.Images) images += (images.empty() ? "" : Say(TCliTextId::CliListSeparator)) + U8(Escaped(name));
     std::cout << Say(TCliTextId::CliBoundImages, {std::to_string(info.Images.size())})
               << (images.empty() ? "" : Say(TTextId::Detail, {images})) << "\n";
   }

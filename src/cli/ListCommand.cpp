@@ -40,12 +40,15 @@ const std::map<std::string, int>& SortColumns() {
 void PrintTable(const std::vector<TFileRow>& rows) {
   std::array<Text, kFileColumnCount> headers;
   for (int c = 0; c < kFileColumnCount; ++c) headers[c] = FileColumnCaption(c, CliLanguage());
+  // The cells as shown: a memo or a file name may hold control characters.
+  std::vector<std::array<Text, kFileColumnCount>> cells(rows.size());
   std::vector<std::array<int, kFileColumnCount>> cellWidths(rows.size());
   std::array<int, kFileColumnCount> widths{};
   for (int c = 0; c < kFileColumnCount; ++c) widths[c] = DisplayWidth(headers[c]);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < kFileColumnCount; ++c) {
-      cellWidths[r][c] = DisplayWidth(rows[r].Column(c));
+      cells[r][c] = Escaped(rows[r].Column(c));
+      cellWidths[r][c] = DisplayWidth(cells[r][c]);
       widths[c] = std::max(widths[c], cellWidths[r][c]);
     }
   }
@@ -64,7 +67,7 @@ void PrintTable(const std::vector<TFileRow>& rows) {
   std::array<int, kFileColumnCount> headerWidths{};
   for (int c = 0; c < kFileColumnCount; ++c) headerWidths[c] = DisplayWidth(headers[c]);
   line([&](int c) -> const Text& { return headers[c]; }, headerWidths);
-  for (std::size_t r = 0; r < rows.size(); ++r) line([&](int c) -> const Text& { return rows[r].Column(c); }, cellWidths[r]);
+  for (std::size_t r = 0; r < rows.size(); ++r) line([&](int c) -> const Text& { return cells[r][c]; }, cellWidths[r]);
   std::cout << out;
 }
 

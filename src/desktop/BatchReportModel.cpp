@@ -1,5 +1,8 @@
 #include "desktop/BatchReportModel.h"
 
+#include <algorithm>
+
+#include "app/FileListing.h"
 #include "text/ProgramTexts.h"
 #include "util/FileUtils.h"
 #include "util/Platform.h"
@@ -26,7 +29,7 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
         ++Converted;
         break;
       case TFileOutcome::Unchanged:
-        row.Kind = TReportRowKind::Converted;
+        row.Kind = TReportRowKind::Unchanged;
         row.Result = text(TTextId::ResultUnchanged);
         ++Unchanged;
         break;
@@ -55,6 +58,8 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
       ++Warnings;
     }
   }
+  std::stable_sort(Rows.begin(), Rows.end(), [](const TReportRow& a, const TReportRow& b) { return a.Kind < b.Kind; });
+  for (std::size_t i = 0; i < Rows.size(); ++i) Rows[i].Place = i;
   Summary = ProgramText(TTextId::ReportSummary, language,
                         {IntToText(Converted), IntToText(Skipped), IntToText(Failed), IntToText(NotReached), IntToText(Warnings)});
   if (Unchanged > 0) {
@@ -66,10 +71,32 @@ TBatchReportModel::TBatchReportModel(const TBatchReport& report, TLanguage langu
     Summary += u'\n';
     Summary += ProgramCountText(TTextId::ReplacedCount, replaced, language);
   }
+  if (report.TemporariesRemoved > 0) {
+    Summary += u'\n';
+    Summary += ProgramCountText(TTextId::TemporariesRemoved, report.TemporariesRemoved, language);
+  }
   if (report.DestinationFailed) {
     Summary += u'\n';
     Summary += ProgramText(TTextId::ReportDestinationStopped, language, {Text()});
   }
+}
+
+void TBatchReportModel::SortBy(int column, bool ascending) {
+  const auto compare = [column](const TReportRow& a, const TReportRow& b) {
+    switch (column) {
+      case 0: return CompareListTexts(a.File, b.File);
+      case 1: return static_cast<int>(a.Kind) - static_cast<int>(b.Kind);
+      case 2: return CompareListTexts(a.Detail, b.Detail);
+      default: return 0;
+    }
+  };
+  std::sort(Rows.begin(), Rows.end(), [&](const TReportRow& a, const TReportRow& b) {
+    const int c = compare(a, b);
+    if (c != 0) return ascending ? c < 0 : c > 0;
+    return a.Place < b.Place;
+  });
+  SortColumn = column;
+  SortAscending = ascending;
 }
 
 Text TBatchReportModel::AsText(const Text& newline) const {

@@ -13,13 +13,15 @@ namespace veltrano {
 // (the status bar says that alone).
 bool BatchNeedsReport(const TBatchReport& report);
 
-enum class TReportRowKind { Converted, Skipped, Failed, NotReached, Warning };
+// In the order the report lists them: what needs a look first, the converted files last.
+enum class TReportRowKind { Failed, NotReached, Warning, Skipped, Unchanged, Converted };
 
 struct TReportRow {
   TReportRowKind Kind = TReportRowKind::Converted;
   Text File;
   Text Result;
   Text Detail;  // the reason, or the warning
+  std::size_t Place = 0;  // where the row stands in the report's own order
 };
 
 class TBatchReportModel {
@@ -29,12 +31,22 @@ class TBatchReportModel {
   // Counts (the unchanged ones when any); a line for the files replaced, and one when the
   // destination stopped the batch.
   Text Summary;
-  std::vector<TReportRow> Rows;  // the files in batch order, each followed by its warnings
+  // Failed files first, then the files not reached, the warnings, the skipped, the unchanged
+  // and last the converted files; batch order within each kind.
+  std::vector<TReportRow> Rows;
 
   int Converted = 0, Unchanged = 0, Skipped = 0, Failed = 0, NotReached = 0, Warnings = 0;
 
+  // Sorts the rows by a column (0 file, 1 result, 2 detail); the result column sorts by kind
+  // in the order above, and rows alike in the column keep the report's own order.
+  void SortBy(int column, bool ascending);
+  // A header click: the column clicked, ascending first, a second click on it descending.
+  void SortByClick(int column) { SortBy(column, column == SortColumn ? !SortAscending : true); }
+  int SortColumn = -1;  // -1: the report's own order
+  bool SortAscending = true;
+
   // The summary, a line of column captions, then one line per row, columns separated by
-  // tabs (so that a spreadsheet takes them apart); `newline` ends every line.
+  // tabs (so that a spreadsheet takes them apart), rows as sorted; `newline` ends every line.
   Text AsText(const Text& newline = u"\n") const;
   // Writes AsText as UTF-8 with the system's line ends, whole or not at all.
   bool SaveAs(const Text& path) const;

@@ -63,16 +63,17 @@ TBatchReportDialog::TBatchReportDialog(const TBatchReport& report, QWidget* pare
   List->setSelectionBehavior(QAbstractItemView::SelectRows);
   List->setWordWrap(false);
   List->horizontalHeader()->setStretchLastSection(true);
-  for (int r = 0; r < static_cast<int>(Model.Rows.size()); ++r) {
-    const TReportRow& row = Model.Rows[static_cast<std::size_t>(r)];
-    const QString cells[] = {Shown(row.File), Q(row.Result), Shown(row.Detail)};
-    for (int c = 0; c < 3; ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      item->setToolTip(cells[c]);
-      if (RowColour(row.Kind).isValid()) item->setForeground(RowColour(row.Kind));
-      List->setItem(r, c, item);
-    }
-  }
+  // The model sorts (a header click takes its column, a second one reverses it); the table
+  // only shows its rows.
+  List->horizontalHeader()->setSectionsClickable(true);
+  List->horizontalHeader()->setSortIndicatorShown(false);
+  connect(List->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    Model.SortByClick(column);
+    List->horizontalHeader()->setSortIndicatorShown(true);
+    List->horizontalHeader()->setSortIndicator(column, Model.SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowRows();
+  });
+  ShowRows();
   List->resizeColumnToContents(0);
   List->resizeColumnToContents(1);
   List->setColumnWidth(0, std::min(List->columnWidth(0) + 12, 260));
@@ -96,6 +97,19 @@ TBatchReportDialog::TBatchReportDialog(const TBatchReport& report, QWidget* pare
   connect(ButtonSave, &QPushButton::clicked, this, &TBatchReportDialog::Save);
   connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
   FitToScreen();
+}
+
+void TBatchReportDialog::ShowRows() {
+  for (int r = 0; r < static_cast<int>(Model.Rows.size()); ++r) {
+    const TReportRow& row = Model.Rows[static_cast<std::size_t>(r)];
+    const QString cells[] = {Shown(row.File), Q(row.Result), Shown(row.Detail)};
+    for (int c = 0; c < 3; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setToolTip(cells[c]);
+      if (RowColour(row.Kind).isValid()) item->setForeground(RowColour(row.Kind));
+      List->setItem(r, c, item);
+    }
+  }
 }
 
 void TBatchReportDialog::FitToScreen() {

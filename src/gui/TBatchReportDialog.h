@@ -32,6 +32,7 @@ class TBatchReportDialog : public QDialog {
   QPushButton *ButtonCopy, *ButtonSave, *ButtonOK;
 
  private:
+  void ShowRows();
   void FitToScreen();
 };
 

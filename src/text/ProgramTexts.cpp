@@ -321,6 +321,11 @@ constexpr TTextRow<TTextId> kRows[] = {
     {WouldReplaceLine, u"  既存のファイルを置き換えます（元のファイルは{1}に保存）",
      u"  replaces the existing file (kept as {1})"},
     {ConfirmReplacesRow, u"既存のファイルを置き換え（元のファイルは{1}に保存）", u"Replaces the existing file (kept as {1})"},
+    {BatchCounts, u"変換：{1}、変更なし：{2}、対象外：{3}、失敗：{4}、未変換：{5}。",
+     u"Converted: {1}, unchanged: {2}, skipped: {3}, failed: {4}, not reached: {5}."},
+    {TemporariesRemoved, u"中断された変換が残した{1}個の一時ファイルを削除しました。",
+     u"{1} temporary files left by an interrupted conversion removed.",
+     u"{1} temporary file left by an interrupted conversion removed."},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

@@ -273,6 +273,8 @@ enum class TTextId : int {
   UnchangedLine,      // {1} source, {2} destination: the command line's report
   WouldReplaceLine,   // {1} the .BAK file name: follows a dry run's line
   ConfirmReplacesRow, // {1} the .BAK file name: a file's row in 変換の確認
+  BatchCounts,        // {1} converted, {2} unchanged, {3} skipped, {4} failed, {5} not reached
+  TemporariesRemoved, // {1} temporary files of a killed run, removed from the destination
   Count
 
 };

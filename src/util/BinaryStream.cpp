@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/FileUtils.h"
+
 namespace veltrano {
 
 // ---------------------------------------------------------------- TBinaryReader
@@ -124,6 +126,40 @@ void TBinaryWriter::WriteFill(std::uint8_t value, std::size_t n) {
     used_ += take;
     n -= take;
   }
+}
+
+namespace {
+
+// The digits of `text` as a number; -1 when it is empty, too long or not all digits.
+std::int64_t DigitsValue(std::u16string_view text) {
+  if (text.empty() || text.size() > 18) return -1;
+  std::int64_t value = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+}  // namespace
+
+int RemoveAbandonedTemporaries(std::u16string_view folder) {
+  int removed = 0;
+  const std::int64_t self = platform::CurrentProcessId();
+  for (const TFileField& file : ListFolder(folder, u"*")) {
+    // .~NAME.PID.N.tmp, taken apart from the end: NAME may hold dots.
+    std::u16string_view name = file.name;
+    if (file.dirf || name.size() < 10 || name.substr(0, 2) != u".~" || name.substr(name.size() - 4) != u".tmp") continue;
+    name = name.substr(2, name.size() - 6);
+    const std::size_t counterDot = name.rfind(u'.');
+    if (counterDot == std::u16string_view::npos || counterDot == 0 || DigitsValue(name.substr(counterDot + 1)) < 0) continue;
+    const std::size_t pidDot = name.rfind(u'.', counterDot - 1);
+    if (pidDot == std::u16string_view::npos || pidDot == 0) continue;
+    const std::int64_t pid = DigitsValue(name.substr(pidDot + 1, counterDot - pidDot - 1));
+    if (pid < 0 || pid == self || platform::ProcessIsRunning(pid)) continue;
+    if (RemoveFile(JoinPath(folder, file.name))) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace veltrano

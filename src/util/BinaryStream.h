@@ -240,6 +240,12 @@ class TAtomicFileSink final : public TByteSink {
   std::unique_ptr<TImpl> impl_;
 };
 
+// Removes from `folder` the temporary files that a TAtomicFileSink left there when its process
+// was killed (".~NAME.PID.N.tmp"), those of processes that no longer run; answers how many
+// went. The name holds no computer: call it where the folder is held for this process (the
+// destination lock of a batch), so that no other computer is writing there.
+int RemoveAbandonedTemporaries(std::u16string_view folder);
+
 // A document operation's input or output: the caller's source or sink or, where it is null,
 // the file `path`, opened here (EInOutError when it cannot be) and closed with this object,
 // so that a file's failure to open is the operation's.

@@ -204,6 +204,23 @@ INT_PTR TBatchReportDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
       }
+      if (header->code == LVN_COLUMNCLICK) {
+        // The model sorts; the list shows its rows again and an arrow on the column.
+        const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
+        Model.SortByClick(column);
+        HWND list = header->hwndFrom;
+        HWND captions = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+        for (int c = 0; c < 3; ++c) {
+          HDITEMW item{};
+          item.mask = HDI_FORMAT;
+          SendMessageW(captions, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+          item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+          if (c == column) item.fmt |= Model.SortAscending ? HDF_SORTUP : HDF_SORTDOWN;
+          SendMessageW(captions, HDM_SETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+        }
+        InvalidateRect(list, nullptr, TRUE);
+        return TRUE;
+      }
       if (header->code == NM_CUSTOMDRAW) {
         auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
         LRESULT result = CDRF_DODEFAULT;

@@ -1,4 +1,5 @@
 // A batch for a window: no box per file, and a destination that refuses files stops it.
+#include <algorithm>
 #include <filesystem>
 
 #include "BatchConvertFixture.h"
@@ -106,6 +107,38 @@ TEST_F(BatchForWindow, AFileThatFailsForItsOwnReasonDoesNotStopTheBatch) {
   EXPECT_FALSE(report.DestinationFailed);
   EXPECT_EQ(report.Converted, 2);
   EXPECT_EQ(report.FailedCount(), 1);
+}
+
+// A killed run leaves its partial files under hidden temporary names; the next batch into the
+// folder removes those whose process is gone, and no other file, and counts them.
+TEST_F(BatchForWindow, TemporaryFilesOfAProcessThatIsGoneAreRemovedByTheNextBatch) {
+#ifdef _WIN32
+  // Under Wine the made-up id of an ended process is not taken as ended; a Windows form of this
+  // test needs a process that really ran and ended.
+  GTEST_SKIP() << "needs the id of a process that has ended";
+#endif
+  Source("a.jww", SmallDrawing(700));
+  const std::string self = std::to_string(platform::CurrentProcessId());
+  const std::vector<std::string> gone = {".~a.jww.99999999.0.tmp", ".~plan.v2.jww.99999999.12.tmp"};
+  const std::vector<std::string> kept = {".~a.jww." + self + ".5.tmp",  // this process's own
+                                         ".~a.jww.x9.0.tmp", ".~odd.tmp", "keep.tmp", "a.99999999.0.tmp"};
+  for (const auto& names : {gone, kept})
+    for (const std::string& name : names) WriteFileBytes(root.NativeFile("dest/" + name), {1, 2});
+  std::vector<std::string> expected = kept;
+  expected.push_back("a.jww");
+  std::sort(expected.begin(), expected.end());
+
+  const TBatchReport dry = Run({u"a.jww"}, {}, {.DryRun = true});
+  EXPECT_EQ(dry.TemporariesRemoved, 0) << "a dry run writes and removes nothing";
+  EXPECT_EQ(FolderEntries(root.NativeFile("dest")).size(), gone.size() + kept.size());
+
+  const TBatchReport report = Run({u"a.jww"}, {}, kForWindow);
+  EXPECT_EQ(report.Converted, 1);
+  EXPECT_EQ(report.TemporariesRemoved, 2);
+  EXPECT_EQ(FolderEntries(root.NativeFile("dest")), expected);
+  EXPECT_EQ(BatchCountsText(report, TLanguage::English),
+            u"Converted: 1, unchanged: 0, skipped: 0, failed: 0, not reached: 0. "
+            u"2 temporary files left by an interrupted conversion removed.");
 }
 
 }  // namespace

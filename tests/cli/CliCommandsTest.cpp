@@ -1,10 +1,13 @@
 // The command line as a user meets it: help, usage errors, names, list and info.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "CliFixtures.h"
 #include "CliRun.h"
+#include "JwwDrawingBytes.h"
 #include "TestKit.h"
 #include "settings/NamesCsv.h"
 #include "util/FileUtils.h"
@@ -331,6 +334,41 @@ TEST(CliInfo, ShowsNamesAndCountsAndReportsFilesThatAreNotDrawings) {
   EXPECT_TRUE(Contains(text.Out, "layer F-F: \"\""));
   EXPECT_TRUE(Contains(text.Out, "entities: 7 (lines 4, arcs 1, points 1, texts 1)"));
   EXPECT_TRUE(Contains(text.Err, "note.txt: not a Jw_cad drawing")) << text.Err;
+}
+
+// A drawing's texts reach the terminal with their control characters escaped, the same way in
+// every command, so that none can clear the screen or break a line; JSON keeps them as they are.
+// A name loses its control characters on reading already: no command shows them raw either.
+TEST(CliOutput, ControlCharactersOfADrawingAreShownEscaped) {
+  TCliPlace p;
+  testkit::THeaderSample header = testkit::MakeHeaderSample(700);
+  header.h.strMemo = u"a\x1b[2Jb\nc\x7f";
+  header.layers[1].aStrLayName = u"w\x1b\nx";
+  const std::string drawing = p.dir.NativeFile("plan.jww"), csv = p.dir.NativeFile("names.csv");
+  WriteFileBytes(drawing, testkit::SmallDrawing(header));
+  WriteCsv(csv, {"0,1,壁"});
+  const auto raw = [](const std::string& out) {
+    return std::count_if(out.begin(), out.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f; });
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {{"info", drawing}, {"memo: \"a\\x1b[2Jb\\nc\\x7f\"", "layer 0-1: \"wx\""}},
+      {{"list", p.dir.Native()}, {"a[2Jbc\\x7f"}},  // the list's memo drops spaces and line breaks itself
+      {{"check", "-s", p.settings, "--names", csv, drawing}, {"layer 0-1: \"wx\" -> \"壁\""}},
+      {{"convert", "--dry-run", "-s", p.settings, "--names", csv, "-d", p.out, drawing}, {"layer 0-1: \"wx\" -> \"壁\""}},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Cli(c.args);
+    EXPECT_EQ(raw(run.Out), 0) << c.args[0] << "\n" << run.Out;
+    for (const std::string& text : c.shown) EXPECT_TRUE(Contains(run.Out, text)) << c.args[0] << "\n" << run.Out;
+  }
+  const TRun json = Cli({"info", "--json", drawing});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  const auto info = nlohmann::json::parse(json.Out);
+  EXPECT_EQ(info[0]["memo"], "a\x1b[2Jb\nc\x7f");
 }
 
 TEST(CliInfo, FigureFilesShowWhatTheirHeaderHolds) {

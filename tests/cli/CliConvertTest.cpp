@@ -72,7 +72,7 @@ TEST(CliConvert, JwcGetsTheNamesAndTheSourceStaysUntouched) {
   EXPECT_TRUE(Contains(run.Out, "kept as plan.BAK")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "warning: layer 0-2: cut to the format's limit of 8 half-width units: \"ハッチング\" -> \"ハッチン\""))
       << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "\n1 file converted. 1 replaced file kept as .BAK.\n")) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "\nConverted: 1, unchanged: 0, skipped: 0, failed: 0, not reached: 0. 1 replaced file kept as .BAK.\n")) << run.Out;
   EXPECT_EQ(run.Err, "");
 }
 
@@ -206,7 +206,9 @@ TEST(CliConvert, ParallelRunGivesTheSameFilesAndReport) {
   ASSERT_NE(broken, std::string::npos) << serial.Out;
   EXPECT_LT(p1, note);
   EXPECT_LT(note, broken);
-  EXPECT_TRUE(Contains(serial.Out, "6個のファイルを変換しました。")) << serial.Out;
+  // The last line counts every file, the ones not written too.
+  const std::string last = "\n変換：6、変更なし：0、対象外：1、失敗：1、未変換：0。\n";
+  EXPECT_EQ(serial.Out.substr(serial.Out.size() - std::min(serial.Out.size(), last.size())), last) << serial.Out;
   // The messages of the batch: the unsupported type, and the summary of what failed.
   EXPECT_TRUE(Contains(serial.Err, "このファイル拡張子（種類）の変換には対応していません。")) << serial.Err;
   EXPECT_TRUE(Contains(serial.Err, "拡張子：.txt")) << serial.Err;

@@ -43,7 +43,7 @@ TEST(CliDestination, RepeatedRunsAndGenerations) {
   const TRun again = Cli(f.Convert({plan}));
   ASSERT_EQ(again.Status, 0) << again.Err;
   EXPECT_TRUE(Contains(again.Out, "unchanged  " + plan)) << again.Out;
-  EXPECT_EQ(f.LastLine(again.Out), "0 files converted. 1 file unchanged, not written again.");
+  EXPECT_EQ(f.LastLine(again.Out), "Converted: 0, unchanged: 1, skipped: 0, failed: 0, not reached: 0.");
   EXPECT_EQ(FolderEntries(f.out), std::vector<std::string>{"plan.jwc"});
 
   WriteJwc(FromUtf8(plan), u"second");
@@ -51,7 +51,7 @@ TEST(CliDestination, RepeatedRunsAndGenerations) {
   EXPECT_TRUE(Contains(dry.Out, "replaces the existing file (kept as plan.BAK)")) << dry.Out;
   const TRun second = CliJa(f.Convert({"--backups", "2", plan}));
   ASSERT_EQ(second.Status, 0) << second.Err;
-  EXPECT_EQ(f.LastLine(second.Out), "1個のファイルを変換しました。置き換えた1個のファイルは.BAKに残しました。");
+  EXPECT_EQ(f.LastLine(second.Out), "変換：1、変更なし：0、対象外：0、失敗：0、未変換：0。置き換えた1個のファイルは.BAKに残しました。");
   WriteJwc(FromUtf8(plan), u"third");
   ASSERT_EQ(Cli(f.Convert({"--backups", "2", plan})).Status, 0);
   WriteJwc(FromUtf8(plan), u"fourth");

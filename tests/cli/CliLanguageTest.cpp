@@ -140,7 +140,7 @@ TEST(CliLanguage, JapaneseLocaleGetsOnlyJapanese) {
     }
   }
   // The lines are there, and in Japanese.
-  for (const char* text : {"変換しました  ", "1個のファイルを変換しました。", "置き換えたファイルはplan.BAKに保存",
+  for (const char* text : {"変換しました  ", "変換：1、変更なし：0、", "置き換えたファイルはplan.BAKに保存",
                            "警告：レイヤ 0-1：形式の上限の半角8文字分に切ります", "コードページ932にない文字",
                            "1個のファイルを変換できませんでした。", "失敗  ", "対象外  ", "変換予定  ",
                            "保存先フォルダは参照フォルダと同じにしないで下さい。", "保存先フォルダ「",

@@ -42,7 +42,7 @@ TEST(CliTerminal, TheProgressLineIsDrawnAndClearedOnTheTerminal) {
   const TTerminalScene scene;
   const TTerminalRun run = scene.Run(false);
   ASSERT_EQ(run.Status, 0) << run.Out << run.Screen;
-  EXPECT_TRUE(Contains(run.Out, "2個のファイルを変換しました。")) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "変換：2、")) << run.Out;
   EXPECT_FALSE(Contains(run.Out, "\x1b")) << run.Out;
   if (platform::IsWindows()) {
     // What the console shows at the end: the progress line, cleared, and no sequence's remains.
@@ -58,7 +58,7 @@ TEST(CliTerminal, JapaneseShowsWhateverTheConsolesCodePage) {
   const TTerminalRun run = scene.Run(true);
   ASSERT_EQ(run.Status, 0) << run.Screen;
   EXPECT_TRUE(Contains(run.Screen, "変換しました  " + scene.args[5])) << run.Screen;
-  EXPECT_TRUE(Contains(run.Screen, "2個のファイルを変換しました。")) << run.Screen;
+  EXPECT_TRUE(Contains(run.Screen, "変換：2、")) << run.Screen;
   // The code page belongs to the console, which outlives the program.
   if (platform::IsWindows()) {
     EXPECT_EQ(run.CodePage, 932u);

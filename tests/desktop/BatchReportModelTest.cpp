@@ -63,18 +63,19 @@ TEST(BatchReportModel, SummaryRowsAndWarningsInTheCommandLinesWords) {
     TReportRowKind kind;
     Text file, result, detail;
   };
+  // What needs a look first: failures, files not reached, warnings; the converted ones last.
   const Row expected[] = {
-      {TReportRowKind::Converted, u"平面.jwc", u"変換済み", u""},
+      {TReportRowKind::Failed, u"bad.jww", u"失敗", u"Jw_cadの図面ではないか、対応していないバージョンです。"},
+      {TReportRowKind::NotReached, u"z.jww", u"未変換", u"変換を中止したため、変換しませんでした。"},
       {TReportRowKind::Warning, u"平面.jwc", u"警告",
        u"レイヤ 2-1：形式の上限の半角8文字分に切ります：\"通り芯補助線\" -> \"通り芯\""},
       {TReportRowKind::Warning, u"平面.jwc", u"警告",
        u"グループ 2：コードページ932にない文字は\"?\"になります：\"ㄅF\" -> \"?F\"（JWCにはUnicodeの形式がありません）"},
-      {TReportRowKind::Converted, u"a.jww", u"変換済み", u""},
       {TReportRowKind::Warning, u"a.jww", u"警告",
        u"グループ 0：コードページ932にない文字は\"?\"になります：\"階ㄅ\" -> \"階?\"（変換設定の「Unicode文字使用」で残せます）"},
       {TReportRowKind::Skipped, u"p.jws", u"対象外", u"このファイル拡張子（種類）の変換には対応していません。（拡張子：.jws）"},
-      {TReportRowKind::Failed, u"bad.jww", u"失敗", u"Jw_cadの図面ではないか、対応していないバージョンです。"},
-      {TReportRowKind::NotReached, u"z.jww", u"未変換", u"変換を中止したため、変換しませんでした。"},
+      {TReportRowKind::Converted, u"平面.jwc", u"変換済み", u""},
+      {TReportRowKind::Converted, u"a.jww", u"変換済み", u""},
   };
   ASSERT_EQ(model.Rows.size(), std::size(expected));
   for (std::size_t i = 0; i < model.Rows.size(); ++i) {
@@ -94,14 +95,18 @@ TEST(BatchReportModel, ADestinationThatStoppedTheBatchIsSaidUnderTheCounts) {
   report.DestinationFailed = true;
   const TBatchReportModel model(report);
   EXPECT_EQ(model.Summary, u"変換：1　対象外：0　失敗：1　未変換：1　警告：0\n保存先フォルダに書き込めないため、変換を中止しました。");
-  EXPECT_EQ(model.Rows[2].Detail, u"保存先フォルダに書き込めなくなったため、変換しませんでした。");
+  EXPECT_EQ(model.Rows[1].Detail, u"保存先フォルダに書き込めなくなったため、変換しませんでした。");
+  report.TemporariesRemoved = 3;
+  EXPECT_EQ(TBatchReportModel(report).Summary,
+            u"変換：1　対象外：0　失敗：1　未変換：1　警告：0\n中断された変換が残した3個の一時ファイルを削除しました。\n"
+            u"保存先フォルダに書き込めないため、変換を中止しました。");
 }
 
 TEST(BatchReportModel, TextForTheClipboardAndAFileOneLinePerRowWithTabs) {
   const TBatchReportModel model(MixedReport());
   const Text text = model.AsText(u"\r\n");
-  EXPECT_EQ(text.rfind(model.Summary + u"\r\nファイル名\t結果\t理由・警告\r\n平面.jwc\t変換済み\t\r\n", 0), 0u);
-  EXPECT_NE(text.find(u"\r\nbad.jww\t失敗\tJw_cadの図面ではないか、対応していないバージョンです。\r\n"), Text::npos);
+  EXPECT_EQ(text.rfind(model.Summary + u"\r\nファイル名\t結果\t理由・警告\r\nbad.jww\t失敗\tJw_cadの図面ではないか、対応していないバージョンです。\r\n", 0), 0u);
+  EXPECT_NE(text.find(u"\r\n平面.jwc\t変換済み\t\r\n"), Text::npos);
   std::size_t lines = 0;
   for (std::size_t p = 0; (p = text.find(u"\r\n", p)) != Text::npos; p += 2) ++lines;
   EXPECT_EQ(lines, 2 + model.Rows.size());
@@ -126,7 +131,7 @@ TEST(BatchReportModel, UnchangedFilesAndReplacedOnes) {
   report.Converted = 2;
   const TBatchReportModel ja(report);
   EXPECT_EQ(ja.Rows[0].Result, u"変更なし");
-  EXPECT_EQ(ja.Rows[0].Kind, TReportRowKind::Converted);
+  EXPECT_EQ(ja.Rows[0].Kind, TReportRowKind::Unchanged);
   EXPECT_EQ(ja.Unchanged, 1);
   EXPECT_EQ(ja.Converted, 2);
   EXPECT_EQ(ja.Summary, u"変換：2　対象外：0　失敗：0　未変換：0　警告：0　変更なし：1\n置き換えた1個のファイルは.BAKに残しました。");
@@ -135,4 +140,35 @@ TEST(BatchReportModel, UnchangedFilesAndReplacedOnes) {
   EXPECT_EQ(en.Summary,
             u"Converted: 2  Skipped: 0  Failed: 0  Not reached: 0  Warnings: 0  Unchanged: 1\n1 replaced file kept as .BAK.");
   EXPECT_TRUE(BatchNeedsReport(report)) << "the window says which files were left alone";
+}
+
+// A header click sorts by its column, a second one reverses; rows alike in the column keep the
+// report's own order (failures first), and sorting by no column gives that order back.
+TEST(BatchReportModel, ColumnsSortAndTiesKeepTheReportsOrder) {
+  TBatchReportModel model(MixedReport());
+  const auto column = [&model](int c) {
+    std::vector<Text> out;
+    for (const TReportRow& r : model.Rows) out.push_back(c == 0 ? r.File : r.Result);
+    return out;
+  };
+  const std::vector<Text> own = column(0);
+  model.SortByClick(0);
+  EXPECT_EQ(column(0), (std::vector<Text>{u"a.jww", u"a.jww", u"bad.jww", u"p.jws", u"z.jww", u"平面.jwc", u"平面.jwc",
+                                          u"平面.jwc"}));
+  EXPECT_EQ(model.Rows[0].Kind, TReportRowKind::Warning) << "the warning stood before its file";
+  EXPECT_EQ(model.Rows[5].Detail.substr(0, 3), u"レイヤ") << "the two warnings in their own order";
+  model.SortByClick(0);
+  EXPECT_FALSE(model.SortAscending);
+  EXPECT_EQ(column(0).front(), u"平面.jwc");
+  EXPECT_EQ(model.Rows[0].Kind, TReportRowKind::Warning) << "ties keep the report's order when descending too";
+  EXPECT_EQ(column(0).back(), u"a.jww");
+  model.SortByClick(1);
+  EXPECT_TRUE(model.SortAscending);
+  EXPECT_EQ(column(0), own) << "the result column sorts by kind, which is the report's order";
+  model.SortBy(1, false);
+  EXPECT_EQ(column(1), (std::vector<Text>{u"変換済み", u"変換済み", u"対象外", u"警告", u"警告", u"警告", u"未変換", u"失敗"}));
+  model.SortBy(-1, true);
+  EXPECT_EQ(column(0), own);
+  EXPECT_EQ(model.AsText().find(u"bad.jww"), model.AsText().find(u"\n", model.Summary.size() + 1) + 1)
+      << "the text follows the rows as sorted";
 }

@@ -431,6 +431,20 @@ TEST_F(GuiTest, TheReportWindowListsEverythingFitsTheScreenAndCopiesAndSaves) {
     EXPECT_TRUE(rows.contains(QStringLiteral("broken.jww|失敗|Jw_cadの図面ではないか、対応していないバージョンです。")));
     EXPECT_TRUE(rows.contains(QStringLiteral("fig100.jws|対象外|このファイル拡張子（種類）の変換には対応していません。（拡張子：.jws）")));
     EXPECT_TRUE(rows.contains(QStringLiteral("plan.jwc|警告|レイヤ 0-1：形式の上限の半角8文字分に切ります：\"通り芯補助線\" -> \"通り芯補\"")));
+    EXPECT_EQ(rows.front(), QStringLiteral("broken.jww|失敗|Jw_cadの図面ではないか、対応していないバージョンです。"));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("plan.jwc|警告|"))) << "failures first, then the warnings";
+    EXPECT_EQ(rows.back(), QStringLiteral("plan.jwc|変換済み|"));
+    // A click on the file column's header sorts by name, a second one reverses.
+    QHeaderView* header = dialog.List->horizontalHeader();
+    const QPoint fileCaption(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, fileCaption);
+    EXPECT_EQ(dialog.List->item(0, 0)->text(), QStringLiteral("a.jww"));
+    EXPECT_EQ(dialog.List->item(63, 0)->text(), QStringLiteral("plan.jwc"));
+    EXPECT_EQ(dialog.List->item(63, 1)->text(), QStringLiteral("変換済み"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, fileCaption);
+    EXPECT_EQ(dialog.List->item(0, 0)->text(), QStringLiteral("plan.jwc"));
+    EXPECT_EQ(dialog.List->item(0, 1)->text(), QStringLiteral("警告"));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // Within the screen, OK inside the window and the list scrolling for the rest.
     const QRect screen = dialog.screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << "window past the screen";

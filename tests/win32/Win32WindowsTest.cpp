@@ -765,6 +765,27 @@ TEST_F(Win32Test, TheReportWindowListsEverythingFitsTheScreenAndCopiesAndSaves) 
     EXPECT_TRUE(has(u"broken.jww|失敗|Jw_cadの図面ではないか、対応していないバージョンです。"));
     EXPECT_TRUE(has(u"fig100.jws|対象外|このファイル拡張子（種類）の変換には対応していません。（拡張子：.jws）"));
     EXPECT_TRUE(has(u"plan.jwc|警告|レイヤ 0-1：形式の上限の半角8文字分に切ります：\"通り芯補助線\" -> \"通り芯補\""));
+    EXPECT_EQ(lines.front(), u"broken.jww|失敗|Jw_cadの図面ではないか、対応していないバージョンです。");
+    EXPECT_EQ(lines[1].rfind(u"plan.jwc|警告|", 0), 0u) << "failures first, then the warnings";
+    EXPECT_EQ(lines.back(), u"plan.jwc|変換済み|");
+    // A click on the file column's header sorts by name, a second one reverses.
+    const auto clickFileColumn = [&] {
+      NMLISTVIEW click{};
+      click.hdr = {rows, static_cast<UINT_PTR>(IDC_REPORT_LIST), static_cast<UINT>(LVN_COLUMNCLICK)};
+      click.iItem = -1;
+      click.iSubItem = 0;
+      SendMessageW(dialog, WM_NOTIFY, IDC_REPORT_LIST, reinterpret_cast<LPARAM>(&click));
+    };
+    clickFileColumn();
+    EXPECT_EQ(ItemText(rows, 0, 0), u"a.jww");
+    EXPECT_EQ(ItemText(rows, 63, 0) + ItemText(rows, 63, 1), u"plan.jwc変換済み");
+    HWND captions = reinterpret_cast<HWND>(SendMessageW(rows, LVM_GETHEADER, 0, 0));
+    HDITEMW caption{};
+    caption.mask = HDI_FORMAT;
+    SendMessageW(captions, HDM_GETITEMW, 0, reinterpret_cast<LPARAM>(&caption));
+    EXPECT_TRUE(caption.fmt & HDF_SORTUP);
+    clickFileColumn();
+    EXPECT_EQ(ItemText(rows, 0, 0) + ItemText(rows, 0, 1), u"plan.jwc警告");
     // Within the work area of its monitor, OK inside the window, the list scrolling for the rest.
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
