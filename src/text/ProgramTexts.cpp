@@ -316,6 +316,8 @@ constexpr TTextRow<TTextId> kRows[] = {
     {WouldReplaceLine, u"  既存のファイルを置き換えます（元のファイルは{1}に保存）",
      u"  replaces the existing file (kept as {1})"},
     {ConfirmReplacesRow, u"既存のファイルを置き換え（元のファイルは{1}に保存）", u"Replaces the existing file (kept as {1})"},
+    {BackupGenerationsLabel, u"バックアップの世代数：", u"Backup generations:"},
+    {BackupGenerationsNote, u"1：.BAK のみ　2～10：.BAK と .bk1～.bk9", u"1: .BAK only   2 to 10: .BAK and .bk1 to .bk9"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

@@ -267,6 +267,9 @@ enum class TTextId : int {
   UnchangedLine,      // {1} source, {2} destination: the command line's report
   WouldReplaceLine,   // {1} the .BAK file name: follows a dry run's line
   ConfirmReplacesRow, // {1} the .BAK file name: a file's row in 変換の確認
+  // The backups kept of a replaced drawing, on the settings dialog's page "その他".
+  BackupGenerationsLabel,
+  BackupGenerationsNote,
   Count
 
 };
