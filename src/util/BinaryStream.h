@@ -237,10 +237,11 @@ class TAtomicFileSink final : public TByteSink {
   // no unnamed files.
   inline static thread_local bool NamedTemporaryForTesting = false;
   // For tests: make the file's flush or the rename's sync fail, as a lost disk would, and
-  // count the commits whose rename was made to reach the disk.
-  inline static thread_local bool FailFileSyncForTesting = false;
-  inline static thread_local bool FailFolderSyncForTesting = false;
-  inline static thread_local unsigned FolderSyncsForTesting = 0;
+  // count the commits whose rename was made to reach the disk. Defined in BinaryStream.cpp:
+  // MinGW does not merge inline thread-local variables across the files that use them.
+  static thread_local bool FailFileSyncForTesting;
+  static thread_local bool FailFolderSyncForTesting;
+  static thread_local unsigned FolderSyncsForTesting;
 
  private:
   struct TImpl;  // the system's handle and names
