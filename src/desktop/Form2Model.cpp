@@ -1,6 +1,9 @@
 #include "desktop/Form2Model.h"
 
+#include <algorithm>
+
 #include "text/ProgramTexts.h"
+#include "util/FileUtils.h"
 
 namespace veltrano {
 
@@ -27,6 +30,7 @@ void TForm2Model::FormShow(const TConvertSettings& settings) {
   CheckBox2 = settings.SxfLineTypeNamesOn != 0;
   Edit(38) = settings.SxfLineTypeNamePrefix;
   CheckBox3 = settings.UseUnicode;
+  BackupGenerations = settings.BackupGenerations;
   PageIndex = 0;
 }
 
@@ -46,6 +50,7 @@ void TForm2Model::Button1Click(TConvertSettings& settings) {
   settings.SxfLineTypeNamesOn = CheckBox2 ? 1 : 0;
   settings.SxfLineTypeNamePrefix = Edit(38);
   settings.UseUnicode = CheckBox3;
+  settings.BackupGenerations = std::clamp(BackupGenerations, 1, kMaxBackupGenerations);
 }
 
 bool TForm2Model::ButtonClick(int n) {

@@ -36,6 +36,8 @@ class TForm2Model {
   bool CheckBox1 = false;  // SXF colour names on
   bool CheckBox2 = false;  // SXF line-type names on
   bool CheckBox3 = false;  // Unicode texts
+  // The backups kept of a replaced drawing, as the "その他" page shows it (1 to kMaxBackupGenerations).
+  int BackupGenerations = kDefaultBackupGenerations;
   std::vector<Text> jwl;   // working copy of the 256 layer names, while the dialog is open
   int cb1 = 0;             // the group whose layers the layer page shows
   int PageIndex = 0;       // the page shown; FormShow returns to the first

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "gui/MessageBoxes.h"
 #include "gui/QtText.h"
 #include "desktop/WindowFacts.h"
+#include "util/FileUtils.h"
 
 namespace veltrano::gui {
 
@@ -201,8 +203,29 @@ void TForm2::BuildOtherPage() {
   CheckBoxConfirm->setObjectName(QStringLiteral("CheckBoxConfirm"));
   connect(CheckBoxConfirm, &QCheckBox::toggled, this, [this](bool on) { confirm_ = on; });
   v->addWidget(CheckBoxConfirm);
+  v->addSpacing(12);
+  AddBackupRow(v);
   v->addStretch(1);
   PageControl1->addTab(TabSheet3, Q(TTextId::OtherPage));
+}
+
+void TForm2::AddBackupRow(QVBoxLayout* page) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(Q(TTextId::BackupGenerationsLabel), TabSheet3);
+  SpinBoxBackups = new QSpinBox(TabSheet3);
+  SpinBoxBackups->setObjectName(QStringLiteral("SpinBoxBackups"));
+  SpinBoxBackups->setRange(1, kMaxBackupGenerations);
+  label->setBuddy(SpinBoxBackups);
+  connect(SpinBoxBackups, &QSpinBox::valueChanged, this, [this](int n) { Model.BackupGenerations = n; });
+  row->addWidget(label);
+  row->addWidget(SpinBoxBackups);
+  row->addStretch(1);
+  page->addLayout(row);
+  auto* note = new QHBoxLayout;
+  note->addSpacing(20);
+  note->addWidget(Note(Q(TTextId::BackupGenerationsNote), TabSheet3));
+  note->addStretch(1);
+  page->addLayout(note);
 }
 
 void TForm2::BuildRulesPage() {
@@ -452,6 +475,10 @@ void TForm2::Load() {
   CheckBox1->setChecked(Model.CheckBox1);
   CheckBox2->setChecked(Model.CheckBox2);
   CheckBox3->setChecked(Model.CheckBox3);
+  {
+    const QSignalBlocker b4(SpinBoxBackups);
+    SpinBoxBackups->setValue(Model.BackupGenerations);
+  }
   ComboBox1->setCurrentIndex(Model.cb1);
   ShowFaults();
 }

@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QVBoxLayout;
@@ -53,6 +54,7 @@ class TForm2 : public QDialog, public IForm2View, public INameSetsView {
   QWidget *TabSheet1, *TabSheet2, *TabSheet3;
   std::array<QLineEdit*, kForm2EditCount + 1> Edit{};  // Edit[1]..Edit[38]
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
+  QSpinBox* SpinBoxBackups;  // the backup generations, on the page "その他"
   QComboBox* ComboBox1;
   std::array<QPushButton*, 12> Button{};  // Button[1]..Button[11]
   QLabel* Label47;
@@ -82,6 +84,7 @@ class TForm2 : public QDialog, public IForm2View, public INameSetsView {
   void BuildGroupsPage();
   void BuildLayersPage();
   void BuildOtherPage();
+  void AddBackupRow(QVBoxLayout* page);  // the backup generations and their note
   void BuildRulesPage();
   void BuildRulesGrid();
   QWidget* BuildSetRow();

@@ -326,6 +326,8 @@ constexpr TTextRow<TTextId> kRows[] = {
     {TemporariesRemoved, u"中断された変換が残した{1}個の一時ファイルを削除しました。",
      u"{1} temporary files left by an interrupted conversion removed.",
      u"{1} temporary file left by an interrupted conversion removed."},
+    {BackupGenerationsLabel, u"バックアップの世代数：", u"Backup generations:"},
+    {BackupGenerationsNote, u"1：.BAK のみ　2～10：.BAK と .bk1～.bk9", u"1: .BAK only   2 to 10: .BAK and .bk1 to .bk9"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TTextId::Count), "one row per text");

@@ -275,6 +275,9 @@ enum class TTextId : int {
   ConfirmReplacesRow, // {1} the .BAK file name: a file's row in 変換の確認
   BatchCounts,        // {1} converted, {2} unchanged, {3} skipped, {4} failed, {5} not reached
   TemporariesRemoved, // {1} temporary files of a killed run, removed from the destination
+  // The backups kept of a replaced drawing, on the settings dialog's page "その他".
+  BackupGenerationsLabel,
+  BackupGenerationsNote,
   Count
 
 };

@@ -6,6 +6,10 @@
 
 namespace veltrano {
 
+thread_local bool TAtomicFileSink::FailFileSyncForTesting = false;
+thread_local bool TAtomicFileSink::FailFolderSyncForTesting = false;
+thread_local unsigned TAtomicFileSink::FolderSyncsForTesting = 0;
+
 // ---------------------------------------------------------------- TBinaryReader
 
 TBinaryReader::TBinaryReader(const std::uint8_t* data, std::size_t size)

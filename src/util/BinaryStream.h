@@ -225,7 +225,9 @@ class TAtomicFileSink final : public TByteSink {
   TAtomicFileSink(const TAtomicFileSink&) = delete;
   TAtomicFileSink& operator=(const TAtomicFileSink&) = delete;
   void WriteAll(const std::uint8_t* data, std::size_t n) override;
-  // Flushes to disk and renames into place. Throws EInOutError on failure (temporary removed).
+  // Flushes to disk and renames into place, then has the rename itself reach the disk (on
+  // POSIX by syncing the folder). Throws EInOutError on failure (temporary removed); a
+  // failure of that last step is not one: the file is in place.
   void Commit();
   void Discard();
   // Sets the times the file will have in place (those the system can set).
@@ -234,6 +236,12 @@ class TAtomicFileSink final : public TByteSink {
   // For tests: write under a temporary name from the start, as on a file system that has
   // no unnamed files.
   inline static thread_local bool NamedTemporaryForTesting = false;
+  // For tests: make the file's flush or the rename's sync fail, as a lost disk would, and
+  // count the commits whose rename was made to reach the disk. Defined in BinaryStream.cpp:
+  // MinGW does not merge inline thread-local variables across the files that use them.
+  static thread_local bool FailFileSyncForTesting;
+  static thread_local bool FailFolderSyncForTesting;
+  static thread_local unsigned FolderSyncsForTesting;
 
  private:
   struct TImpl;  // the system's handle and names

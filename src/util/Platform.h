@@ -104,7 +104,9 @@ Text MakeUniqueFolder(std::u16string_view prefix);
 bool DeleteFileAt(std::u16string_view path);
 bool DeleteEmptyFolder(std::u16string_view path);  // fails on a folder that is not empty
 
-// Renames a file, replacing a file of the new name in one step.
+// Renames a file, replacing a file of the new name in one step. On Windows the call returns
+// once the move is on the disk; on POSIX the rename reaches it with the folder's next sync,
+// which a TAtomicFileSink committed in the same folder makes.
 bool RenameReplacing(std::u16string_view from, std::u16string_view to);
 
 enum class TCreateResult { Created, Exists, Failed };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/WindowFacts.h"
+#include "util/FileUtils.h"
 #include "win32/Win32Ids.h"
 #include "win32/Win32Text.h"
 
@@ -58,6 +59,7 @@ std::span<const TControlText> Form2TemplateTexts() {
     add(IDC_FORM2_SETREMOVE, SetRemoveButton), add(IDC_FORM2_SETDRAWING, SetFromDrawingButton);
     add(IDC_FORM2_SETCSVIN, SetCsvInButton), add(IDC_FORM2_SETCSVOUT, SetCsvOutButton);
     add(IDC_FORM2_KEEPEMPTY, KeepEmptyCheck), add(IDC_FORM2_CONFIRM, ConfirmBeforeConvertCheck);
+    add(IDC_FORM2_BACKUPSLABEL, BackupGenerationsLabel), add(IDC_FORM2_BACKUPSNOTE, BackupGenerationsNote);
     add(IDC_FORM2_RULESON, RulesOnCheck), add(IDC_FORM2_RULEADD, RulesAddButton);
     add(IDC_FORM2_RULEDELETE, RulesDeleteButton), add(IDC_FORM2_RULEUP, RulesUpButton);
     add(IDC_FORM2_RULEDOWN, RulesDownButton);
@@ -350,6 +352,9 @@ void TForm2::Init() {
   for (const TRuleScope scope : kScopes) SendMessageW(scopes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(ScopeText(scope))));
   for (int id : {IDC_FORM2_RULEFROM, IDC_FORM2_RULETO}) SendDlgItemMessageW(hwnd_, id, EM_SETLIMITTEXT, kRulePatternLimit, 0);
   SetText(GetDlgItem(hwnd_, IDC_FORM2_RULENOTE), ProgramText(TTextId::RulesNote));
+  HWND backups = GetDlgItem(hwnd_, IDC_FORM2_BACKUPS);
+  for (int n = 1; n <= kMaxBackupGenerations; ++n)
+    SendMessageW(backups, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(IntToText(n))));
   HWND rules = GetDlgItem(hwnd_, IDC_FORM2_RULES);
   SendMessageW(rules, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   RECT area;
@@ -464,6 +469,7 @@ void TForm2::Load() {
   CheckDlgButton(hwnd_, IDC_FORM2_CHECK2, Model.CheckBox2 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hwnd_, IDC_FORM2_CHECK3, Model.CheckBox3 ? BST_CHECKED : BST_UNCHECKED);
   SendDlgItemMessageW(hwnd_, IDC_FORM2_COMBO, CB_SETCURSEL, static_cast<WPARAM>(Model.cb1), 0);
+  SendDlgItemMessageW(hwnd_, IDC_FORM2_BACKUPS, CB_SETCURSEL, static_cast<WPARAM>(Model.BackupGenerations - 1), 0);
   loading_ = false;
   ShowFaults();
 }
@@ -564,6 +570,11 @@ bool TForm2::OnCommand(int id, int code, HWND control) {
       Model.Edit(id % 1000) = WindowText(control);
       if (id % 1000 <= 32) ShowFaults();
     }
+    return true;
+  }
+  if (id == IDC_FORM2_BACKUPS && code == CBN_SELCHANGE) {
+    const int index = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+    if (index >= 0) Model.BackupGenerations = index + 1;
     return true;
   }
   if (id == IDC_FORM2_COMBO && code == CBN_SELCHANGE) {

@@ -157,3 +157,24 @@ TEST_F(Form2, WholeLayerButtonsAskFirstAndNoChangesNothing) {
     EXPECT_EQ(changed.LayerNames[35], c.group2layer3);
   }
 }
+
+TEST_F(Form2, BackupGenerationsRoundTripAndStayInRange) {
+  settings.BackupGenerations = 7;
+  model.BackupGenerations = 2;  // left over from the last time the dialog was open
+  model.FormShow(settings);
+  EXPECT_EQ(model.BackupGenerations, 7);
+
+  // OK stores what the page shows; a value no control offers is held to 1..10.
+  const std::pair<int, int> cases[] = {{1, 1}, {10, 10}, {0, 1}, {11, 10}, {4, 4}};
+  for (const auto& [shown, stored] : cases) {
+    model.BackupGenerations = shown;
+    model.Button1Click(settings);
+    EXPECT_EQ(settings.BackupGenerations, stored) << shown;
+  }
+
+  // Cancel leaves the settings' value.
+  model.FormShow(settings);
+  model.BackupGenerations = 1;
+  model.Button2Click();
+  EXPECT_EQ(settings.BackupGenerations, 4);
+}

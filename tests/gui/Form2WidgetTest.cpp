@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -150,6 +151,33 @@ TEST_F(DialogTest, AFlagStoredAsFiveShowsCheckedAndIsSavedAsOneAndLongNamesSurvi
   EXPECT_EQ(session->Settings.SxfLineTypeNamesOn, 1);
   EXPECT_EQ(session->Settings.SxfLineTypeNamePrefix, u"線種");
   EXPECT_EQ(session->Settings.GroupNames[3], Text(300, u'A'));
+}
+
+TEST_F(DialogTest, BackupGenerationsShowTheSettingsAndOkStoresTheChosenNumber) {
+  Open();
+  session->Settings.BackupGenerations = 5;
+  WithDialog([&](TForm2& d) {
+    d.PageControl1->setCurrentWidget(d.TabSheet3);
+    EXPECT_EQ(d.SpinBoxBackups->value(), 5);
+    EXPECT_EQ(d.SpinBoxBackups->minimum(), 1);
+    EXPECT_EQ(d.SpinBoxBackups->maximum(), 10);
+    d.SpinBoxBackups->setFocus();
+    QTest::keyClick(d.SpinBoxBackups, Qt::Key_Down);
+    QTest::keyClick(d.SpinBoxBackups, Qt::Key_Down);
+    QTest::mouseClick(d.Button[2], Qt::LeftButton);  // Cancel
+  });
+  EXPECT_EQ(session->Settings.BackupGenerations, 5);
+  WithDialog([&](TForm2& d) {
+    d.PageControl1->setCurrentWidget(d.TabSheet3);
+    EXPECT_EQ(d.SpinBoxBackups->value(), 5);  // Cancel kept nothing
+    d.SpinBoxBackups->setFocus();
+    QTest::keyClick(d.SpinBoxBackups, Qt::Key_PageUp);  // ten steps up, held at the last generation
+    EXPECT_EQ(d.SpinBoxBackups->value(), 10);
+    QTest::keyClick(d.SpinBoxBackups, Qt::Key_Up);  // no further than 10
+    QTest::keyClick(d.SpinBoxBackups, Qt::Key_Down);
+    QTest::mouseClick(d.Button[1], Qt::LeftButton);
+  });
+  EXPECT_EQ(session->Settings.BackupGenerations, 9);
 }
 
 // The set row, the markers, the rules page and the switches, driven through the widgets; OK

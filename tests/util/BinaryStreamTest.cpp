@@ -138,6 +138,39 @@ TEST_P(AtomicFile, AppearsOnlyOnCommit) {
   EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"d.jww", "dir.jww"}));
 }
 
+// The rename is made to reach the disk after each commit, a new file or a replaced one; when
+// that fails the file is in place all the same and the commit succeeds, while a failed flush
+// of the file itself fails the commit and leaves the old file and no temporary.
+TEST_P(AtomicFile, CommitSyncsTheRenameAndOnlyAFailedFileFlushFailsIt) {
+  struct TFaults {
+    bool &file, &folder;
+    ~TFaults() { file = folder = false; }
+  } faults{TAtomicFileSink::FailFileSyncForTesting, TAtomicFileSink::FailFolderSyncForTesting};
+  TTempDir tmp;
+  auto write = [&](const TBytes& data) {
+    TAtomicFileSink sink(tmp.File(u"d.jww"));
+    sink.WriteAll(data.data(), data.size());
+    sink.Commit();
+  };
+  const unsigned before = TAtomicFileSink::FolderSyncsForTesting;
+  write(Sequence(10));  // new
+  write(Sequence(20));  // replacing
+  EXPECT_EQ(TAtomicFileSink::FolderSyncsForTesting, before + 2);
+
+  faults.folder = true;
+  EXPECT_NO_THROW(write(Sequence(30)));
+  EXPECT_EQ(TAtomicFileSink::FolderSyncsForTesting, before + 2);
+  EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), Sequence(30));
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"d.jww"});
+
+  faults.folder = false;
+  faults.file = true;
+  EXPECT_THROW(write(Sequence(40)), EInOutError);
+  EXPECT_EQ(testkit::ReadFileBytes(tmp.NativeFile("d.jww")), Sequence(30));
+  EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"d.jww"});
+  EXPECT_EQ(TAtomicFileSink::FolderSyncsForTesting, before + 2);
+}
+
 TEST(FailingSink, TakesItsCapacityThenFailsEveryWrite) {
   testkit::TFailingSink sink(5);
   const TBytes data = Sequence(4);

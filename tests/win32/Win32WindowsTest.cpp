@@ -1288,6 +1288,59 @@ TEST_F(Win32DialogTest, PagesShowTheirOwnBackgroundAndBoxesFitTheirText) {
   }
 }
 
+TEST_F(Win32DialogTest, BackupGenerationsListShowsTheSettingsFitsItsPageAndOkStoresTheChoice) {
+  DestroyWindow(hwnd);
+  settings.BackupGenerations = 6;
+  hwnd = form2.Create(nullptr, settings);
+  ASSERT_TRUE(hwnd);
+  HWND backups = GetDlgItem(hwnd, IDC_FORM2_BACKUPS);
+  EXPECT_FALSE(GetWindowLongW(backups, GWL_STYLE) & WS_VISIBLE);  // on the page "その他" only
+  Page(2);
+  EXPECT_TRUE(GetWindowLongW(backups, GWL_STYLE) & WS_VISIBLE);
+  ASSERT_EQ(SendMessageW(backups, CB_GETCOUNT, 0, 0), 10);
+  EXPECT_EQ(SendMessageW(backups, CB_GETCURSEL, 0, 0), 5);
+  wchar_t last[8] = {};
+  SendMessageW(backups, CB_GETLBTEXT, 9, reinterpret_cast<LPARAM>(last));
+  EXPECT_EQ(Text(reinterpret_cast<const char16_t*>(last)), u"10");
+
+  // The label and the note show their whole texts, inside the page and clear of the list.
+  HWND tabs = GetDlgItem(hwnd, IDC_FORM2_TABS);
+  RECT display;
+  GetClientRect(tabs, &display);
+  SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+  MapWindowPoints(tabs, hwnd, reinterpret_cast<POINT*>(&display), 2);
+  for (const int id : {IDC_FORM2_BACKUPSLABEL, IDC_FORM2_BACKUPSNOTE}) {
+    SCOPED_TRACE(id);
+    HWND label = GetDlgItem(hwnd, id);
+    const Text text = WindowText(label);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    const RECT place = Place(label);
+    EXPECT_LE(extent.cx, place.right - place.left);
+    EXPECT_LE(extent.cy, place.bottom - place.top);
+    EXPECT_LE(place.right, display.right);
+    EXPECT_LE(place.bottom, display.bottom);
+  }
+  EXPECT_LE(Place(GetDlgItem(hwnd, IDC_FORM2_BACKUPSLABEL)).right, Place(backups).left);
+  EXPECT_LE(Place(backups).bottom, Place(GetDlgItem(hwnd, IDC_FORM2_BACKUPSNOTE)).top);
+
+  Choose(backups, 0);
+  Click(GetDlgItem(hwnd, IDCANCEL));
+  EXPECT_EQ(settings.BackupGenerations, 6);
+  hwnd = form2.Create(nullptr, settings);
+  ASSERT_TRUE(hwnd);
+  Page(2);
+  EXPECT_EQ(SendDlgItemMessageW(hwnd, IDC_FORM2_BACKUPS, CB_GETCURSEL, 0, 0), 5);
+  Choose(GetDlgItem(hwnd, IDC_FORM2_BACKUPS), 0);
+  Click(GetDlgItem(hwnd, IDOK));
+  EXPECT_TRUE(form2.Accepted());
+  EXPECT_EQ(settings.BackupGenerations, 1);
+}
+
 TEST_F(Win32DialogTest, AllLayerButtonsAskFirstAndOkStoresTheWorkingCopy) {
   Page(1);
   gAnswerYes = false;

@@ -76,6 +76,18 @@ bool CanNameUnnamedFiles() {
   return can;
 }
 
+// A rename is an entry of the folder, and reaches the disk with the folder: without this a
+// power loss soon after may bring back the old file, or none, for one reported written.
+// The folders' own syncs also carry earlier renames in them, such as those of older backups.
+bool SyncFolder(const std::string& folder) {
+  if (TAtomicFileSink::FailFolderSyncForTesting) return false;
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
 }  // namespace
 
 struct TAtomicFileSink::TImpl {
@@ -160,7 +172,7 @@ void TAtomicFileSink::SetTimes(const platform::TFileTimes& times) {
 void TAtomicFileSink::Commit() {
   TImpl& f = *impl_;
   if (f.fd < 0) throw EInOutError("File I/O Error");
-  const bool synced = ::fsync(f.fd) == 0;
+  const bool synced = !FailFileSyncForTesting && ::fsync(f.fd) == 0;
   const bool named = synced && (!f.tempPath.empty() || f.LinkUnnamedFile());
   const bool closed = ::close(f.fd) == 0;
   f.fd = -1;
@@ -170,6 +182,9 @@ void TAtomicFileSink::Commit() {
     throw EInOutError("File I/O Error");
   }
   f.tempPath.clear();
+  // The file is in place: a folder that cannot be synced (some network and FUSE file systems
+  // refuse) does not make the write a failure.
+  if (SyncFolder(f.folder)) ++FolderSyncsForTesting;
 }
 
 void TAtomicFileSink::Discard() {

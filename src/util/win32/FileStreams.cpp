@@ -61,6 +61,18 @@ bool TFileSource::Rewind() {
 
 namespace {
 std::atomic<unsigned> temporaryCounter{0};
+
+// ReplaceFileW has no write-through: flushing the file in its place has the file system put
+// its log, the replacement with it, on the disk. Best effort: the file is in place already.
+bool FlushInPlace(const std::wstring& path) {
+  if (TAtomicFileSink::FailFolderSyncForTesting) return false;
+  const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = ::FlushFileBuffers(h) != 0;
+  ::CloseHandle(h);
+  return flushed;
+}
 }  // namespace
 
 struct TAtomicFileSink::TImpl {
@@ -121,17 +133,17 @@ void TAtomicFileSink::SetTimes(const platform::TFileTimes& times) {
 void TAtomicFileSink::Commit() {
   TImpl& f = *impl_;
   if (f.handle == INVALID_HANDLE_VALUE) throw EInOutError("File I/O Error");
-  const bool flushed = ::FlushFileBuffers(f.handle) != 0;
+  const bool flushed = !FailFileSyncForTesting && ::FlushFileBuffers(f.handle) != 0;
   const bool closed = ::CloseHandle(f.handle) != 0;
   f.handle = INVALID_HANDLE_VALUE;
-  bool placed = false;
+  bool placed = false, replaced = false;
   if (flushed && closed) {
     // An existing file is replaced with ReplaceFileW, which keeps its security and
     // attributes; it also keeps its creation time, so times asked for are set again.
     const DWORD existing = ::GetFileAttributesW(f.finalPath.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY))
-      placed = ::ReplaceFileW(f.finalPath.c_str(), f.tempPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                              nullptr, nullptr) != 0;
+      placed = replaced = ::ReplaceFileW(f.finalPath.c_str(), f.tempPath.c_str(), nullptr,
+                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
     if (!placed)
       placed = ::MoveFileExW(f.tempPath.c_str(), f.finalPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
@@ -149,6 +161,8 @@ void TAtomicFileSink::Commit() {
       ::CloseHandle(h);
     }
   }
+  // A move with MOVEFILE_WRITE_THROUGH returned once on the disk.
+  if (!replaced || FlushInPlace(f.finalPath)) ++FolderSyncsForTesting;
 }
 
 void TAtomicFileSink::Discard() {

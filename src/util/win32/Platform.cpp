@@ -214,7 +214,7 @@ bool DeleteEmptyFolder(std::u16string_view path) {
 
 bool RenameReplacing(std::u16string_view from, std::u16string_view to) {
   if (from.empty() || to.empty() || HasForbiddenPathChar(from) || HasForbiddenPathChar(to)) return false;
-  return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 TCreateResult CreateExclusiveFile(std::u16string_view path, const std::string& bytes) {
