@@ -1,5 +1,7 @@
 #include "desktop/NameSetsModel.h"
 
+#include <algorithm>
+
 #include "app/DrawingNames.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
@@ -143,6 +145,20 @@ TNameFaultCounts CountNameFaults(const TNameFaults& faults) {
   for (const bool b : faults.LayerDuplicate) c.LayerDuplicates += b;
   for (const bool b : faults.LayerTooLong) c.LayersTooLong += b;
   return c;
+}
+
+Text RuleScopeLabel(TRuleScope scope) {
+  switch (scope) {
+    case TRuleScope::Group: return ProgramText(TTextId::RuleScopeGroupWord);
+    case TRuleScope::Layer: return ProgramText(TTextId::RuleScopeLayerWord);
+    case TRuleScope::All: break;
+  }
+  return ProgramText(TTextId::RuleScopeAllWord);
+}
+
+int RuleScopeChoice(TRuleScope scope) {
+  return static_cast<int>(std::find(std::begin(kRuleScopeChoices), std::end(kRuleScopeChoices), scope) -
+                          std::begin(kRuleScopeChoices));
 }
 
 void TRulesPageModel::Add() {

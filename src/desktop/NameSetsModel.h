@@ -67,6 +67,12 @@ struct TNameFaultCounts {
 };
 TNameFaultCounts CountNameFaults(const TNameFaults& faults);
 
+// The choices of the rules page's scope column in their order, and the word each shows
+// (すべて, グループ, レイヤ); the rules file keeps its own words all, group, layer.
+constexpr TRuleScope kRuleScopeChoices[] = {TRuleScope::All, TRuleScope::Group, TRuleScope::Layer};
+Text RuleScopeLabel(TRuleScope scope);
+int RuleScopeChoice(TRuleScope scope);  // its index in kRuleScopeChoices
+
 // The page "名前の置換": an editable table of rules and the switch that turns them on.
 struct TRulesPageModel {
   TRenameRules Rules;

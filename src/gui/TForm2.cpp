@@ -46,8 +46,6 @@ std::function<bool(int, Text&)>& PickerHook() {
   return hook;
 }
 
-constexpr TRuleScope kScopes[] = {TRuleScope::All, TRuleScope::Group, TRuleScope::Layer};
-
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
@@ -421,15 +419,15 @@ void TForm2::LoadRules() {
     auto* scope = qobject_cast<QComboBox*>(RulesGrid->cellWidget(row, 0));
     if (!scope) {
       scope = new QComboBox;
-      for (const TRuleScope s : kScopes) scope->addItem(QString::fromLatin1(RuleScopeWord(s).data(), RuleScopeWord(s).size()));
+      for (const TRuleScope s : kRuleScopeChoices) scope->addItem(Q(RuleScopeLabel(s)));
       RulesGrid->setCellWidget(row, 0, scope);
       connect(scope, &QComboBox::activated, this, [this, scope](int index) {
         for (int r = 0; r < RulesGrid->rowCount(); ++r)
-          if (RulesGrid->cellWidget(r, 0) == scope && r < static_cast<int>(Rules.Rules.size())) Rules.Rules[r].Scope = kScopes[index];
+          if (RulesGrid->cellWidget(r, 0) == scope && r < static_cast<int>(Rules.Rules.size())) Rules.Rules[r].Scope = kRuleScopeChoices[index];
       });
     }
     const QSignalBlocker blockScope(scope);
-    scope->setCurrentIndex(static_cast<int>(std::find(std::begin(kScopes), std::end(kScopes), rule.Scope) - std::begin(kScopes)));
+    scope->setCurrentIndex(RuleScopeChoice(rule.Scope));
     RulesGrid->setItem(row, 1, new QTableWidgetItem(Q(rule.From)));
     RulesGrid->setItem(row, 2, new QTableWidgetItem(Q(rule.To)));
   }

@@ -238,6 +238,9 @@ enum class TTextId : int {
   RulesDownButton,
   RulesNote,
   RulesRowFault,            // {1} row number, {2} fault
+  RuleScopeAllWord,         // the scope column's words; the file keeps all, group, layer
+  RuleScopeGroupWord,
+  RuleScopeLayerWord,
   KeepEmptyCheck,
   ConfirmBeforeConvertCheck,
   NameFaultCounts,          // {1} duplicates, {2} too long

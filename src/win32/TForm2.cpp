@@ -22,13 +22,6 @@ int PageOfEdit(int n) {
 
 int PageOfButton(int n) { return n <= 5 ? IDC_FORM2_PAGE1 : IDC_FORM2_PAGE2; }
 
-constexpr TRuleScope kScopes[] = {TRuleScope::All, TRuleScope::Group, TRuleScope::Layer};
-
-Text ScopeText(TRuleScope scope) {
-  const std::string_view word = RuleScopeWord(scope);
-  return Text(word.begin(), word.end());
-}
-
 bool IsMark(int id) {
   return (id >= IDC_FORM2_MARK(1) && id <= IDC_FORM2_MARK(16)) || (id >= IDC_FORM2_MARK(17) && id <= IDC_FORM2_MARK(32));
 }
@@ -265,7 +258,7 @@ void TForm2::LoadRules() {
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (int row = 0; row < static_cast<int>(Rules.Rules.size()); ++row) {
     const TRenameRule& rule = Rules.Rules[static_cast<std::size_t>(row)];
-    Text scope = ScopeText(rule.Scope);
+    Text scope = RuleScopeLabel(rule.Scope);
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
@@ -297,7 +290,7 @@ void TForm2::LoadRuleBoxes() {
   loading_ = true;
   const TRenameRule rule = any ? Rules.Rules[static_cast<std::size_t>(Rules.Selected)] : TRenameRule{};
   SendDlgItemMessageW(hwnd_, IDC_FORM2_RULESCOPE, CB_SETCURSEL,
-                      static_cast<WPARAM>(std::find(std::begin(kScopes), std::end(kScopes), rule.Scope) - std::begin(kScopes)), 0);
+                      static_cast<WPARAM>(RuleScopeChoice(rule.Scope)), 0);
   SetText(GetDlgItem(hwnd_, IDC_FORM2_RULEFROM), rule.From);
   SetText(GetDlgItem(hwnd_, IDC_FORM2_RULETO), rule.To);
   for (int id : {IDC_FORM2_RULESCOPE, IDC_FORM2_RULEFROM, IDC_FORM2_RULETO}) EnableWindow(GetDlgItem(hwnd_, id), any);
@@ -347,7 +340,7 @@ void TForm2::Init() {
   for (int g = 0; g < 16; ++g) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(FullWidthDigit(g))));
   for (int n = 1; n <= kForm2EditCount; ++n) SendMessageW(EditWindow(n), EM_SETLIMITTEXT, Form2BoxLength(n), 0);
   HWND scopes = GetDlgItem(hwnd_, IDC_FORM2_RULESCOPE);
-  for (const TRuleScope scope : kScopes) SendMessageW(scopes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(ScopeText(scope))));
+  for (const TRuleScope scope : kRuleScopeChoices) SendMessageW(scopes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(RuleScopeLabel(scope))));
   for (int id : {IDC_FORM2_RULEFROM, IDC_FORM2_RULETO}) SendDlgItemMessageW(hwnd_, id, EM_SETLIMITTEXT, kRulePatternLimit, 0);
   SetText(GetDlgItem(hwnd_, IDC_FORM2_RULENOTE), ProgramText(TTextId::RulesNote));
   HWND rules = GetDlgItem(hwnd_, IDC_FORM2_RULES);
@@ -590,7 +583,7 @@ void TForm2::RuleTextChanged(bool from, HWND box) {
 
 void TForm2::RuleScopeChanged(int index) {
   if (index >= 0 && index < 3 && Rules.Selected >= 0 && Rules.Selected < static_cast<int>(Rules.Rules.size())) {
-    Rules.Rules[static_cast<std::size_t>(Rules.Selected)].Scope = kScopes[index];
+    Rules.Rules[static_cast<std::size_t>(Rules.Selected)].Scope = kRuleScopeChoices[index];
     LoadRules();
   }
 }

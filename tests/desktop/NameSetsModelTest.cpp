@@ -141,6 +141,18 @@ TEST_F(NameSetsRow, DrawingAndCsvFillTheBoxesAndFaultsAreCounted) {
   EXPECT_EQ(row.CurrentNames().GroupNames, drawing.GroupNames);
 }
 
+// The scope column speaks Japanese; the choice still stands for the file's own word.
+TEST(RulesPage, ScopeChoicesShowJapaneseWordsForTheFileWords) {
+  const std::pair<TRuleScope, const char*> expected[] = {
+      {TRuleScope::All, "すべて"}, {TRuleScope::Group, "グループ"}, {TRuleScope::Layer, "レイヤ"}};
+  for (int i = 0; i < 3; ++i) {
+    const auto [scope, label] = expected[i];
+    EXPECT_EQ(kRuleScopeChoices[i], scope);
+    EXPECT_EQ(RuleScopeChoice(scope), i);
+    EXPECT_EQ(ToUtf8(RuleScopeLabel(scope)), label);
+  }
+}
+
 TEST(RulesPage, AddDeleteAndMoveKeepTheSelectionOnTheRule) {
   TRulesPageModel page;
   page.Add();

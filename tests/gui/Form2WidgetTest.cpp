@@ -203,8 +203,10 @@ TEST_F(DialogTest, SetRowRulesPageAndSwitchesReachTheirFilesOnOk) {
     EXPECT_EQ(d.LabelRuleFaults->text().left(3), QStringLiteral("2行目"));
     auto* scope = qobject_cast<QComboBox*>(d.RulesGrid->cellWidget(0, 0));
     ASSERT_TRUE(scope);
+    ASSERT_EQ(scope->count(), 3);
+    EXPECT_EQ(scope->itemText(1), QStringLiteral("グループ"));  // the file's "group" in Japanese
     scope->setFocus();
-    QTest::keyClick(scope, Qt::Key_End);  // "layer"
+    QTest::keyClick(scope, Qt::Key_End);  // レイヤ
     d.RulesGrid->setCurrentCell(1, 1);
     QTest::mouseClick(d.ButtonRuleUp, Qt::LeftButton);
     EXPECT_EQ(d.RulesGrid->item(0, 1)->text(), QStringLiteral("壁"));

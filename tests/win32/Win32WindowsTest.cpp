@@ -1352,12 +1352,12 @@ TEST_F(Win32DialogTest, SetRowRulesPageAndSwitchesComeBackOnOk) {
   Click(GetDlgItem(hwnd, IDC_FORM2_RULEADD));
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULEFROM), u"D-*");
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULETO), u"C-*");
-  Choose(GetDlgItem(hwnd, IDC_FORM2_RULESCOPE), 2);  // layer
+  Choose(GetDlgItem(hwnd, IDC_FORM2_RULESCOPE), 2);  // レイヤ
   Click(GetDlgItem(hwnd, IDC_FORM2_RULEADD));
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULEFROM), u"壁");
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULETO), u"外*");  // a "*" with nothing to stand for
   ASSERT_EQ(SendMessageW(rules, LVM_GETITEMCOUNT, 0, 0), 2);
-  EXPECT_EQ(cell(0, 0), u"layer");
+  EXPECT_EQ(cell(0, 0), u"レイヤ");  // the file's word "layer" shown in Japanese
   EXPECT_EQ(cell(0, 1), u"D-*");
   EXPECT_EQ(cell(1, 2), u"外*");
   EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_RULEFAULTS)).substr(0, 3), u"2行目");
