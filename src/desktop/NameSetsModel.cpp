@@ -17,16 +17,8 @@ TConvertSettings TNameSetsModel::CurrentNames() const {
 }
 
 void TNameSetsModel::ShowNames(const TConvertSettings& names) {
-  // Only the names change: the SXF and Unicode choices and the page shown stay as they are.
-  TConvertSettings shown = CurrentNames();
-  shown.GroupNames = names.GroupNames;
-  shown.LayerNames = names.LayerNames;
-  shown.GroupNames.resize(kGroupCount);
-  shown.LayerNames.resize(kLayerCount);
-  const int page = form_.PageIndex, group = form_.cb1;
-  form_.FormShow(shown);
-  form_.PageIndex = page;
-  form_.ComboBox1Click(group);
+  // Only the names change, as one step 元に戻す takes back.
+  form_.ShowNames(names.GroupNames, names.LayerNames);
 }
 
 const TNameSetEntry* TNameSetsModel::SelectedSet() const {

@@ -74,8 +74,10 @@ QLineEdit* TForm2::MakeEdit(int n, QWidget* page) {
   edit->setMaxLength(Form2BoxLength(n));
   // Only typing reaches the model: a name longer than the box allows stays whole until edited.
   connect(edit, &QLineEdit::textEdited, this, [this, n](const QString& text) {
-    Model.Edit(n) = T(text);
+    Model.Type(n, T(text));
     if (n <= 32) ShowFaults();
+    if (n <= 16) ShowGroupChoices();
+    ShowUndo();
   });
   Edit[static_cast<std::size_t>(n)] = edit;
   return edit;
@@ -110,7 +112,7 @@ QGridLayout* TForm2::BoxGrid(QWidget* page, int firstEdit) {
   return grid;
 }
 
-QHBoxLayout* TForm2::AffixRow(QWidget* page, int clear, int prefix, int decimal, int hex) {
+QHBoxLayout* TForm2::AffixRow(QWidget* page, int clear, int prefix, int decimal, int hex, int undo) {
   auto* row = new QHBoxLayout;
   row->addWidget(MakeButton(clear, TTextId::ClearBoxesButton, page));
   row->addSpacing(8);
@@ -120,6 +122,8 @@ QHBoxLayout* TForm2::AffixRow(QWidget* page, int clear, int prefix, int decimal,
   row->addWidget(MakeEdit(prefix + 1, page), 1);
   row->addWidget(MakeButton(decimal, TTextId::Number0To15Button, page));
   row->addWidget(MakeButton(hex, TTextId::Number0ToFButton, page));
+  row->addSpacing(8);
+  row->addWidget(MakeButton(undo, TTextId::UndoButton, page));
   return row;
 }
 
@@ -138,7 +142,7 @@ void TForm2::BuildGroupsPage() {
   TabSheet1 = NewPage("TabSheet1");
   auto* v = new QVBoxLayout(TabSheet1);
   v->addLayout(BoxGrid(TabSheet1, 1));
-  v->addLayout(AffixRow(TabSheet1, 3, 33, 4, 5));
+  v->addLayout(AffixRow(TabSheet1, 3, 33, 4, 5, 12));
   LabelFaults1 = AddFaultsAndNotes(v, TabSheet1, "LabelFaults1", TTextId::GroupNoteJwc, TTextId::GroupNoteJww);
   PageControl1->addTab(TabSheet1, Q(TTextId::GroupsPage));
 }
@@ -150,6 +154,9 @@ void TForm2::BuildLayersPage() {
   top->addWidget(new QLabel(Q(TTextId::GroupChoiceLabel), TabSheet2));
   ComboBox1 = new QComboBox(TabSheet2);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  // Long enough for a group name beside the digit; a longer one is cut in the box only.
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ComboBox1->setMinimumContentsLength(16);
   for (int g = 0; g < 16; ++g) ComboBox1->addItem(Q(FullWidthDigit(g)));
   connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
     Model.ComboBox1Click(index);
@@ -159,7 +166,7 @@ void TForm2::BuildLayersPage() {
   top->addStretch(1);
   v->addLayout(top);
   v->addLayout(BoxGrid(TabSheet2, 17));
-  v->addLayout(AffixRow(TabSheet2, 6, 35, 7, 8));
+  v->addLayout(AffixRow(TabSheet2, 6, 35, 7, 8, 13));
   auto* all = new QHBoxLayout;
   all->addWidget(MakeButton(11, TTextId::ClearAllLayersButton, TabSheet2));
   all->addSpacing(8);
@@ -450,8 +457,19 @@ void TForm2::Load() {
   CheckBox1->setChecked(Model.CheckBox1);
   CheckBox2->setChecked(Model.CheckBox2);
   CheckBox3->setChecked(Model.CheckBox3);
+  ShowGroupChoices();
   ComboBox1->setCurrentIndex(Model.cb1);
   ShowFaults();
+  ShowUndo();
+}
+
+void TForm2::ShowGroupChoices() {
+  for (int g = 0; g < 16; ++g) ComboBox1->setItemText(g, Q(Model.GroupChoice(g)));
+}
+
+void TForm2::ShowUndo() {
+  Button[12]->setEnabled(Model.CanUndo(0));
+  Button[13]->setEnabled(Model.CanUndo(1));
 }
 
 void TForm2::Clicked(int button) {

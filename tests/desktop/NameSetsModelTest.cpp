@@ -74,6 +74,11 @@ TEST_F(NameSetsRow, SaveLoadAndRemoveWorkOnTheBoxesOnly) {
   EXPECT_EQ(form.PageIndex, 1);
   EXPECT_EQ(form.cb1, 1);
   EXPECT_TRUE(form.CheckBox1);  // not part of a set
+  form.Undo(0);  // 元に戻す takes the typed names back, on each page
+  form.Undo(1);
+  EXPECT_EQ(form.GroupBox(0), u"typed");
+  EXPECT_EQ(form.LayerBox(1), u"typed");
+  ASSERT_TRUE(row.LoadClick());
 
   // Saving over an existing key asks first; No keeps the set as it was.
   form.GroupBox(0) = u"changed";

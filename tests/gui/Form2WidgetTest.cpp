@@ -80,6 +80,9 @@ TEST_F(DialogTest, OpensOnTheFirstPageAndStoresATypedLayerNameAsEntry82) {
     EXPECT_EQ(d.PageControl1->tabText(1), QStringLiteral("レイヤ(&L)"));
     ChooseGroup(d, 5);
     EXPECT_EQ(d.ComboBox1->currentText(), QStringLiteral("５"));
+    EXPECT_EQ(d.ComboBox1->itemText(15), QStringLiteral("Ｆ 設備"));  // a group's name beside its digit
+    Type(d.Edit[1], QStringLiteral("平面"));
+    EXPECT_EQ(d.ComboBox1->itemText(0), QStringLiteral("０ 平面"));
     Type(d.Edit[19], QStringLiteral("壁"));
     QTest::mouseClick(d.Button[1], Qt::LeftButton);  // OK without changing the group
   });
@@ -96,8 +99,19 @@ TEST_F(DialogTest, NumberingGroupsAndLayersThenCancelKeepsTheSettings) {
     QTest::mouseClick(d.Button[4], Qt::LeftButton);
     EXPECT_EQ(d.Edit[1]->text(), "G0-x");
     EXPECT_EQ(d.Edit[16]->text(), "G15-x");
+    EXPECT_TRUE(boxes.empty()) << "empty boxes are numbered without a question";
+    answers = {QMessageBox::Yes};
     QTest::mouseClick(d.Button[5], Qt::LeftButton);
     EXPECT_EQ(d.Edit[16]->text(), "GF-x");
+    EXPECT_EQ(BoxTexts(), QStringList{"名前の入っている6個の欄を書き換えます。よろしいですか？"});  // G10-x..G15-x
+    // 元に戻す, one change at a time, until there is none left.
+    EXPECT_TRUE(d.Button[12]->isEnabled());
+    EXPECT_FALSE(d.Button[13]->isEnabled());
+    QTest::mouseClick(d.Button[12], Qt::LeftButton);
+    EXPECT_EQ(d.Edit[16]->text(), "G15-x");
+    QTest::mouseClick(d.Button[12], Qt::LeftButton);
+    EXPECT_EQ(d.Edit[16]->text(), "");
+    EXPECT_FALSE(d.Button[12]->isEnabled());
 
     ChooseGroup(d, 2);
     QTest::mouseClick(d.Button[8], Qt::LeftButton);
