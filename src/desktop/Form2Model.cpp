@@ -128,10 +128,16 @@ void TForm2Model::ComboBox1Click(int group) {
 }
 
 void TForm2Model::Button1Click(TConvertSettings& settings) {
-  settings.GroupNames.resize(kGroupCount);
-  for (int g = 0; g < kGroupCount; ++g) settings.GroupNames[g] = GroupBox(g);
   ComboBox1Click(cb1);
+  Store(settings);
+}
+
+void TForm2Model::Store(TConvertSettings& settings) const {
+  settings.GroupNames.resize(kGroupCount);
+  for (int g = 0; g < kGroupCount; ++g) settings.GroupNames[g] = Edit(1 + g);
   settings.LayerNames = jwl;
+  settings.LayerNames.resize(kLayerCount);
+  for (int l = 0; l < 16; ++l) settings.LayerNames[static_cast<std::size_t>(cb1 * 16 + l)] = Edit(17 + l);
   settings.SxfColorNamesOn = CheckBox1 ? 1 : 0;
   settings.SxfColorNamePrefix = Edit(37);
   settings.SxfLineTypeNamesOn = CheckBox2 ? 1 : 0;

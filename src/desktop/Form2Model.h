@@ -50,6 +50,8 @@ class TForm2Model {
   // pages. The prefixes, the SXF choices, the page and the group shown stay.
   void ShowNames(const std::vector<Text>& groups, const std::vector<Text>& layers);
   void Button1Click(TConvertSettings& settings);  // OK: the only handler that writes the settings
+  // What OK would write, the model left as it is.
+  void Store(TConvertSettings& settings) const;
   void Button2Click() {}                          // Cancel: nothing is stored
   // Buttons 3 to 8 ask first when they would overwrite or empty a box that holds a name.
   void Button3Click();   // empty the group boxes

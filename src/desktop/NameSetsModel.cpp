@@ -10,9 +10,8 @@
 namespace veltrano {
 
 TConvertSettings TNameSetsModel::CurrentNames() const {
-  TForm2Model copy = form_;
   TConvertSettings names;
-  copy.Button1Click(names);
+  form_.Store(names);
   return names;
 }
 
@@ -33,6 +32,24 @@ void TNameSetsModel::ListSetsSelecting(const Text& key) {
 }
 
 void TNameSetsModel::Refresh() { ListSetsSelecting(SelectedSet() ? SelectedSet()->Key : Text()); }
+
+void TNameSetsModel::SelectSetInEffect() {
+  Selected = -1;
+  const TConvertSettings now = CurrentNames();
+  for (std::size_t i = 0; i < sets_.size(); ++i) {
+    TNamesCsv names;
+    TNamesCsvError error;
+    if (!sets_[i].Readable || LoadNameSet(folder_, sets_[i].Key, names, error) != TSetResult::Done) continue;
+    TConvertSettings set;
+    ApplyNamesCsv(names, set);
+    set.GroupNames.resize(kGroupCount);
+    set.LayerNames.resize(kLayerCount);
+    if (set.GroupNames == now.GroupNames && set.LayerNames == now.LayerNames) {
+      Selected = static_cast<int>(i);
+      return;
+    }
+  }
+}
 
 bool TNameSetsModel::ShowReadNames(bool read, const TNamesCsv& names, const TNamesCsvError& error) {
   if (!read) {

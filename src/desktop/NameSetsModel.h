@@ -32,6 +32,9 @@ class TNameSetsModel {
       : view_(view), form_(form), folder_(std::move(setsFolder)) {}
 
   void Refresh();  // reads the sets folder again; the selection follows the key
+  // At the dialog's opening: selects the set whose names are the boxes' names, the set in
+  // effect, or none (the row then says （なし）).
+  void SelectSetInEffect();
   const std::vector<TNameSetEntry>& Sets() const { return sets_; }
   int Selected = -1;  // index into Sets(), -1 for none
 

@@ -275,6 +275,7 @@ QWidget* TForm2::BuildSetRow() {
   ComboBoxSets->setObjectName(QStringLiteral("ComboBoxSets"));
   ComboBoxSets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboBoxSets->setMinimumWidth(ComboBoxSets->fontMetrics().horizontalAdvance(QStringLiteral("名前セット")) + 30);
+  ComboBoxSets->setPlaceholderText(Q(TTextId::SetNoneInEffect));  // shown while no set is chosen
   connect(ComboBoxSets, &QComboBox::activated, this, [this](int index) {
     if (Sets) Sets->Selected = index;
   });
@@ -512,7 +513,10 @@ bool TForm2::Execute(TConvertSettings& settings, TNameOptions& options, TViewSet
   view_ = &view;
   Model.FormShow(settings);
   Sets = std::make_unique<TNameSetsModel>(*this, Model, setsFolder);
-  if (!setsFolder.empty()) Sets->Refresh();
+  if (!setsFolder.empty()) {
+    Sets->Refresh();
+    Sets->SelectSetInEffect();
+  }
   for (QPushButton* b : {ButtonLoad, ButtonSave, ButtonRemove}) b->setEnabled(!setsFolder.empty());
   Rules = {options.Rules, options.RulesOn, options.Rules.empty() ? -1 : 0};
   keepEmpty_ = options.KeepEmpty;

@@ -269,6 +269,7 @@ constexpr TTextRow<TTextId> kRows[] = {
     {SetKeyPrompt, u"キー（ファイル名）：", u"Key (file name):"},
     {SetTitlePrompt, u"題名：", u"Title:"},
     {SetNoneChosen, u"名前セットを選んでください。", u"Choose a name set."},
+    {SetNoneInEffect, u"（なし）", u"(none)"},
     {RulesPage, u"名前の置換", u"Rename rules"},
     {RulesOnCheck, u"名前の置換を使う", u"Use the rename rules"},
     {RulesScopeColumn, u"対象", u"Scope"},

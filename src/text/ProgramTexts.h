@@ -229,6 +229,7 @@ enum class TTextId : int {
   SetKeyPrompt,
   SetTitlePrompt,
   SetNoneChosen,
+  SetNoneInEffect,  // the set row when no set holds the names the dialog opened with
   RulesPage,
   RulesOnCheck,
   RulesScopeColumn,

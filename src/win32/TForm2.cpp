@@ -66,7 +66,10 @@ void TForm2::Start(TConvertSettings& settings, TNameOptions& options, TViewSetti
   accepted_ = false;
   Model.FormShow(settings);
   Sets = std::make_unique<TNameSetsModel>(*this, Model, setsFolder);
-  if (!setsFolder.empty()) Sets->Refresh();
+  if (!setsFolder.empty()) {
+    Sets->Refresh();
+    Sets->SelectSetInEffect();
+  }
   Rules = {options.Rules, options.RulesOn, options.Rules.empty() ? -1 : 0};
   keepEmpty_ = options.KeepEmpty;
   confirm_ = view.ConfirmBeforeConvert;
@@ -355,6 +358,8 @@ void TForm2::Init() {
     SendMessageW(rules, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
   for (int id : {IDC_FORM2_SETLOAD, IDC_FORM2_SETREMOVE}) EnableWindow(GetDlgItem(hwnd_, id), Sets && !Sets->Sets().empty());
+  // Shown while no set is chosen.
+  SendDlgItemMessageW(hwnd_, IDC_FORM2_SETLIST, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(Wide(TTextId::SetNoneInEffect).c_str()));
   CheckDlgButton(hwnd_, IDC_FORM2_KEEPEMPTY, keepEmpty_ ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hwnd_, IDC_FORM2_CONFIRM, confirm_ ? BST_CHECKED : BST_UNCHECKED);
   LoadSets();

@@ -107,6 +107,24 @@ TEST_F(NameSetsRow, SaveLoadAndRemoveWorkOnTheBoxesOnly) {
   EXPECT_FALSE(row.LoadClick());
 }
 
+// The row opens on the set whose names the dialog opened with, or on none.
+TEST_F(NameSetsRow, OpensOnTheSetInEffect) {
+  TConvertSettings other = settings;
+  other.LayerNames[17] = u"柱";
+  ASSERT_EQ(SaveNameSet(dir.File(u"sets/"), u"a-other", other, {}), TSetResult::Done);
+  ASSERT_EQ(SaveNameSet(dir.File(u"sets/"), u"b-same", settings, {}), TSetResult::Done);
+  row.Refresh();
+  ASSERT_EQ(row.Sets().size(), 2u);
+  row.SelectSetInEffect();
+  EXPECT_EQ(row.Selected, 1);
+  form.LayerBox(1) = u"柱";  // the box of layer 17 (group 1 is shown)
+  row.SelectSetInEffect();
+  EXPECT_EQ(row.Selected, 0);
+  form.GroupBox(5) = u"新";
+  row.SelectSetInEffect();
+  EXPECT_EQ(row.Selected, -1);
+}
+
 TEST_F(NameSetsRow, DrawingAndCsvFillTheBoxesAndFaultsAreCounted) {
   WriteFileBytes(dir.NativeFile("plan.jwc"), JwcDrawingOfEveryKind().Build());
   TJwDocuments docs;

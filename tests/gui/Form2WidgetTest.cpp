@@ -166,6 +166,26 @@ TEST_F(DialogTest, AFlagStoredAsFiveShowsCheckedAndIsSavedAsOneAndLongNamesSurvi
   EXPECT_EQ(session->Settings.GroupNames[3], Text(300, u'A'));
 }
 
+// The set row opens on the set whose names are in effect, or says （なし）.
+TEST_F(DialogTest, SetRowOpensOnTheSetInEffect) {
+  Open();
+  TConvertSettings office = session->Settings;
+  office.GroupNames[0] = u"意匠";
+  TNamesCsvInfo info;
+  info.Title = u"事務所標準";
+  ASSERT_EQ(SaveNameSet(SetsFolderFor(session->SettingsPath), u"office", office, info), TSetResult::Done);
+  WithDialog([&](TForm2& d) {
+    EXPECT_EQ(d.ComboBoxSets->currentIndex(), -1);
+    EXPECT_EQ(d.ComboBoxSets->placeholderText(), QStringLiteral("（なし）"));
+    QTest::mouseClick(d.Button[2], Qt::LeftButton);
+  });
+  session->Settings.GroupNames[0] = u"意匠";
+  WithDialog([&](TForm2& d) {
+    EXPECT_EQ(d.ComboBoxSets->currentText(), QStringLiteral("事務所標準"));
+    QTest::mouseClick(d.Button[2], Qt::LeftButton);
+  });
+}
+
 // The set row, the markers, the rules page and the switches, driven through the widgets; OK
 // stores the rules and switches in their own files and nothing else changes before it.
 TEST_F(DialogTest, SetRowRulesPageAndSwitchesReachTheirFilesOnOk) {
