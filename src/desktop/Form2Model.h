@@ -44,8 +44,18 @@ class TForm2Model {
 
   void FormShow(const TConvertSettings& settings);
   void ComboBox1Click(int group);
+  // The layer page's choice of group g: its digit and, when it has one, its name ("０ 平面図").
+  Text GroupChoice(int g) const;
+  // Text typed into box n. A run of typing in one box is one step of 元に戻す.
+  void Type(int n, const Text& text);
+  // Names read from a set, a drawing or a names file into the boxes: one change of both
+  // pages. The prefixes, the SXF choices, the page and the group shown stay.
+  void ShowNames(const std::vector<Text>& groups, const std::vector<Text>& layers);
   void Button1Click(TConvertSettings& settings);  // OK: the only handler that writes the settings
+  // What OK would write, the model left as it is.
+  void Store(TConvertSettings& settings) const;
   void Button2Click() {}                          // Cancel: nothing is stored
+  // Buttons 3 to 8 ask first when they would overwrite or empty a box that holds a name.
   void Button3Click();   // empty the group boxes
   void Button4Click();   // groups: prefix, 0..15, suffix
   void Button5Click();   // groups: prefix, 0..F, suffix
@@ -55,16 +65,34 @@ class TForm2Model {
   void Button9Click();   // all 256 layers 0..255, after confirmation
   void Button10Click();  // all 256 layers 00..FF, after confirmation
   void Button11Click();  // all 256 layers emptied, after confirmation
-  // The numbering and clearing buttons 3 to 11 by number, for front ends that tell the
-  // buttons apart by number; false for any other number.
+  void Button12Click() { Undo(0); }  // 元に戻す of the group page
+  void Button13Click() { Undo(1); }  // 元に戻す of the layer page
+  // The page buttons 3 to 13 by number, for front ends that tell the buttons apart by
+  // number; false for any other number.
   bool ButtonClick(int n);
+  // 元に戻す: page 0 (groups) or 1 (layers) gets its names back as they were before its
+  // last change (typing, numbering, clearing, names read in); the layer page also shows
+  // the group that change was made on.
+  bool CanUndo(int page) const { return page >= 0 && page < 2 && !undo_[static_cast<std::size_t>(page)].empty(); }
+  void Undo(int page);
   void FormClose() { jwl.clear(); }
 
  private:
   void StoreLayerBoxes();
   void LoadLayerBoxes();
+  // Whether the 16 boxes from `first` may take `names`: false when nothing would change or
+  // the user keeps the names the change would lose.
+  bool MayReplace(int first, const std::vector<Text>& names, bool clearing);
+  void Fill(int first, const std::vector<Text>& names, bool clearing);
+  void Remember(int page);  // the page's names, before a change
+  struct TPageNames {
+    std::vector<Text> Names;  // the 16 group names, or all 256 layer names
+    int Group = 0;            // the group the layer page showed
+  };
   IForm2View& view_;
   std::array<Text, kForm2EditCount> edits_;
+  std::array<std::vector<TPageNames>, 2> undo_;
+  int typing_ = 0;  // the box of the run of typing going on, 0 for none
 };
 
 }  // namespace veltrano

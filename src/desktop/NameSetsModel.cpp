@@ -1,5 +1,7 @@
 #include "desktop/NameSetsModel.h"
 
+#include <algorithm>
+
 #include "app/DrawingNames.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
@@ -8,23 +10,14 @@
 namespace veltrano {
 
 TConvertSettings TNameSetsModel::CurrentNames() const {
-  TForm2Model copy = form_;
   TConvertSettings names;
-  copy.Button1Click(names);
+  form_.Store(names);
   return names;
 }
 
 void TNameSetsModel::ShowNames(const TConvertSettings& names) {
-  // Only the names change: the SXF and Unicode choices and the page shown stay as they are.
-  TConvertSettings shown = CurrentNames();
-  shown.GroupNames = names.GroupNames;
-  shown.LayerNames = names.LayerNames;
-  shown.GroupNames.resize(kGroupCount);
-  shown.LayerNames.resize(kLayerCount);
-  const int page = form_.PageIndex, group = form_.cb1;
-  form_.FormShow(shown);
-  form_.PageIndex = page;
-  form_.ComboBox1Click(group);
+  // Only the names change, as one step 元に戻す takes back.
+  form_.ShowNames(names.GroupNames, names.LayerNames);
 }
 
 const TNameSetEntry* TNameSetsModel::SelectedSet() const {
@@ -39,6 +32,24 @@ void TNameSetsModel::ListSetsSelecting(const Text& key) {
 }
 
 void TNameSetsModel::Refresh() { ListSetsSelecting(SelectedSet() ? SelectedSet()->Key : Text()); }
+
+void TNameSetsModel::SelectSetInEffect() {
+  Selected = -1;
+  const TConvertSettings now = CurrentNames();
+  for (std::size_t i = 0; i < sets_.size(); ++i) {
+    TNamesCsv names;
+    TNamesCsvError error;
+    if (!sets_[i].Readable || LoadNameSet(folder_, sets_[i].Key, names, error) != TSetResult::Done) continue;
+    TConvertSettings set;
+    ApplyNamesCsv(names, set);
+    set.GroupNames.resize(kGroupCount);
+    set.LayerNames.resize(kLayerCount);
+    if (set.GroupNames == now.GroupNames && set.LayerNames == now.LayerNames) {
+      Selected = static_cast<int>(i);
+      return;
+    }
+  }
+}
 
 bool TNameSetsModel::ShowReadNames(bool read, const TNamesCsv& names, const TNamesCsvError& error) {
   if (!read) {
@@ -143,6 +154,20 @@ TNameFaultCounts CountNameFaults(const TNameFaults& faults) {
   for (const bool b : faults.LayerDuplicate) c.LayerDuplicates += b;
   for (const bool b : faults.LayerTooLong) c.LayersTooLong += b;
   return c;
+}
+
+Text RuleScopeLabel(TRuleScope scope) {
+  switch (scope) {
+    case TRuleScope::Group: return ProgramText(TTextId::RuleScopeGroupWord);
+    case TRuleScope::Layer: return ProgramText(TTextId::RuleScopeLayerWord);
+    case TRuleScope::All: break;
+  }
+  return ProgramText(TTextId::RuleScopeAllWord);
+}
+
+int RuleScopeChoice(TRuleScope scope) {
+  return static_cast<int>(std::find(std::begin(kRuleScopeChoices), std::end(kRuleScopeChoices), scope) -
+                          std::begin(kRuleScopeChoices));
 }
 
 void TRulesPageModel::Add() {

@@ -32,6 +32,9 @@ class TNameSetsModel {
       : view_(view), form_(form), folder_(std::move(setsFolder)) {}
 
   void Refresh();  // reads the sets folder again; the selection follows the key
+  // At the dialog's opening: selects the set whose names are the boxes' names, the set in
+  // effect, or none (the row then says （なし）).
+  void SelectSetInEffect();
   const std::vector<TNameSetEntry>& Sets() const { return sets_; }
   int Selected = -1;  // index into Sets(), -1 for none
 
@@ -66,6 +69,12 @@ struct TNameFaultCounts {
   int GroupDuplicates = 0, GroupsTooLong = 0, LayerDuplicates = 0, LayersTooLong = 0;
 };
 TNameFaultCounts CountNameFaults(const TNameFaults& faults);
+
+// The choices of the rules page's scope column in their order, and the word each shows
+// (すべて, グループ, レイヤ); the rules file keeps its own words all, group, layer.
+constexpr TRuleScope kRuleScopeChoices[] = {TRuleScope::All, TRuleScope::Group, TRuleScope::Layer};
+Text RuleScopeLabel(TRuleScope scope);
+int RuleScopeChoice(TRuleScope scope);  // its index in kRuleScopeChoices
 
 // The page "名前の置換": an editable table of rules and the switch that turns them on.
 struct TRulesPageModel {

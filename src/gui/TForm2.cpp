@@ -48,8 +48,6 @@ std::function<bool(int, Text&)>& PickerHook() {
   return hook;
 }
 
-constexpr TRuleScope kScopes[] = {TRuleScope::All, TRuleScope::Group, TRuleScope::Layer};
-
 }  // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
@@ -78,8 +76,10 @@ QLineEdit* TForm2::MakeEdit(int n, QWidget* page) {
   edit->setMaxLength(Form2BoxLength(n));
   // Only typing reaches the model: a name longer than the box allows stays whole until edited.
   connect(edit, &QLineEdit::textEdited, this, [this, n](const QString& text) {
-    Model.Edit(n) = T(text);
+    Model.Type(n, T(text));
     if (n <= 32) ShowFaults();
+    if (n <= 16) ShowGroupChoices();
+    ShowUndo();
   });
   Edit[static_cast<std::size_t>(n)] = edit;
   return edit;
@@ -114,7 +114,7 @@ QGridLayout* TForm2::BoxGrid(QWidget* page, int firstEdit) {
   return grid;
 }
 
-QHBoxLayout* TForm2::AffixRow(QWidget* page, int clear, int prefix, int decimal, int hex) {
+QHBoxLayout* TForm2::AffixRow(QWidget* page, int clear, int prefix, int decimal, int hex, int undo) {
   auto* row = new QHBoxLayout;
   row->addWidget(MakeButton(clear, TTextId::ClearBoxesButton, page));
   row->addSpacing(8);
@@ -124,6 +124,8 @@ QHBoxLayout* TForm2::AffixRow(QWidget* page, int clear, int prefix, int decimal,
   row->addWidget(MakeEdit(prefix + 1, page), 1);
   row->addWidget(MakeButton(decimal, TTextId::Number0To15Button, page));
   row->addWidget(MakeButton(hex, TTextId::Number0ToFButton, page));
+  row->addSpacing(8);
+  row->addWidget(MakeButton(undo, TTextId::UndoButton, page));
   return row;
 }
 
@@ -142,7 +144,7 @@ void TForm2::BuildGroupsPage() {
   TabSheet1 = NewPage("TabSheet1");
   auto* v = new QVBoxLayout(TabSheet1);
   v->addLayout(BoxGrid(TabSheet1, 1));
-  v->addLayout(AffixRow(TabSheet1, 3, 33, 4, 5));
+  v->addLayout(AffixRow(TabSheet1, 3, 33, 4, 5, 12));
   LabelFaults1 = AddFaultsAndNotes(v, TabSheet1, "LabelFaults1", TTextId::GroupNoteJwc, TTextId::GroupNoteJww);
   PageControl1->addTab(TabSheet1, Q(TTextId::GroupsPage));
 }
@@ -154,6 +156,9 @@ void TForm2::BuildLayersPage() {
   top->addWidget(new QLabel(Q(TTextId::GroupChoiceLabel), TabSheet2));
   ComboBox1 = new QComboBox(TabSheet2);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  // Long enough for a group name beside the digit; a longer one is cut in the box only.
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ComboBox1->setMinimumContentsLength(16);
   for (int g = 0; g < 16; ++g) ComboBox1->addItem(Q(FullWidthDigit(g)));
   connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
     Model.ComboBox1Click(index);
@@ -163,7 +168,7 @@ void TForm2::BuildLayersPage() {
   top->addStretch(1);
   v->addLayout(top);
   v->addLayout(BoxGrid(TabSheet2, 17));
-  v->addLayout(AffixRow(TabSheet2, 6, 35, 7, 8));
+  v->addLayout(AffixRow(TabSheet2, 6, 35, 7, 8, 13));
   auto* all = new QHBoxLayout;
   all->addWidget(MakeButton(11, TTextId::ClearAllLayersButton, TabSheet2));
   all->addSpacing(8);
@@ -293,6 +298,7 @@ QWidget* TForm2::BuildSetRow() {
   ComboBoxSets->setObjectName(QStringLiteral("ComboBoxSets"));
   ComboBoxSets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboBoxSets->setMinimumWidth(ComboBoxSets->fontMetrics().horizontalAdvance(QStringLiteral("名前セット")) + 30);
+  ComboBoxSets->setPlaceholderText(Q(TTextId::SetNoneInEffect));  // shown while no set is chosen
   connect(ComboBoxSets, &QComboBox::activated, this, [this](int index) {
     if (Sets) Sets->Selected = index;
   });
@@ -444,15 +450,15 @@ void TForm2::LoadRules() {
     auto* scope = qobject_cast<QComboBox*>(RulesGrid->cellWidget(row, 0));
     if (!scope) {
       scope = new QComboBox;
-      for (const TRuleScope s : kScopes) scope->addItem(QString::fromLatin1(RuleScopeWord(s).data(), RuleScopeWord(s).size()));
+      for (const TRuleScope s : kRuleScopeChoices) scope->addItem(Q(RuleScopeLabel(s)));
       RulesGrid->setCellWidget(row, 0, scope);
       connect(scope, &QComboBox::activated, this, [this, scope](int index) {
         for (int r = 0; r < RulesGrid->rowCount(); ++r)
-          if (RulesGrid->cellWidget(r, 0) == scope && r < static_cast<int>(Rules.Rules.size())) Rules.Rules[r].Scope = kScopes[index];
+          if (RulesGrid->cellWidget(r, 0) == scope && r < static_cast<int>(Rules.Rules.size())) Rules.Rules[r].Scope = kRuleScopeChoices[index];
       });
     }
     const QSignalBlocker blockScope(scope);
-    scope->setCurrentIndex(static_cast<int>(std::find(std::begin(kScopes), std::end(kScopes), rule.Scope) - std::begin(kScopes)));
+    scope->setCurrentIndex(RuleScopeChoice(rule.Scope));
     RulesGrid->setItem(row, 1, new QTableWidgetItem(Q(rule.From)));
     RulesGrid->setItem(row, 2, new QTableWidgetItem(Q(rule.To)));
   }
@@ -479,8 +485,19 @@ void TForm2::Load() {
     const QSignalBlocker b4(SpinBoxBackups);
     SpinBoxBackups->setValue(Model.BackupGenerations);
   }
+  ShowGroupChoices();
   ComboBox1->setCurrentIndex(Model.cb1);
   ShowFaults();
+  ShowUndo();
+}
+
+void TForm2::ShowGroupChoices() {
+  for (int g = 0; g < 16; ++g) ComboBox1->setItemText(g, Q(Model.GroupChoice(g)));
+}
+
+void TForm2::ShowUndo() {
+  Button[12]->setEnabled(Model.CanUndo(0));
+  Button[13]->setEnabled(Model.CanUndo(1));
 }
 
 void TForm2::Clicked(int button) {
@@ -523,7 +540,10 @@ bool TForm2::Execute(TConvertSettings& settings, TNameOptions& options, TViewSet
   view_ = &view;
   Model.FormShow(settings);
   Sets = std::make_unique<TNameSetsModel>(*this, Model, setsFolder);
-  if (!setsFolder.empty()) Sets->Refresh();
+  if (!setsFolder.empty()) {
+    Sets->Refresh();
+    Sets->SelectSetInEffect();
+  }
   for (QPushButton* b : {ButtonLoad, ButtonSave, ButtonRemove}) b->setEnabled(!setsFolder.empty());
   Rules = {options.Rules, options.RulesOn, options.Rules.empty() ? -1 : 0};
   keepEmpty_ = options.KeepEmpty;

@@ -56,7 +56,7 @@ class TForm2 : public QDialog, public IForm2View, public INameSetsView {
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
   QSpinBox* SpinBoxBackups;  // the backup generations, on the page "その他"
   QComboBox* ComboBox1;
-  std::array<QPushButton*, 12> Button{};  // Button[1]..Button[11]
+  std::array<QPushButton*, 14> Button{};  // Button[1]..Button[13]; 12 and 13 are 元に戻す
   QLabel* Label47;
 
   // The set row.
@@ -94,11 +94,13 @@ class TForm2 : public QDialog, public IForm2View, public INameSetsView {
   QPushButton* MakeButton(int n, TTextId text, QWidget* page);
   // Sixteen labelled boxes in two columns of eight, numbered from `firstEdit`, with their marks.
   QGridLayout* BoxGrid(QWidget* page, int firstEdit);
-  // Clear, prefix and suffix boxes, and the two numbering buttons.
-  QHBoxLayout* AffixRow(QWidget* page, int clear, int prefix, int decimal, int hex);
+  // Clear, prefix and suffix boxes, the two numbering buttons and 元に戻す.
+  QHBoxLayout* AffixRow(QWidget* page, int clear, int prefix, int decimal, int hex, int undo);
   // The label of the page's fault counts and the notes on the two formats, at its foot.
   QLabel* AddFaultsAndNotes(QVBoxLayout* page, QWidget* sheet, const char* name, TTextId jwcNote, TTextId jwwNote);
   void Load();  // the model's values into the widgets
+  void ShowGroupChoices();  // the group names beside the digits of ComboBox1
+  void ShowUndo();          // 元に戻す enabled where a page has a step to go back
   void Clicked(int button);
   void ShowFaults();  // the markers and counts of the names in the boxes now
   void LoadRules();   // the rules page's table from its model

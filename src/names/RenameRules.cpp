@@ -22,7 +22,20 @@ Text Utf16Of(std::u32string_view cps) {
   return out;
 }
 
-bool Same(char32_t p, char32_t s) { return p == U'?' || AsciiToUpper(p) == AsciiToUpper(s); }
+// The input method writes the wildcards full-width (＊ ？) as readily as "*" and "?"; both
+// spellings mean the same, so a rule typed either way matches.
+constexpr char16_t kWideStar = u'\uFF0A', kWideQuestion = u'\uFF1F';
+bool IsStar(char32_t c) { return c == U'*' || c == kWideStar; }
+bool IsQuestion(char32_t c) { return c == U'?' || c == kWideQuestion; }
+
+bool Same(char32_t p, char32_t s) { return IsQuestion(p) || AsciiToUpper(p) == AsciiToUpper(s); }
+
+// The pattern with its full-width wildcards written as "*" and "?".
+std::u32string PatternPoints(std::u16string_view pattern) {
+  std::u32string p = CodePoints(pattern);
+  for (char32_t& c : p) c = IsStar(c) ? U'*' : IsQuestion(c) ? U'?' : c;
+  return p;
+}
 
 bool ReadFail(TRenameRules& rules, TNamesCsvError& error, int line, TTextId fault, std::vector<Text> args = {}) {
   rules.clear();
@@ -35,7 +48,7 @@ bool ReadFail(TRenameRules& rules, TNamesCsvError& error, int line, TTextId faul
 bool LiteralStartMatches(std::u16string_view pattern, std::u16string_view name) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char16_t p = pattern[i];
-    if (p == u'*' || p == u'?' || IsSurrogate(p)) return true;
+    if (IsStar(p) || IsQuestion(p) || IsSurrogate(p)) return true;
     if (i >= name.size()) return false;
     if (AsciiToUpper(p) != AsciiToUpper(name[i])) return false;
   }
@@ -68,7 +81,7 @@ bool ParseRuleScope(std::string_view word, TRuleScope& scope) {
 bool MatchNamePattern(std::u16string_view pattern, std::u16string_view name, Text* capture) {
   if (capture != nullptr) capture->clear();
   if (!LiteralStartMatches(pattern, name)) return false;
-  const std::u32string p = CodePoints(pattern), s = CodePoints(name);
+  const std::u32string p = PatternPoints(pattern), s = CodePoints(name);
   const std::size_t star = p.find(U'*');
   if (star == std::u32string::npos) {
     if (p.size() != s.size()) return false;
@@ -110,7 +123,7 @@ bool MatchNamePattern(std::u16string_view pattern, std::u16string_view name, Tex
 Text FillRuleResult(std::u16string_view to, std::u16string_view capture) {
   Text out;
   for (const char16_t c : to) {
-    if (c == u'*')
+    if (IsStar(c))
       out += capture;
     else
       out += c;
@@ -120,7 +133,8 @@ Text FillRuleResult(std::u16string_view to, std::u16string_view capture) {
 
 std::optional<TTextId> RuleFault(const TRenameRule& rule) {
   if (rule.From.size() > kRulePatternLimit || rule.To.size() > kRulePatternLimit) return TTextId::RulesPatternTooLong;
-  if (rule.To.find(u'*') != Text::npos && rule.From.find(u'*') == Text::npos) return TTextId::RulesStarWithoutCapture;
+  const auto hasStar = [](const Text& t) { return std::any_of(t.begin(), t.end(), [](char16_t c) { return IsStar(c); }); };
+  if (hasStar(rule.To) && !hasStar(rule.From)) return TTextId::RulesStarWithoutCapture;
   return std::nullopt;
 }
 

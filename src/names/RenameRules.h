@@ -7,7 +7,8 @@
 // scope is group, layer or all. In `from`, "*" stands for any run of characters and "?" for
 // one character (a character outside the basic plane is one character); the pattern must
 // match the whole name; ASCII letters match either case, everything else only itself. In
-// `to`, every "*" stands for what the first "*" of `from` matched. The first rule that
+// `to`, every "*" stands for what the first "*" of `from` matched. The full-width "＊" and
+// "？" (U+FF0A, U+FF1F) are the same wildcards, in both fields. The first rule that
 // matches a name applies, once; a name no rule matches stays as it is.
 #pragma once
 

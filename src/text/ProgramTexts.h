@@ -80,6 +80,8 @@ enum class TTextId : int {
   AskAllLayersDecimal,
   AskAllLayersHex,
   AskAllLayersEmpty,
+  AskReplaceNames,  // {1} boxes whose names a numbering button would overwrite
+  AskClearNames,    // {1} boxes whose names 空にする would empty
   // The main window's listing as it follows the tree and the selection.
   ChooseFolderStatus,
   ConvertAfterListing,
@@ -233,6 +235,7 @@ enum class TTextId : int {
   SetKeyPrompt,
   SetTitlePrompt,
   SetNoneChosen,
+  SetNoneInEffect,  // the set row when no set holds the names the dialog opened with
   RulesPage,
   RulesOnCheck,
   RulesScopeColumn,
@@ -244,6 +247,10 @@ enum class TTextId : int {
   RulesDownButton,
   RulesNote,
   RulesRowFault,            // {1} row number, {2} fault
+  UndoButton,               // 元に戻す of the group and layer pages
+  RuleScopeAllWord,         // the scope column's words; the file keeps all, group, layer
+  RuleScopeGroupWord,
+  RuleScopeLayerWord,
   KeepEmptyCheck,
   ConfirmBeforeConvertCheck,
   NameFaultCounts,          // {1} duplicates, {2} too long

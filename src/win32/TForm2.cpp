@@ -21,14 +21,7 @@ int PageOfEdit(int n) {
   return IDC_FORM2_PAGE3;
 }
 
-int PageOfButton(int n) { return n <= 5 ? IDC_FORM2_PAGE1 : IDC_FORM2_PAGE2; }
-
-constexpr TRuleScope kScopes[] = {TRuleScope::All, TRuleScope::Group, TRuleScope::Layer};
-
-Text ScopeText(TRuleScope scope) {
-  const std::string_view word = RuleScopeWord(scope);
-  return Text(word.begin(), word.end());
-}
+int PageOfButton(int n) { return n <= 5 || n == 12 ? IDC_FORM2_PAGE1 : IDC_FORM2_PAGE2; }
 
 bool IsMark(int id) {
   return (id >= IDC_FORM2_MARK(1) && id <= IDC_FORM2_MARK(16)) || (id >= IDC_FORM2_MARK(17) && id <= IDC_FORM2_MARK(32));
@@ -46,11 +39,11 @@ std::span<const TControlText> Form2TemplateTexts() {
       for (int i = 0; i < 16; ++i) t.push_back({first + i, FullWidthDigitLabel(i)});
     }
     add(2103, ClearBoxesButton), add(2517, PrefixLabel), add(2518, SuffixLabel), add(2104, Number0To15Button);
-    add(2105, Number0ToFButton), add(2519, GroupNoteJwc), add(2520, GroupNoteJww);
+    add(2105, Number0ToFButton), add(2519, GroupNoteJwc), add(2520, GroupNoteJww), add(2112, UndoButton);
     add(3501, GroupChoiceLabel), add(3106, ClearBoxesButton), add(3518, PrefixLabel), add(3519, SuffixLabel);
     add(3107, Number0To15Button), add(3108, Number0ToFButton), add(3111, ClearAllLayersButton);
     add(3520, AllLayersLabel), add(3109, Number0To255Button), add(3110, Number00ToFFButton);
-    add(3521, LayerNoteJwc), add(3522, LayerNoteJww);
+    add(3521, LayerNoteJwc), add(3522, LayerNoteJww), add(3113, UndoButton);
     add(IDC_FORM2_CHECK1, SxfColorCheck), add(4501, SxfColorPrefixLabel), add(4502, SxfNumberNote);
     add(IDC_FORM2_CHECK2, SxfLineTypeCheck), add(4503, SxfLineTypePrefixLabel), add(4504, SxfNumberNote);
     add(IDC_FORM2_CHECK3, UnicodeCheck), add(IDC_FORM2_LABEL47, UnicodeNote), add(IDOK, OkButton);
@@ -75,7 +68,10 @@ void TForm2::Start(TConvertSettings& settings, TNameOptions& options, TViewSetti
   accepted_ = false;
   Model.FormShow(settings);
   Sets = std::make_unique<TNameSetsModel>(*this, Model, setsFolder);
-  if (!setsFolder.empty()) Sets->Refresh();
+  if (!setsFolder.empty()) {
+    Sets->Refresh();
+    Sets->SelectSetInEffect();
+  }
   Rules = {options.Rules, options.RulesOn, options.Rules.empty() ? -1 : 0};
   keepEmpty_ = options.KeepEmpty;
   confirm_ = view.ConfirmBeforeConvert;
@@ -267,7 +263,7 @@ void TForm2::LoadRules() {
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (int row = 0; row < static_cast<int>(Rules.Rules.size()); ++row) {
     const TRenameRule& rule = Rules.Rules[static_cast<std::size_t>(row)];
-    Text scope = ScopeText(rule.Scope);
+    Text scope = RuleScopeLabel(rule.Scope);
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
@@ -299,7 +295,7 @@ void TForm2::LoadRuleBoxes() {
   loading_ = true;
   const TRenameRule rule = any ? Rules.Rules[static_cast<std::size_t>(Rules.Selected)] : TRenameRule{};
   SendDlgItemMessageW(hwnd_, IDC_FORM2_RULESCOPE, CB_SETCURSEL,
-                      static_cast<WPARAM>(std::find(std::begin(kScopes), std::end(kScopes), rule.Scope) - std::begin(kScopes)), 0);
+                      static_cast<WPARAM>(RuleScopeChoice(rule.Scope)), 0);
   SetText(GetDlgItem(hwnd_, IDC_FORM2_RULEFROM), rule.From);
   SetText(GetDlgItem(hwnd_, IDC_FORM2_RULETO), rule.To);
   for (int id : {IDC_FORM2_RULESCOPE, IDC_FORM2_RULEFROM, IDC_FORM2_RULETO}) EnableWindow(GetDlgItem(hwnd_, id), any);
@@ -345,11 +341,9 @@ void TForm2::Init() {
   // The tab control is drawn under the pages' controls.
   SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   FitBoxes();
-  HWND combo = GetDlgItem(hwnd_, IDC_FORM2_COMBO);
-  for (int g = 0; g < 16; ++g) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(FullWidthDigit(g))));
   for (int n = 1; n <= kForm2EditCount; ++n) SendMessageW(EditWindow(n), EM_SETLIMITTEXT, Form2BoxLength(n), 0);
   HWND scopes = GetDlgItem(hwnd_, IDC_FORM2_RULESCOPE);
-  for (const TRuleScope scope : kScopes) SendMessageW(scopes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(ScopeText(scope))));
+  for (const TRuleScope scope : kRuleScopeChoices) SendMessageW(scopes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(RuleScopeLabel(scope))));
   for (int id : {IDC_FORM2_RULEFROM, IDC_FORM2_RULETO}) SendDlgItemMessageW(hwnd_, id, EM_SETLIMITTEXT, kRulePatternLimit, 0);
   SetText(GetDlgItem(hwnd_, IDC_FORM2_RULENOTE), ProgramText(TTextId::RulesNote));
   HWND backups = GetDlgItem(hwnd_, IDC_FORM2_BACKUPS);
@@ -369,6 +363,8 @@ void TForm2::Init() {
     SendMessageW(rules, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
   for (int id : {IDC_FORM2_SETLOAD, IDC_FORM2_SETREMOVE}) EnableWindow(GetDlgItem(hwnd_, id), Sets && !Sets->Sets().empty());
+  // Shown while no set is chosen.
+  SendDlgItemMessageW(hwnd_, IDC_FORM2_SETLIST, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(Wide(TTextId::SetNoneInEffect).c_str()));
   CheckDlgButton(hwnd_, IDC_FORM2_KEEPEMPTY, keepEmpty_ ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hwnd_, IDC_FORM2_CONFIRM, confirm_ ? BST_CHECKED : BST_UNCHECKED);
   LoadSets();
@@ -468,10 +464,23 @@ void TForm2::Load() {
   CheckDlgButton(hwnd_, IDC_FORM2_CHECK1, Model.CheckBox1 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hwnd_, IDC_FORM2_CHECK2, Model.CheckBox2 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hwnd_, IDC_FORM2_CHECK3, Model.CheckBox3 ? BST_CHECKED : BST_UNCHECKED);
-  SendDlgItemMessageW(hwnd_, IDC_FORM2_COMBO, CB_SETCURSEL, static_cast<WPARAM>(Model.cb1), 0);
   SendDlgItemMessageW(hwnd_, IDC_FORM2_BACKUPS, CB_SETCURSEL, static_cast<WPARAM>(Model.BackupGenerations - 1), 0);
+  ShowGroupChoices();
   loading_ = false;
   ShowFaults();
+  ShowUndo();
+}
+
+void TForm2::ShowGroupChoices() {
+  HWND combo = GetDlgItem(hwnd_, IDC_FORM2_COMBO);
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (int g = 0; g < 16; ++g) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(Model.GroupChoice(g))));
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(Model.cb1), 0);
+}
+
+void TForm2::ShowUndo() {
+  EnableWindow(GetDlgItem(hwnd_, IDC_FORM2_BUTTON(IDC_FORM2_PAGE1, 12)), Model.CanUndo(0));
+  EnableWindow(GetDlgItem(hwnd_, IDC_FORM2_BUTTON(IDC_FORM2_PAGE2, 13)), Model.CanUndo(1));
 }
 
 void TForm2::ShowPage(int page) {
@@ -567,8 +576,11 @@ bool TForm2::OnCommand(int id, int code, HWND control) {
   }
   if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE4 && (id % 1000) < 100 && code == EN_CHANGE) {
     if (!loading_) {
-      Model.Edit(id % 1000) = WindowText(control);
-      if (id % 1000 <= 32) ShowFaults();
+      const int n = id % 1000;
+      Model.Type(n, WindowText(control));
+      if (n <= 32) ShowFaults();
+      if (n <= 16) ShowGroupChoices();
+      ShowUndo();
     }
     return true;
   }
@@ -601,7 +613,7 @@ void TForm2::RuleTextChanged(bool from, HWND box) {
 
 void TForm2::RuleScopeChanged(int index) {
   if (index >= 0 && index < 3 && Rules.Selected >= 0 && Rules.Selected < static_cast<int>(Rules.Rules.size())) {
-    Rules.Rules[static_cast<std::size_t>(Rules.Selected)].Scope = kScopes[index];
+    Rules.Rules[static_cast<std::size_t>(Rules.Selected)].Scope = kRuleScopeChoices[index];
     LoadRules();
   }
 }
@@ -648,10 +660,10 @@ bool TForm2::SetButtonClicked(int id) {
   return true;
 }
 
-// Button3..Button11 of the group and layer pages.
+// Button3..Button13 of the group and layer pages.
 void TForm2::PageButtonClicked(int id) {
   const int n = id % 1000 - 100;
-  if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE3 && n >= 3 && n <= 11 && id == IDC_FORM2_BUTTON(PageOfButton(n), n)) {
+  if (id > IDC_FORM2_PAGE1 && id < IDC_FORM2_PAGE3 && n >= 3 && n <= 13 && id == IDC_FORM2_BUTTON(PageOfButton(n), n)) {
     Model.ButtonClick(n);
     Load();
   }

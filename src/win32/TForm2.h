@@ -76,6 +76,8 @@ class TForm2 : public IForm2View, public INameSetsView {
   void LoadRules();
   void LoadRuleBoxes();  // the selected rule's scope, from and to
   void ShowFaults();
+  void ShowGroupChoices();  // the group names beside the digits of the group list
+  void ShowUndo();          // 元に戻す enabled where a page has a step to go back
   void ShowRuleFaults();
   bool Pick(int kind, Text& path);
   void ShowPage(int page);

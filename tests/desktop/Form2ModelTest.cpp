@@ -94,7 +94,53 @@ TEST_F(Form2, NumberingButtonsOfTheGroupAndLayerPages) {
     (model.*c.button)();
     EXPECT_EQ(c.groups ? GroupBoxes() : LayerBoxes(), c.expected);
   }
+}
+
+// The page buttons ask (default No) before a name in a box is lost, and only then; the
+// question says how many names it would be.
+TEST_F(Form2, PageButtonsAskBeforeTheyOverwriteOrEmptyNames) {
+  struct Case {
+    void (TForm2Model::*button)();
+    bool groups;
+    Text question;
+  };
+  const Case cases[] = {
+      {&TForm2Model::Button3Click, true, u"名前の入っている3個の欄を空にします。よろしいですか？"},
+      {&TForm2Model::Button4Click, true, u"名前の入っている3個の欄を書き換えます。よろしいですか？"},
+      {&TForm2Model::Button5Click, true, u"名前の入っている3個の欄を書き換えます。よろしいですか？"},
+      {&TForm2Model::Button6Click, false, u"名前の入っている3個の欄を空にします。よろしいですか？"},
+      {&TForm2Model::Button7Click, false, u"名前の入っている3個の欄を書き換えます。よろしいですか？"},
+      {&TForm2Model::Button8Click, false, u"名前の入っている3個の欄を書き換えます。よろしいですか？"},
+  };
+  for (const Case& c : cases) {
+    const int first = c.groups ? 1 : 17;
+    for (int i = 0; i < 16; ++i) model.Edit(first + i).clear();
+    model.Edit(first + 2) = u"壁";
+    model.Edit(first + 9) = u"柱";
+    model.Edit(first + 0) = u"0";  // the name numbering gives it: not lost (for the clearing buttons it is)
+    if (c.button == &TForm2Model::Button3Click || c.button == &TForm2Model::Button6Click) model.Edit(first + 0) = u"x";
+    else model.Edit(first + 4) = u"y";
+    const std::vector<Text> before = c.groups ? GroupBoxes() : LayerBoxes();
+
+    view.questions.clear();
+    view.answer = false;
+    (model.*c.button)();
+    EXPECT_EQ(view.questions, std::vector<Text>{c.question});
+    EXPECT_EQ(c.groups ? GroupBoxes() : LayerBoxes(), before) << "No keeps the names";
+
+    view.answer = true;
+    (model.*c.button)();
+    EXPECT_NE(c.groups ? GroupBoxes() : LayerBoxes(), before);
+    view.questions.clear();
+    (model.*c.button)();  // nothing left to lose: no question
+    EXPECT_TRUE(view.questions.empty());
+  }
+  // Empty boxes are filled without a question.
+  for (int i = 0; i < 16; ++i) model.GroupBox(i).clear();
+  view.questions.clear();
+  model.Button4Click();
   EXPECT_TRUE(view.questions.empty());
+  EXPECT_EQ(GroupBoxes(), Numbered(u"", u"", false));
 }
 
 TEST_F(Form2, LayerBoxesFollowTheGroupAndCancelKeepsTheSettings) {
@@ -177,4 +223,64 @@ TEST_F(Form2, BackupGenerationsRoundTripAndStayInRange) {
   model.BackupGenerations = 1;
   model.Button2Click();
   EXPECT_EQ(settings.BackupGenerations, 4);
+}
+
+TEST_F(Form2, UndoStepsBackThroughEachPagesOwnChanges) {
+  model.Type(1, u"G0a");
+  model.Type(1, u"G0ab");  // the same run of typing: one step
+  model.Type(2, u"x");
+  model.Type(33, u"P");    // a prefix is no name: no step
+  model.Button4Click();    // asked (answered Yes)
+  ASSERT_EQ(model.GroupBox(0), u"P0");
+  model.Undo(0);
+  EXPECT_EQ(model.GroupBox(0), u"G0ab");
+  EXPECT_EQ(model.GroupBox(1), u"x");
+  model.Undo(0);
+  EXPECT_EQ(model.GroupBox(1), u"G1");
+  EXPECT_EQ(model.GroupBox(0), u"G0ab");
+  model.Undo(0);
+  EXPECT_EQ(GroupBoxes(), Numbered(u"G", u"", false));
+  EXPECT_FALSE(model.CanUndo(0));
+  model.Undo(0);  // nothing left: nothing happens
+  EXPECT_EQ(GroupBoxes(), Numbered(u"G", u"", false));
+
+  // The layer page: typing in one box of two groups is two steps; undoing shows the group
+  // the change was made on.
+  model.ComboBox1Click(2);
+  model.Type(17, u"a");
+  model.ComboBox1Click(3);
+  model.Type(17, u"b");
+  model.Button6Click();
+  model.ComboBox1Click(5);
+  model.Button11Click();
+  EXPECT_FALSE(model.CanUndo(0)) << "the pages keep their own steps";
+  model.Undo(1);
+  EXPECT_EQ(model.cb1, 5);
+  EXPECT_EQ(LayerBoxes(), Numbered(u"L", u"", false, 80));
+  model.Undo(1);
+  EXPECT_EQ(model.cb1, 3);
+  EXPECT_EQ(model.LayerBox(0), u"b");
+  model.Undo(1);
+  EXPECT_EQ(model.LayerBox(0), u"L48");
+  model.Undo(1);
+  EXPECT_EQ(model.cb1, 2);
+  EXPECT_EQ(LayerBoxes(), Numbered(u"L", u"", false, 32));
+  EXPECT_FALSE(model.CanUndo(1));
+
+  // Names read in are one step of each page; the page and group shown stay.
+  model.PageIndex = 1;
+  model.ShowNames(std::vector<Text>(16, u"g"), std::vector<Text>(256, u"l"));
+  EXPECT_EQ(model.GroupBox(3), u"g");
+  EXPECT_EQ(model.LayerBox(3), u"l");
+  EXPECT_EQ(model.Edit(33), u"P");
+  EXPECT_EQ(model.PageIndex, 1);
+  model.Undo(0);
+  model.Undo(1);
+  EXPECT_EQ(GroupBoxes(), Numbered(u"G", u"", false));
+  EXPECT_EQ(LayerBoxes(), Numbered(u"L", u"", false, 32));
+
+  // Opening the dialog again forgets the steps.
+  model.Type(1, u"z");
+  model.FormShow(settings);
+  EXPECT_FALSE(model.CanUndo(0));
 }

@@ -74,6 +74,11 @@ TEST_F(NameSetsRow, SaveLoadAndRemoveWorkOnTheBoxesOnly) {
   EXPECT_EQ(form.PageIndex, 1);
   EXPECT_EQ(form.cb1, 1);
   EXPECT_TRUE(form.CheckBox1);  // not part of a set
+  form.Undo(0);  // 元に戻す takes the typed names back, on each page
+  form.Undo(1);
+  EXPECT_EQ(form.GroupBox(0), u"typed");
+  EXPECT_EQ(form.LayerBox(1), u"typed");
+  ASSERT_TRUE(row.LoadClick());
 
   // Saving over an existing key asks first; No keeps the set as it was.
   form.GroupBox(0) = u"changed";
@@ -100,6 +105,24 @@ TEST_F(NameSetsRow, SaveLoadAndRemoveWorkOnTheBoxesOnly) {
   EXPECT_TRUE(row.Sets().empty());
   EXPECT_EQ(row.Selected, -1);
   EXPECT_FALSE(row.LoadClick());
+}
+
+// The row opens on the set whose names the dialog opened with, or on none.
+TEST_F(NameSetsRow, OpensOnTheSetInEffect) {
+  TConvertSettings other = settings;
+  other.LayerNames[17] = u"柱";
+  ASSERT_EQ(SaveNameSet(dir.File(u"sets/"), u"a-other", other, {}), TSetResult::Done);
+  ASSERT_EQ(SaveNameSet(dir.File(u"sets/"), u"b-same", settings, {}), TSetResult::Done);
+  row.Refresh();
+  ASSERT_EQ(row.Sets().size(), 2u);
+  row.SelectSetInEffect();
+  EXPECT_EQ(row.Selected, 1);
+  form.LayerBox(1) = u"柱";  // the box of layer 17 (group 1 is shown)
+  row.SelectSetInEffect();
+  EXPECT_EQ(row.Selected, 0);
+  form.GroupBox(5) = u"新";
+  row.SelectSetInEffect();
+  EXPECT_EQ(row.Selected, -1);
 }
 
 TEST_F(NameSetsRow, DrawingAndCsvFillTheBoxesAndFaultsAreCounted) {
@@ -139,6 +162,18 @@ TEST_F(NameSetsRow, DrawingAndCsvFillTheBoxesAndFaultsAreCounted) {
   view.nextPath = dir.File(u"bad.csv");
   EXPECT_FALSE(row.CsvInClick());
   EXPECT_EQ(row.CurrentNames().GroupNames, drawing.GroupNames);
+}
+
+// The scope column speaks Japanese; the choice still stands for the file's own word.
+TEST(RulesPage, ScopeChoicesShowJapaneseWordsForTheFileWords) {
+  const std::pair<TRuleScope, const char*> expected[] = {
+      {TRuleScope::All, "すべて"}, {TRuleScope::Group, "グループ"}, {TRuleScope::Layer, "レイヤ"}};
+  for (int i = 0; i < 3; ++i) {
+    const auto [scope, label] = expected[i];
+    EXPECT_EQ(kRuleScopeChoices[i], scope);
+    EXPECT_EQ(RuleScopeChoice(scope), i);
+    EXPECT_EQ(ToUtf8(RuleScopeLabel(scope)), label);
+  }
 }
 
 TEST(RulesPage, AddDeleteAndMoveKeepTheSelectionOnTheRule) {

@@ -81,6 +81,9 @@ TEST_F(DialogTest, OpensOnTheFirstPageAndStoresATypedLayerNameAsEntry82) {
     EXPECT_EQ(d.PageControl1->tabText(1), QStringLiteral("レイヤ(&L)"));
     ChooseGroup(d, 5);
     EXPECT_EQ(d.ComboBox1->currentText(), QStringLiteral("５"));
+    EXPECT_EQ(d.ComboBox1->itemText(15), QStringLiteral("Ｆ 設備"));  // a group's name beside its digit
+    Type(d.Edit[1], QStringLiteral("平面"));
+    EXPECT_EQ(d.ComboBox1->itemText(0), QStringLiteral("０ 平面"));
     Type(d.Edit[19], QStringLiteral("壁"));
     QTest::mouseClick(d.Button[1], Qt::LeftButton);  // OK without changing the group
   });
@@ -97,8 +100,19 @@ TEST_F(DialogTest, NumberingGroupsAndLayersThenCancelKeepsTheSettings) {
     QTest::mouseClick(d.Button[4], Qt::LeftButton);
     EXPECT_EQ(d.Edit[1]->text(), "G0-x");
     EXPECT_EQ(d.Edit[16]->text(), "G15-x");
+    EXPECT_TRUE(boxes.empty()) << "empty boxes are numbered without a question";
+    answers = {QMessageBox::Yes};
     QTest::mouseClick(d.Button[5], Qt::LeftButton);
     EXPECT_EQ(d.Edit[16]->text(), "GF-x");
+    EXPECT_EQ(BoxTexts(), QStringList{"名前の入っている6個の欄を書き換えます。よろしいですか？"});  // G10-x..G15-x
+    // 元に戻す, one change at a time, until there is none left.
+    EXPECT_TRUE(d.Button[12]->isEnabled());
+    EXPECT_FALSE(d.Button[13]->isEnabled());
+    QTest::mouseClick(d.Button[12], Qt::LeftButton);
+    EXPECT_EQ(d.Edit[16]->text(), "G15-x");
+    QTest::mouseClick(d.Button[12], Qt::LeftButton);
+    EXPECT_EQ(d.Edit[16]->text(), "");
+    EXPECT_FALSE(d.Button[12]->isEnabled());
 
     ChooseGroup(d, 2);
     QTest::mouseClick(d.Button[8], Qt::LeftButton);
@@ -180,6 +194,26 @@ TEST_F(DialogTest, BackupGenerationsShowTheSettingsAndOkStoresTheChosenNumber) {
   EXPECT_EQ(session->Settings.BackupGenerations, 9);
 }
 
+// The set row opens on the set whose names are in effect, or says （なし）.
+TEST_F(DialogTest, SetRowOpensOnTheSetInEffect) {
+  Open();
+  TConvertSettings office = session->Settings;
+  office.GroupNames[0] = u"意匠";
+  TNamesCsvInfo info;
+  info.Title = u"事務所標準";
+  ASSERT_EQ(SaveNameSet(SetsFolderFor(session->SettingsPath), u"office", office, info), TSetResult::Done);
+  WithDialog([&](TForm2& d) {
+    EXPECT_EQ(d.ComboBoxSets->currentIndex(), -1);
+    EXPECT_EQ(d.ComboBoxSets->placeholderText(), QStringLiteral("（なし）"));
+    QTest::mouseClick(d.Button[2], Qt::LeftButton);
+  });
+  session->Settings.GroupNames[0] = u"意匠";
+  WithDialog([&](TForm2& d) {
+    EXPECT_EQ(d.ComboBoxSets->currentText(), QStringLiteral("事務所標準"));
+    QTest::mouseClick(d.Button[2], Qt::LeftButton);
+  });
+}
+
 // The set row, the markers, the rules page and the switches, driven through the widgets; OK
 // stores the rules and switches in their own files and nothing else changes before it.
 TEST_F(DialogTest, SetRowRulesPageAndSwitchesReachTheirFilesOnOk) {
@@ -231,8 +265,10 @@ TEST_F(DialogTest, SetRowRulesPageAndSwitchesReachTheirFilesOnOk) {
     EXPECT_EQ(d.LabelRuleFaults->text().left(3), QStringLiteral("2行目"));
     auto* scope = qobject_cast<QComboBox*>(d.RulesGrid->cellWidget(0, 0));
     ASSERT_TRUE(scope);
+    ASSERT_EQ(scope->count(), 3);
+    EXPECT_EQ(scope->itemText(1), QStringLiteral("グループ"));  // the file's "group" in Japanese
     scope->setFocus();
-    QTest::keyClick(scope, Qt::Key_End);  // "layer"
+    QTest::keyClick(scope, Qt::Key_End);  // レイヤ
     d.RulesGrid->setCurrentCell(1, 1);
     QTest::mouseClick(d.ButtonRuleUp, Qt::LeftButton);
     EXPECT_EQ(d.RulesGrid->item(0, 1)->text(), QStringLiteral("壁"));

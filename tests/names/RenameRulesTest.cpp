@@ -39,6 +39,13 @@ TEST(RenameRules, PatternMatchesWholeNameAndCapturesFirstStar) {
       {u"A?C*", u"ac", false, u""},
       {u"**x*", u"yyx", true, u""},
       {u"*x", u"yyy", false, u""},
+      // The full-width wildcards the input method types are the same wildcards.
+      {u"D-＊", u"D-壁", true, u"壁"},
+      {u"＊-*", u"a-b-c", true, u"a"},
+      {u"壁？", u"壁1", true, u""},
+      {u"壁？", u"壁", false, u""},
+      {u"＊", u"＊", true, u"＊"},
+      {u"A？C＊", u"abcdef", true, u"def"},
   };
   for (const TMatchCase& c : cases) {
     Text capture = u"stale";
@@ -143,6 +150,15 @@ TEST(RenameRules, FirstMatchingRuleOfTheRightScopeApplies) {
   EXPECT_EQ(names.LayerNames[4], u"");
 }
 
+// A rule typed all full-width fills its result as one typed in ASCII does, either star in `to`.
+TEST(RenameRules, FullWidthStarsCaptureAndFill) {
+  const TRenameRules rules = {{TRuleScope::Layer, u"旧＊", u"新＊-*"}};
+  Text renamed;
+  ASSERT_TRUE(RenameByRules(rules, false, u"旧壁", renamed));
+  EXPECT_EQ(ToUtf8(renamed), "新壁-壁");
+  EXPECT_FALSE(RenameByRules(rules, true, u"旧壁", renamed));
+}
+
 TEST(RenameRules, FileReadsAndRoundTrips) {
   const std::string text =
       "\xEF\xBB\xBFscope,from,to\r\n"
@@ -179,6 +195,7 @@ TEST(RenameRules, MalformedFilesAreRefusedWithLineAndReason) {
       {"scope,from,to\nlayer,a,b,c\n", 2, TTextId::RulesFieldCount},
       {"scope,from,to\nlayer,a,b\nlayers,a,b\n", 3, TTextId::RulesBadScope},
       {"scope,from,to\n\nall,壁,*\n", 3, TTextId::RulesStarWithoutCapture},
+      {"scope,from,to\nall,壁,＊\n", 2, TTextId::RulesStarWithoutCapture},
       {"scope,from,to\nall," + std::string(300, 'x') + ",y\n", 2, TTextId::RulesPatternTooLong},
       {"scope,from,to\nall,\"open,y\n", 2, TTextId::CsvUnbalancedQuotes},
       {"scope,from,to\nall,\xFF,y\n", 2, TTextId::CsvNotUtf8},

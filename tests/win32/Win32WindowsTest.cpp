@@ -1221,6 +1221,16 @@ TEST_F(Win32DialogTest, NumberingAndGroupSwitchingThenCancelKeepsTheSettings) {
   EXPECT_EQ(WindowText(Edit(16)), u"GF階");
   Click(Button(4));
   EXPECT_EQ(WindowText(Edit(16)), u"G15階");
+  ASSERT_EQ(gBoxes.size(), 2u);  // each over names in the boxes: asked first
+  EXPECT_EQ(gBoxes[1].text, u"名前の入っている6個の欄を書き換えます。よろしいですか？");
+  HWND undo = GetDlgItem(hwnd, IDC_FORM2_BUTTON(IDC_FORM2_PAGE1, 12));
+  EXPECT_EQ(WindowText(undo), u"元に戻す(&Z)");
+  Click(undo);
+  EXPECT_EQ(WindowText(Edit(16)), u"GF階");
+  Click(Button(4));
+  wchar_t choice[64] = {};
+  SendDlgItemMessageW(hwnd, IDC_FORM2_COMBO, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(choice));
+  EXPECT_EQ(Text(reinterpret_cast<const char16_t*>(choice)), u"１ G1階");  // the group's name beside its digit
 
   Page(1);
   EXPECT_TRUE(GetWindowLongW(Edit(17), GWL_STYLE) & WS_VISIBLE);
@@ -1426,12 +1436,12 @@ TEST_F(Win32DialogTest, SetRowRulesPageAndSwitchesComeBackOnOk) {
   Click(GetDlgItem(hwnd, IDC_FORM2_RULEADD));
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULEFROM), u"D-*");
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULETO), u"C-*");
-  Choose(GetDlgItem(hwnd, IDC_FORM2_RULESCOPE), 2);  // layer
+  Choose(GetDlgItem(hwnd, IDC_FORM2_RULESCOPE), 2);  // レイヤ
   Click(GetDlgItem(hwnd, IDC_FORM2_RULEADD));
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULEFROM), u"壁");
   SetText(GetDlgItem(hwnd, IDC_FORM2_RULETO), u"外*");  // a "*" with nothing to stand for
   ASSERT_EQ(SendMessageW(rules, LVM_GETITEMCOUNT, 0, 0), 2);
-  EXPECT_EQ(cell(0, 0), u"layer");
+  EXPECT_EQ(cell(0, 0), u"レイヤ");  // the file's word "layer" shown in Japanese
   EXPECT_EQ(cell(0, 1), u"D-*");
   EXPECT_EQ(cell(1, 2), u"外*");
   EXPECT_EQ(WindowText(GetDlgItem(hwnd, IDC_FORM2_RULEFAULTS)).substr(0, 3), u"2行目");
