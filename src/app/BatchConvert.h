@@ -112,6 +112,12 @@ struct TBatchReport {
 struct TBatchItem {
   Text Source;
   Text Name;
+  // For a file found in a folder's subfolders: where it goes below the destination, the
+  // folder names joined by "/" ("意匠/1階"); each must name one entry. Empty: the destination itself.
+  Text SubFolder = Text();
+  // The folder walked with its subfolders that the file was found in, or empty: the
+  // destination may lie neither inside it nor around it.
+  Text Tree = Text();
 };
 
 // Options beyond the settings: how many workers, and a dry run that writes nothing.
@@ -185,6 +191,7 @@ class TFileConverter {
 // and shows nothing.
 struct TPlannedFile {
   Text Name;
+  Text SubFolder;   // below the destination, as the item gave it
   Text Source;
   Text Destination;
   Text Ext;         // lower-cased extension

@@ -15,6 +15,8 @@ constexpr TTextRow<TTextId> kRows[] = {
     {MissingDestination, u"保存先フォルダが存在しません。", u"The destination folder does not exist."},
     {SameAsReference, u"保存先フォルダは参照フォルダと同じにしないで下さい。",
      u"The destination folder must not be the folder of the files to convert."},
+    {DestinationInTree, u"保存先フォルダと、サブフォルダごと変換するフォルダは、一方を他方の中にしないで下さい。",
+     u"The destination folder and a folder converted with its subfolders must not lie one inside the other."},
     {UnsupportedExtension,
      u"このファイル拡張子（種類）の変換には対応していません。\r\nファイル名：{1}\r\n　　拡張子：{2}",
      u"Files of this extension (type) are not converted.\r\nFile name: {1}\r\n  Extension: {2}"},
