@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/DrawingNames.h"
+#include "app/FileListing.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
@@ -178,7 +179,10 @@ void GatherFolder(const TFileArgs& args, const std::function<bool(const Text&)>&
 }
 }  // namespace
 
-std::vector<TGatheredFile> GatherFiles(const TFileArgs& args, const std::function<bool(const Text&)>& wanted) {
+bool HasJwListExtension(const Text& name) { return NameMatchesMask(FileFilterMask(1), name); }
+
+std::vector<TGatheredFile> GatherFiles(const TFileArgs& args, const std::function<bool(const Text&)>& wanted,
+                                       bool keepMissing) {
   std::vector<std::string> paths = ExpandFileArguments(args.Paths);
   if (!args.FilesFrom.empty()) {
     std::vector<std::string> listed = ReadFileList(args.FilesFrom, args.NulSeparated);
@@ -190,7 +194,7 @@ std::vector<TGatheredFile> GatherFiles(const TFileArgs& args, const std::functio
     const Text path = ArgPath(arg);
     if (IsFolder(path))
       GatherFolder(args, wanted, path, path, Text(), files);
-    else if (IsFile(path))
+    else if (IsFile(path) || keepMissing)
       files.push_back({path, Text(), Text(), false});
     else
       throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));

@@ -97,8 +97,12 @@ struct TGatheredFile {
 // The files of the arguments and the list, in order: a file as given, a folder's files that
 // `wanted` accepts by name and the masks let through, in name order, then (with -r) its
 // subfolders' in turn; links to folders met inside are not followed. Throws TCliError (exit 2)
-// for a path that does not exist or a list that cannot be read, and when nothing was given.
-std::vector<TGatheredFile> GatherFiles(const TFileArgs& args, const std::function<bool(const Text&)>& wanted);
+// for a path that does not exist (`keepMissing`: kept as a file, for the command to report) or a
+// list that cannot be read, and when nothing was given.
+std::vector<TGatheredFile> GatherFiles(const TFileArgs& args, const std::function<bool(const Text&)>& wanted,
+                                       bool keepMissing = false);
+// The files of the listing's "jw?" filter, by name: what a folder stands for where Jw_cad files are shown.
+bool HasJwListExtension(const Text& name);
 // .jww and .jwc by extension: what a folder stands for where drawings are converted or checked.
 bool HasConvertedExtension(const Text& name);
 

@@ -77,7 +77,7 @@ TEST(CliUsage, BadCommandLinesExitWithStatusTwoAndSayWhy) {
       {{"list", dir.NativeFile("missing")}, "does not exist"},
       {{"list", "--filter", "dwg", dir.Native()}, "--filter"},
       {{"list", "--sort", "colour", dir.Native()}, "--sort"},
-      {{"info"}, "FILE is required"},
+      {{"info"}, "no files or folders were given"},
       {{"names"}, "subcommand is required"},
       {{"names", "import"}, "CSV is required"},
       {{"names", "export", dir.NativeFile("none.jww")}, "does not exist"},

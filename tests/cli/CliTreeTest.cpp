@@ -3,6 +3,8 @@
 // --files-from reads the list to work on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CliFixtures.h"
 #include "CliRun.h"
 #include "TestKit.h"
@@ -143,4 +145,28 @@ TEST(CliTree, FilesFromWithNul) {
   const TRun nothing = Cli(l.Convert({}));
   EXPECT_EQ(nothing.Status, 2);
   EXPECT_TRUE(Contains(nothing.Err, "no files or folders were given")) << nothing.Err;
+}
+
+// check, info and list take folders the same way: check the drawings, info and list the Jw_cad
+// files (list: every file), a subfolder's file named by its path below the folder given.
+TEST(CliTree, CheckInfoAndListTakeFolders) {
+  TTree t;
+  const TRun check = Cli({"check", "--json", "-s", t.settings, "--keep-empty", "-r", t.root, "--exclude", "立面*"});
+  EXPECT_EQ(check.Status, 0) << check.Out << check.Err;
+  EXPECT_EQ(std::count(check.Out.begin(), check.Out.end(), '{'), 2) << check.Out;
+  EXPECT_TRUE(Contains(check.Out, "1階")) << check.Out;
+
+  const TRun info = Cli({"info", "--json", t.root + "/意匠", "-r"});
+  EXPECT_EQ(info.Status, 0) << info.Err;
+  EXPECT_TRUE(Contains(info.Out, "first floor") && Contains(info.Out, "old")) << info.Out;
+  EXPECT_FALSE(Contains(info.Out, "top")) << info.Out;
+
+  const TRun list = Cli({"list", "--json", "-r", t.root});
+  ASSERT_EQ(list.Status, 0) << list.Err;
+  for (const char* name : {"\"平面図.jwc\"", "\"意匠/1階/平面図.jwc\"", "\"意匠/旧版/立面.jwc\"", "\"設備/memo.txt\""})
+    EXPECT_TRUE(Contains(list.Out, name)) << name << "\n" << list.Out;
+  const TRun narrowed = Cli({"list", "--json", "--filter", "jwc", t.root, t.root + "/設備", "--include", "*.txt"});
+  ASSERT_EQ(narrowed.Status, 0) << narrowed.Err;
+  EXPECT_EQ(narrowed.Out, "[]\n") << "the filter and the masks both narrow";
+  EXPECT_EQ(Cli({"list", t.root, t.dir.NativeFile("nothere")}).Status, 2);
 }
