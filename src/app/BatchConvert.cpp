@@ -59,11 +59,6 @@ std::vector<Text> SubFolderNames(const Text& subFolder) {
   return names;
 }
 
-bool IsLink(const Text& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(platform::FsPath(path), ec).type() == std::filesystem::file_type::symlink;
-}
-
 // Where an item goes: the destination's subfolders, each one entry and none a link that could
 // lead out of the destination, then the name. Empty when the place is not allowed.
 std::optional<Text> PlaceBelow(const Text& destFolder, const Text& subFolder, const Text& name) {
@@ -72,7 +67,7 @@ std::optional<Text> PlaceBelow(const Text& destFolder, const Text& subFolder, co
     for (const Text& folder : SubFolderNames(subFolder)) {
       if (!IsEntryName(folder)) return std::nullopt;
       path = JoinPath(path, folder);
-      if (IsLink(path) || (platform::QueryFileInfo(path).Kind != platform::TFileKind::Missing && !IsFolder(path)))
+      if (platform::IsLink(path) || (platform::QueryFileInfo(path).Kind != platform::TFileKind::Missing && !IsFolder(path)))
         return std::nullopt;
     }
   }
@@ -86,7 +81,7 @@ bool MakeSubFolders(const Text& destFolder, const Text& subFolder) {
   Text path = destFolder;
   for (const Text& folder : SubFolderNames(subFolder)) {
     path = JoinPath(path, folder);
-    if (IsLink(path) || platform::MakeOneFolder(path, false) == platform::TMakeFolderResult::Failed || !IsFolder(path))
+    if (platform::IsLink(path) || platform::MakeOneFolder(path, false) == platform::TMakeFolderResult::Failed || !IsFolder(path))
       return false;
   }
   return true;

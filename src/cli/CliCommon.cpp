@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -149,11 +148,6 @@ bool PassesMasks(const TFileArgs& args, const Text& name) {
   return std::none_of(args.Exclude.begin(), args.Exclude.end(), matches);
 }
 
-bool IsFolderLink(const Text& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(platform::FsPath(path), ec).type() == std::filesystem::file_type::symlink;
-}
-
 // A folder's files, then its subfolders' (with -r), each level in name order.
 void GatherFolder(const TFileArgs& args, const std::function<bool(const Text&)>& wanted, const Text& root,
                   const Text& folder, const Text& sub, std::vector<TGatheredFile>& out) {
@@ -168,7 +162,7 @@ void GatherFolder(const TFileArgs& args, const std::function<bool(const Text&)>&
   for (const platform::TFolderEntry& entry : entries) {
     const Text path = JoinPath(folder, entry.Name);
     if (entry.Info.Kind == platform::TFileKind::Folder) {
-      if (args.Recursive && !IsFolderLink(path)) subfolders.push_back(entry.Name);
+      if (args.Recursive && !platform::IsLink(path)) subfolders.push_back(entry.Name);
       continue;
     }
     if (entry.Info.Kind != platform::TFileKind::File || !wanted(entry.Name) || !PassesMasks(args, entry.Name)) continue;
