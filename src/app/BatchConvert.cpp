@@ -59,32 +59,35 @@ std::vector<Text> SubFolderNames(const Text& subFolder) {
   return names;
 }
 
-// Where an item goes: the destination's subfolders, each one entry and none a link that could
-// lead out of the destination, then the name. Empty when the place is not allowed.
-std::optional<Text> PlaceBelow(const Text& destFolder, const Text& subFolder, const Text& name) {
-  Text path = destFolder;
+// Where an item goes: the destination's subfolders, each one entry, then the name; the reason
+// when the place is not allowed. A subfolder that is already there must be a folder and no link,
+// which could lead out of the destination.
+TFailReason PlaceBelow(const Text& destFolder, const Text& subFolder, const Text& name, Text& place) {
+  place = destFolder;
   if (!subFolder.empty()) {
+    for (const Text& folder : SubFolderNames(subFolder))
+      if (!IsEntryName(folder)) return {TFailKind::NotAName, {}};
     for (const Text& folder : SubFolderNames(subFolder)) {
-      if (!IsEntryName(folder)) return std::nullopt;
-      path = JoinPath(path, folder);
-      if (platform::IsLink(path) || (platform::QueryFileInfo(path).Kind != platform::TFileKind::Missing && !IsFolder(path)))
-        return std::nullopt;
+      place = JoinPath(place, folder);
+      if (platform::IsLink(place) || (platform::QueryFileInfo(place).Kind != platform::TFileKind::Missing && !IsFolder(place)))
+        return {TFailKind::NoSubFolder, place};
     }
   }
-  if (!IsEntryName(name)) return std::nullopt;
-  return JoinPath(path, name);
+  if (!IsEntryName(name)) return {TFailKind::NotAName, {}};
+  place = JoinPath(place, name);
+  return {};
 }
 
-// Makes the item's folders below the destination, none through a link.
-bool MakeSubFolders(const Text& destFolder, const Text& subFolder) {
-  if (subFolder.empty()) return true;
+// Makes the item's folders below the destination, none through a link; the reason when one fails.
+TFailReason MakeSubFolders(const Text& destFolder, const Text& subFolder) {
+  if (subFolder.empty()) return {};
   Text path = destFolder;
   for (const Text& folder : SubFolderNames(subFolder)) {
     path = JoinPath(path, folder);
     if (platform::IsLink(path) || platform::MakeOneFolder(path, false) == platform::TMakeFolderResult::Failed || !IsFolder(path))
-      return false;
+      return {TFailKind::NoSubFolder, path};
   }
-  return true;
+  return {};
 }
 
 // The components of a folder's path with its links resolved, as far as it exists; on Windows
@@ -418,6 +421,7 @@ Text ReasonText(const TFailReason& reason, TLanguage language) {
     case TFailKind::Unsupported: return text(TTextId::ReasonUnsupported, {reason.Detail});
     case TFailKind::DestinationFailed: return text(TTextId::ReasonDestinationFailed);
     case TFailKind::SameFile: return text(TTextId::ReasonSameFile);
+    case TFailKind::NoSubFolder: return text(TTextId::ReasonNoSubFolder, {reason.Detail});
   }
   return {};
 }
@@ -626,12 +630,10 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
     file.Name = items[k].Name;
     file.SubFolder = items[k].SubFolder;
     file.Source = items[k].Source;
-    const std::optional<Text> place = PlaceBelow(destFolder, items[k].SubFolder, items[k].Name);
-    file.Destination = place ? *place : JoinPath(destFolder, items[k].Name);
-    if (!place) {
-      file.FailReason = {TFailKind::NotAName, {}};
-      continue;
-    }
+    Text place;
+    file.FailReason = PlaceBelow(destFolder, items[k].SubFolder, items[k].Name, place);
+    file.Destination = file.FailReason.empty() ? place : JoinPath(destFolder, items[k].Name);
+    if (!file.FailReason.empty()) continue;
     try {
       file.Ext = LowerExtOf(file.Name);
     } catch (const std::exception&) {
@@ -734,9 +736,9 @@ class TBatchRun {
       file.Reason = {TFailKind::NotReached, {}};
       return;
     }
-    if (!plan_.DryRun && !MakeSubFolders(plan_.DestFolder, planned.SubFolder)) {
-      file.Reason = {TFailKind::CannotWrite, {}};
-      return;
+    if (!plan_.DryRun) {
+      file.Reason = MakeSubFolders(plan_.DestFolder, planned.SubFolder);
+      if (!file.Reason.empty()) return;
     }
     serial_.FileStarted(file.Source);
     serial_.SetStatusText(ProgramText(TTextId::Converting, language_, {file.Source, file.Destination}));

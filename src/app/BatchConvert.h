@@ -57,7 +57,8 @@ enum class TFailKind {
   NotReached,    // the batch was stopped first
   Unsupported,   // Detail: the extension; only .jww and .jwc files are converted
   DestinationFailed,  // the destination folder stopped accepting files before this one
-  SameFile           // the source is the destination file itself (a link, a hard link, another path)
+  SameFile,          // the source is the destination file itself (a link, a hard link, another path)
+  NoSubFolder        // Detail: the folder below the destination that is a link or no folder, or could not be made
 };
 
 struct TFailReason {

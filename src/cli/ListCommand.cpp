@@ -12,6 +12,7 @@
 #include "app/FileListing.h"
 #include "cli/CliCommon.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano::cli {
 namespace {
@@ -82,6 +83,12 @@ void PrintJson(const std::vector<TFileRow>& rows) {
   std::cout << out.dump(2) << "\n";
 }
 
+// "意匠/1階" with the system's separator, as the paths of the other rows have it.
+Text SystemSeparators(Text path) {
+  std::replace(path.begin(), path.end(), u'/', platform::PreferredSeparator());
+  return path;
+}
+
 // One folder alone: its listing as the desktop program shows it.
 bool ListsOneFolder(const TFileArgs& files) {
   return files.Paths.size() == 1 && !files.Recursive && files.Include.empty() && files.Exclude.empty() &&
@@ -107,7 +114,7 @@ std::vector<TFileRow> GatheredRows(const TFileArgs& files, int filterIndex) {
     if (!file.InFolder)
       rows.back().Name = file.Path;
     else if (!file.SubFolder.empty())
-      rows.back().Name = file.SubFolder + u"/" + name;
+      rows.back().Name = JoinPath(SystemSeparators(file.SubFolder), name);
   }
   return rows;
 }

@@ -38,6 +38,8 @@ constexpr TTextRow<TTextId> kRows[] = {
      u"Not converted: a file of the same name was already written by this conversion."},
     {ReasonNotAName, u"ファイル名が保存先フォルダの中の一つの名前になっていないため、変換しませんでした。",
      u"Not converted: the file name does not name one entry of the destination folder."},
+    {ReasonNoSubFolder, u"保存先のフォルダ「{1}」が作れないか、リンクかフォルダでないものになっているため、変換しませんでした。",
+     u"Not converted: the folder \"{1}\" below the destination could not be made, or is a link or no folder."},
     {ReasonNoBackup, u"既存のファイルを.BAKにコピーできなかったため、変換しませんでした。",
      u"Not converted: the existing file could not be copied to .BAK."},
     {ReasonBackupClash, u"この変換で作成した「{1}」を上書きすることになるため、変換しませんでした。",

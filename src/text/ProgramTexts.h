@@ -33,6 +33,7 @@ enum class TTextId : int {
   ReasonImages,
   ReasonSameName,
   ReasonNotAName,
+  ReasonNoSubFolder,  // {1} the folder below the destination
   ReasonNoBackup,
   ReasonBackupClash,  // {1} the .BAK file name
   ReasonNotReached,   // the batch was stopped before the file

@@ -36,6 +36,11 @@ TEST_F(BatchTree, EachFolderOfThePlaceMustNameOneEntry) {
     ASSERT_FALSE(plan.Refused()) << ToUtf8(c.Sub);
     EXPECT_EQ(plan.Files[0].FailReason.empty(), c.Allowed) << ToUtf8(c.Sub);
   }
+  // A file where a folder of the place should be: that file fails, saying which folder.
+  WriteFileBytes(Dest("x"), TBytes{'x'});
+  const TBatchPlan plan = PlanBatch({RefFolder()}, DestFolder(), {Below(a, u"x/y"), Below(a, u"z")});
+  EXPECT_EQ(plan.Files[0].FailReason, (TFailReason{TFailKind::NoSubFolder, JoinPath(DestFolder(), u"x")}));
+  EXPECT_TRUE(plan.Files[1].FailReason.empty());
 }
 
 // Converted into a new subfolder, then again after a change: the folders are made, the unchanged

@@ -46,6 +46,7 @@ TEST(CliTree, ALinkInTheDestinationIsNotWrittenThrough) {
   ASSERT_EQ(::symlink(elsewhere.c_str(), (p.out + "/sub").c_str()), 0);
   const TRun run = Cli({"convert", "-s", p.settings, "-d", p.out, "--keep-empty", "-r", root});
   EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Contains(run.Out, "below the destination could not be made, or is a link")) << run.Out;
   EXPECT_TRUE(FolderEntries(elsewhere).empty());
 }
 
