@@ -65,8 +65,10 @@ std::vector<Text> SubFolderNames(const Text& subFolder) {
 TFailReason PlaceBelow(const Text& destFolder, const Text& subFolder, const Text& name, Text& place) {
   place = destFolder;
   if (!subFolder.empty()) {
+    // The system's check lets a drive's colon through at the second character; within a path
+    // no colon is one (on Windows it would name a drive or a stream).
     for (const Text& folder : SubFolderNames(subFolder))
-      if (!IsEntryName(folder)) return {TFailKind::NotAName, {}};
+      if (!IsEntryName(folder) || platform::HasForbiddenPathChar(u"x" + folder)) return {TFailKind::NotAName, {}};
     for (const Text& folder : SubFolderNames(subFolder)) {
       place = JoinPath(place, folder);
       if (platform::IsLink(place) || (platform::QueryFileInfo(place).Kind != platform::TFileKind::Missing && !IsFolder(place)))

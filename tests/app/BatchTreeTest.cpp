@@ -30,7 +30,7 @@ TEST_F(BatchTree, EachFolderOfThePlaceMustNameOneEntry) {
   };
   const TCase cases[] = {{u"意匠/1階", true},  {u"x", true},       {u"..", false},  {u"x/../..", false},
                          {u"/abs", false},      {u"x//y", false},   {u".", false},   {u"x/", false},
-                         {u"C:", kPosix},       {u"a\\..\\..", kPosix}};
+                         {u"C:", kPosix},       {u"a\\..\\..", kPosix}, {u"x/ab:c", kPosix}};
   for (const TCase& c : cases) {
     const TBatchPlan plan = PlanBatch({RefFolder()}, DestFolder(), {Below(a, c.Sub)});
     ASSERT_FALSE(plan.Refused()) << ToUtf8(c.Sub);
