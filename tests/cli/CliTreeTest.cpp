@@ -9,6 +9,7 @@
 #include "CliRun.h"
 #include "TestKit.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 using namespace veltrano;
 using namespace veltrano::clitest;
@@ -163,7 +164,10 @@ TEST(CliTree, CheckInfoAndListTakeFolders) {
 
   const TRun list = Cli({"list", "--json", "-r", t.root});
   ASSERT_EQ(list.Status, 0) << list.Err;
-  for (const char* name : {"\"平面図.jwc\"", "\"意匠/1階/平面図.jwc\"", "\"意匠/旧版/立面.jwc\"", "\"設備/memo.txt\""})
+  // The system's separator, as JSON writes it.
+  const std::string sep = platform::PreferredSeparator() == u'\\' ? "\\\\" : "/";
+  for (const std::string& name : std::vector<std::string>{"\"平面図.jwc\"", "\"意匠" + sep + "1階" + sep + "平面図.jwc\"",
+                                 "\"意匠" + sep + "旧版" + sep + "立面.jwc\"", "\"設備" + sep + "memo.txt\""})
     EXPECT_TRUE(Contains(list.Out, name)) << name << "\n" << list.Out;
   const TRun narrowed = Cli({"list", "--json", "--filter", "jwc", t.root, t.root + "/設備", "--include", "*.txt"});
   ASSERT_EQ(narrowed.Status, 0) << narrowed.Err;
