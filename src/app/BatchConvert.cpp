@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -45,6 +46,72 @@ bool SameFolder(const Text& a, const Text& b) {
 bool IsEntryName(const Text& name) {
   return !name.empty() && name != u"." && name != u".." &&
          std::none_of(name.begin(), name.end(), platform::IsPathSeparator) && !platform::HasForbiddenPathChar(name);
+}
+
+// The folder names of an item's place below the destination, "/" between them.
+std::vector<Text> SubFolderNames(const Text& subFolder) {
+  std::vector<Text> names;
+  for (std::size_t start = 0; start <= subFolder.size();) {
+    const std::size_t end = std::min(subFolder.find(u'/', start), subFolder.size());
+    names.push_back(subFolder.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+// Where an item goes: the destination's subfolders, each one entry, then the name; the reason
+// when the place is not allowed. A subfolder that is already there must be a folder and no link,
+// which could lead out of the destination.
+TFailReason PlaceBelow(const Text& destFolder, const Text& subFolder, const Text& name, Text& place) {
+  place = destFolder;
+  if (!subFolder.empty()) {
+    // The system's check lets a drive's colon through at the second character; within a path
+    // no colon is one (on Windows it would name a drive or a stream).
+    for (const Text& folder : SubFolderNames(subFolder))
+      if (!IsEntryName(folder) || platform::HasForbiddenPathChar(u"x" + folder)) return {TFailKind::NotAName, {}};
+    for (const Text& folder : SubFolderNames(subFolder)) {
+      place = JoinPath(place, folder);
+      if (platform::IsLink(place) || (platform::QueryFileInfo(place).Kind != platform::TFileKind::Missing && !IsFolder(place)))
+        return {TFailKind::NoSubFolder, place};
+    }
+  }
+  if (!IsEntryName(name)) return {TFailKind::NotAName, {}};
+  place = JoinPath(place, name);
+  return {};
+}
+
+// Makes the item's folders below the destination, none through a link; the reason when one fails.
+TFailReason MakeSubFolders(const Text& destFolder, const Text& subFolder) {
+  if (subFolder.empty()) return {};
+  Text path = destFolder;
+  for (const Text& folder : SubFolderNames(subFolder)) {
+    path = JoinPath(path, folder);
+    if (platform::IsLink(path) || platform::MakeOneFolder(path, false) == platform::TMakeFolderResult::Failed || !IsFolder(path))
+      return {TFailKind::NoSubFolder, path};
+  }
+  return {};
+}
+
+// The components of a folder's path with its links resolved, as far as it exists; on Windows
+// in upper case, as its file systems compare names.
+std::vector<Text> RealComponents(const Text& folder) {
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(platform::FsPath(folder), ec);
+  if (ec) real = std::filesystem::absolute(platform::FsPath(folder), ec).lexically_normal();
+  std::vector<Text> parts;
+  for (const auto& part : real) {
+    Text text = platform::FromFsPath(part);
+    if (text.empty()) continue;
+#ifdef _WIN32
+    text = TextToUpper(text);
+#endif
+    parts.push_back(std::move(text));
+  }
+  return parts;
+}
+
+bool IsWithinFolder(const std::vector<Text>& inner, const std::vector<Text>& outer) {
+  return inner.size() >= outer.size() && std::equal(outer.begin(), outer.end(), inner.begin());
 }
 
 // The save writes back only the images present in the work folder; one that could not
@@ -356,6 +423,7 @@ Text ReasonText(const TFailReason& reason, TLanguage language) {
     case TFailKind::Unsupported: return text(TTextId::ReasonUnsupported, {reason.Detail});
     case TFailKind::DestinationFailed: return text(TTextId::ReasonDestinationFailed);
     case TFailKind::SameFile: return text(TTextId::ReasonSameFile);
+    case TFailKind::NoSubFolder: return text(TTextId::ReasonNoSubFolder, {reason.Detail});
   }
   return {};
 }
@@ -558,6 +626,17 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
   for (const TBatchItem& item : items)
     if (SameFolder(FolderOf(item.Source).empty() ? Text(u".") : FolderOf(item.Source), destFolder))
       return refuse(TTextId::SameAsReference);
+  // A folder walked with its subfolders would take in the batch's own results, or be written into.
+  std::set<Text> trees;
+  for (const TBatchItem& item : items)
+    if (!item.Tree.empty()) trees.insert(item.Tree);
+  if (!trees.empty()) {
+    const std::vector<Text> dest = RealComponents(destFolder);
+    for (const Text& tree : trees) {
+      const std::vector<Text> root = RealComponents(tree);
+      if (IsWithinFolder(dest, root) || IsWithinFolder(root, dest)) return refuse(TTextId::DestinationInTree);
+    }
+  }
 
   // In list order: which existing files need a .BAK copy, and which would copy over a
   // .BAK or a destination that this batch itself writes.
@@ -566,12 +645,12 @@ TBatchPlan PlanBatch(const std::vector<Text>& referenceFolders, const Text& dest
   for (std::size_t k = 0; k < items.size(); ++k) {
     TPlannedFile& file = plan.Files[k];
     file.Name = items[k].Name;
+    file.SubFolder = items[k].SubFolder;
     file.Source = items[k].Source;
-    file.Destination = JoinPath(destFolder, items[k].Name);
-    if (!IsEntryName(items[k].Name)) {
-      file.FailReason = {TFailKind::NotAName, {}};
-      continue;
-    }
+    Text place;
+    file.FailReason = PlaceBelow(destFolder, items[k].SubFolder, items[k].Name, place);
+    file.Destination = file.FailReason.empty() ? place : JoinPath(destFolder, items[k].Name);
+    if (!file.FailReason.empty()) continue;
     try {
       file.Ext = LowerExtOf(file.Name);
     } catch (const std::exception&) {
@@ -673,6 +752,10 @@ class TBatchRun {
       file.Outcome = TFileOutcome::NotReached;
       file.Reason = {TFailKind::NotReached, {}};
       return;
+    }
+    if (!plan_.DryRun) {
+      file.Reason = MakeSubFolders(plan_.DestFolder, planned.SubFolder);
+      if (!file.Reason.empty()) return;
     }
     serial_.FileStarted(file.Source);
     serial_.SetStatusText(ProgramText(TTextId::Converting, language_, {file.Source, file.Destination}));

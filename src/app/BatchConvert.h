@@ -57,7 +57,8 @@ enum class TFailKind {
   NotReached,    // the batch was stopped first
   Unsupported,   // Detail: the extension; only .jww and .jwc files are converted
   DestinationFailed,  // the destination folder stopped accepting files before this one
-  SameFile           // the source is the destination file itself (a link, a hard link, another path)
+  SameFile,          // the source is the destination file itself (a link, a hard link, another path)
+  NoSubFolder        // Detail: the folder below the destination that is a link or no folder, or could not be made
 };
 
 struct TFailReason {
@@ -114,6 +115,12 @@ struct TBatchReport {
 struct TBatchItem {
   Text Source;
   Text Name;
+  // For a file found in a folder's subfolders: where it goes below the destination, the
+  // folder names joined by "/" ("意匠/1階"); each must name one entry. Empty: the destination itself.
+  Text SubFolder = Text();
+  // The folder walked with its subfolders that the file was found in, or empty: the
+  // destination may lie neither inside it nor around it.
+  Text Tree = Text();
 };
 
 // Options beyond the settings: how many workers, and a dry run that writes nothing.
@@ -187,6 +194,7 @@ class TFileConverter {
 // and shows nothing.
 struct TPlannedFile {
   Text Name;
+  Text SubFolder;   // below the destination, as the item gave it
   Text Source;
   Text Destination;
   Text Ext;         // lower-cased extension

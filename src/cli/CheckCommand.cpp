@@ -20,7 +20,7 @@ struct TCheckArgs {
   std::string Rules;
   bool KeepEmpty = false;
   bool Json = false;
-  std::vector<std::string> Files;
+  TFileArgs Files;
 };
 
 std::string FormatOf(TJwFileKind kind) { return kind == TJwFileKind::Jwc ? "JWC" : kind == TJwFileKind::Jww ? "JWW" : ""; }
@@ -43,12 +43,8 @@ int RunCheck(const TCheckArgs& args) {
                    "--names, --set, -s");
 
   std::vector<Text> files;
-  for (const std::string& arg : ExpandFileArguments(args.Files)) {
-    const Text path = ArgPath(arg);
-    if (IsFolder(path)) throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));
-    if (!IsFile(path)) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));
-    files.push_back(path);
-  }
+  // A file given wrong is found before the first file is checked (exit 2).
+  for (const TGatheredFile& file : GatherFiles(args.Files, HasConvertedExtension)) files.push_back(file.Path);
 
   const TLanguage language = CliLanguage();
   const TExpectedNames expected(settings, plan);
@@ -125,7 +121,8 @@ void AddCheckCommand(CLI::App& app, TCommandRun& run) {
   cmd->add_flag("--keep-empty", args->KeepEmpty, "An empty name keeps the drawing's own name in that slot");
   cmd->add_flag("--json", args->Json,
                 "Print a JSON array of {file, format, conforms, error, differences: [{kind, group, layer, current, expected}]}");
-  cmd->add_option("FILE", args->Files, "Drawings to check (JWW, JWC)")->required()->type_name("");
+  cmd->add_option("FILE", args->Files.Paths, "Drawings to check (JWW, JWC), or folders of them")->type_name("");
+  AddFileOptions(*cmd, args->Files);
   cmd->callback([&run, args] { run = [args] { return RunCheck(*args); }; });
 }
 

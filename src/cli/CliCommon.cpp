@@ -1,11 +1,16 @@
 #include "cli/CliCommon.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
 
 #include "app/DrawingNames.h"
+#include "app/FileListing.h"
 #include "jwc/JwcUnit.h"
 #include "jww/JwwUnit.h"
 #include "settings/AppPaths.h"
@@ -121,6 +126,113 @@ void RequireWritableFolder(const Text& folder) {
   std::error_code ignored;
   if (made) std::filesystem::remove(platform::FsPath(probe), ignored);
   if (!made) throw TCliError(Say(TCliTextId::CliFolderNotWritable, {U8(where)}));
+}
+
+void AddFileOptions(CLI::App& cmd, TFileArgs& args) {
+  cmd.add_flag("-r,--recursive", args.Recursive, "Take the subfolders of a folder given too (links to folders are not followed)");
+  cmd.add_option("--include", args.Include, "Of a folder's files, take only those whose name matches GLOB (* and ?, any case; repeatable)")
+      ->type_name("GLOB")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all();
+  cmd.add_option("--exclude", args.Exclude, "Of a folder's files, leave out those whose name matches GLOB (repeatable)")
+      ->type_name("GLOB")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all();
+  cmd.add_option("--files-from", args.FilesFrom, "Read the files and folders to work on from FILE, one a line ('-': standard input)")
+      ->type_name("FILE");
+  cmd.add_flag("-0,--null", args.NulSeparated, "The names of --files-from end with NUL (find -print0)");
+}
+
+bool HasConvertedExtension(const Text& name) {
+  Text ext;
+  try {
+    ext = LowerExtOf(name);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return ext == u".jww" || ext == u".jwc";
+}
+
+namespace {
+// The names of --files-from: one a line (a CR before the line end dropped), or each ending with NUL.
+std::vector<std::string> ReadFileList(const std::string& list, bool nul) {
+  std::string bytes;
+  if (list == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    const Text path = ArgPath(list);
+    std::ifstream in(platform::FsPath(path), std::ios::binary);
+    if (!in || IsFolder(path)) throw TCliError(Say(TCliTextId::CliFileListUnreadable, {list}));
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw TCliError(Say(TCliTextId::CliFileListUnreadable, {list}));
+  }
+  std::vector<std::string> names;
+  const char end = nul ? '\0' : '\n';
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t stop = bytes.find(end, start);
+    if (stop == std::string::npos) stop = bytes.size();
+    std::string name = bytes.substr(start, stop - start);
+    if (!nul && !name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) names.push_back(std::move(name));
+    start = stop + 1;
+  }
+  return names;
+}
+
+bool PassesMasks(const TFileArgs& args, const Text& name) {
+  const auto matches = [&](const std::string& mask) { return NameMatchesMask(FromUtf8(mask), name); };
+  if (!args.Include.empty() && std::none_of(args.Include.begin(), args.Include.end(), matches)) return false;
+  return std::none_of(args.Exclude.begin(), args.Exclude.end(), matches);
+}
+
+// A folder's files, then its subfolders' (with -r), each level in name order.
+void GatherFolder(const TFileArgs& args, const std::function<bool(const Text&)>& wanted, const Text& root,
+                  const Text& folder, const Text& sub, std::vector<TGatheredFile>& out) {
+  std::vector<platform::TFolderEntry> entries;
+  if (!platform::ListFolderEntries(folder, nullptr, entries))
+    throw TCliError(Say(TCliTextId::CliFolderMissing, {U8(folder)}));
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const Text ua = TextToUpper(a.Name), ub = TextToUpper(b.Name);
+    return ua != ub ? ua < ub : a.Name < b.Name;
+  });
+  std::vector<Text> subfolders;
+  for (const platform::TFolderEntry& entry : entries) {
+    const Text path = JoinPath(folder, entry.Name);
+    if (entry.Info.Kind == platform::TFileKind::Folder) {
+      if (args.Recursive && !platform::IsLink(path)) subfolders.push_back(entry.Name);
+      continue;
+    }
+    if (entry.Info.Kind != platform::TFileKind::File || !wanted(entry.Name) || !PassesMasks(args, entry.Name)) continue;
+    out.push_back({path, sub, args.Recursive ? root : Text(), true});
+  }
+  for (const Text& name : subfolders)
+    GatherFolder(args, wanted, root, JoinPath(folder, name), sub.empty() ? name : sub + u"/" + name, out);
+}
+}  // namespace
+
+bool HasJwListExtension(const Text& name) { return NameMatchesMask(FileFilterMask(1), name); }
+
+std::vector<TGatheredFile> GatherFiles(const TFileArgs& args, const std::function<bool(const Text&)>& wanted,
+                                       bool keepMissing) {
+  std::vector<std::string> paths = ExpandFileArguments(args.Paths);
+  if (!args.FilesFrom.empty()) {
+    std::vector<std::string> listed = ReadFileList(args.FilesFrom, args.NulSeparated);
+    paths.insert(paths.end(), listed.begin(), listed.end());
+  }
+  if (paths.empty()) throw TCliError(Say(TCliTextId::CliNoFilesGiven));
+  std::vector<TGatheredFile> files;
+  for (const std::string& arg : paths) {
+    const Text path = ArgPath(arg);
+    if (IsFolder(path))
+      GatherFolder(args, wanted, path, path, Text(), files);
+    else if (IsFile(path) || keepMissing)
+      files.push_back({path, Text(), Text(), false});
+    else
+      throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));
+  }
+  return files;
 }
 
 void RequireFile(const Text& path, TCliTextId what) {

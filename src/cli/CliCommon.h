@@ -86,6 +86,37 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
 // otherwise every file would fail in turn. A missing folder is refused the same way.
 void RequireWritableFolder(const Text& folder);
 
+// The files a command works on: files and folders given as arguments or listed in a file
+// (--files-from), a folder's subfolders with -r, and its files narrowed by name.
+struct TFileArgs {
+  std::vector<std::string> Paths;
+  bool Recursive = false;
+  std::vector<std::string> Include;
+  std::vector<std::string> Exclude;
+  std::string FilesFrom;      // "-": standard input
+  bool NulSeparated = false;  // the list's names end with NUL, not with a line end
+};
+// Adds -r, --include, --exclude, --files-from and -0 to a command.
+void AddFileOptions(CLI::App& cmd, TFileArgs& args);
+
+struct TGatheredFile {
+  Text Path;
+  Text SubFolder;  // for a file found in a folder: its subfolders below that folder, "/" between them
+  Text Tree;       // the folder given, when it was walked with its subfolders
+  bool InFolder = false;  // found in a folder given, not given itself
+};
+// The files of the arguments and the list, in order: a file as given, a folder's files that
+// `wanted` accepts by name and the masks let through, in name order, then (with -r) its
+// subfolders' in turn; links to folders met inside are not followed. Throws TCliError (exit 2)
+// for a path that does not exist (`keepMissing`: kept as a file, for the command to report) or a
+// list that cannot be read, and when nothing was given.
+std::vector<TGatheredFile> GatherFiles(const TFileArgs& args, const std::function<bool(const Text&)>& wanted,
+                                       bool keepMissing = false);
+// The files of the listing's "jw?" filter, by name: what a folder stands for where Jw_cad files are shown.
+bool HasJwListExtension(const Text& name);
+// .jww and .jwc by extension: what a folder stands for where drawings are converted or checked.
+bool HasConvertedExtension(const Text& name);
+
 // Checks that a file exists at the path; a clear error when it is missing or a folder.
 // `what` names the file in messages (CliWhatDrawing, ...).
 void RequireFile(const Text& path, TCliTextId what);

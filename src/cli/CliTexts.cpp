@@ -144,6 +144,9 @@ constexpr TTextRow<TCliTextId> kRows[] = {
      u"'{1}' is a rules CSV, not a settings file; give it with --rules"},
     {CliSettingsIsUnknown, u"「{1}」は設定ファイルではありません（テキストでないか、大きすぎます）",
      u"'{1}' is not a settings file (it is not text, or it is far too large)"},
+    {CliNoFilesGiven, u"ファイルもフォルダも指定されていません（引数か --files-from で指定して下さい）",
+     u"no files or folders were given (give them as arguments or with --files-from)"},
+    {CliFileListUnreadable, u"ファイルの一覧「{1}」を読み込めません", u"the list of files '{1}' cannot be read"},
 };
 
 static_assert(std::size(kRows) == static_cast<std::size_t>(TCliTextId::Count), "one row per text");

@@ -115,6 +115,8 @@ enum class TCliTextId : int {
   CliSettingsIsNamesCsv,  // {1} path
   CliSettingsIsRulesCsv,  // {1} path
   CliSettingsIsUnknown,   // {1} path
+  CliNoFilesGiven,
+  CliFileListUnreadable,  // {1} path of the list
   Count
 };
 

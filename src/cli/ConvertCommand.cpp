@@ -34,7 +34,7 @@ struct TConvertArgs {
   int Jobs = 1;
   bool DryRun = false;
   int Backups = 0;  // 0: as the settings say
-  std::vector<std::string> Files;
+  TFileArgs Files;
 };
 
 // The window of the batch on a terminal: its messages go to stderr; its status text becomes a
@@ -188,21 +188,19 @@ int RunConvert(const TConvertArgs& args) {
   if (args.Unicode) settings.UseUnicode = true;
   if (args.Backups > 0) settings.BackupGenerations = args.Backups;
 
-  // The files: each must exist, and no two may land on one destination name.
+  // The files: each must exist, and no two may land on one destination name. A file found in
+  // a folder keeps its place below that folder.
   std::vector<TBatchItem> items;
   std::vector<Text> folders;
   std::set<Text> destinations;
-  for (const std::string& arg : ExpandFileArguments(args.Files)) {
-    const Text source = ArgPath(arg);
-    if (IsFolder(source))
-      throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));
-    if (!IsFile(source)) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));
-    const Text name = FileNameOf(source);
-    if (!destinations.insert(TextToUpper(name)).second)
-      throw TCliError(Say(TCliTextId::CliSameNameTwice, {U8(name), U8(JoinPath(dest, name))}));
-    const Text folder = FolderOf(source).empty() ? Text(u".") : FolderOf(source);
+  for (const TGatheredFile& file : GatherFiles(args.Files, HasConvertedExtension)) {
+    const Text name = FileNameOf(file.Path);
+    const Text place = file.SubFolder.empty() ? name : file.SubFolder + u"/" + name;
+    if (!destinations.insert(TextToUpper(place)).second)
+      throw TCliError(Say(TCliTextId::CliSameNameTwice, {U8(place), U8(JoinPath(dest, place))}));
+    const Text folder = FolderOf(file.Path).empty() ? Text(u".") : FolderOf(file.Path);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-    items.push_back({source, name});
+    items.push_back({file.Path, name, file.SubFolder, file.Tree});
   }
 
   // Names from nowhere would erase every name of every drawing.
@@ -241,7 +239,9 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run) {
       "source files are never changed. The names come from the settings file, or from a names\n"
       "CSV (--names), a name set (--set) or another drawing (--names-from) over it; then rename\n"
       "rules (--rules) apply to them. Changed names are counted, cuts and characters lost to code\n"
-      "page 932 are warned of.");
+      "page 932 are warned of.\n"
+      "A folder stands for the drawings in it; with -r its subfolders'\n"
+      "drawings too, each written to the same place below DEST (folders made as needed).");
   cmd->add_option("-d,--dest", args->Dest, "Destination folder (must exist and differ from the sources' folders)")
       ->required()
       ->type_name("DEST");
@@ -285,7 +285,8 @@ void AddConvertCommand(CLI::App& app, TCommandRun& run) {
       ->type_name("N")
       ->check(CLI::Range(1, kMaxBackupGenerations));
   cmd->add_flag("--dry-run", args->DryRun, "Write nothing; show per file the names that would change, and the warnings");
-  cmd->add_option("FILE", args->Files, "Drawings to convert (.jww, .jwc)")->required()->type_name("");
+  cmd->add_option("FILE", args->Files.Paths, "Drawings to convert (.jww, .jwc), or folders of them")->type_name("");
+  AddFileOptions(*cmd, args->Files);
   cmd->callback([&run, args] { run = [args] { return RunConvert(*args); }; });
 }
 

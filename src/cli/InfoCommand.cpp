@@ -22,7 +22,7 @@ using TJson = nlohmann::ordered_json;
 struct TInfoArgs {
   bool Json = false;
   bool Layers = false;
-  std::vector<std::string> Files;
+  TFileArgs Files;
 };
 
 std::string Hex(int n) { return std::string(1, kHexDigits[n & 15]); }
@@ -277,12 +277,8 @@ void PrintText(const Text& path, const TDrawingInfo& info) {
 
 int RunInfo(const TInfoArgs& args) {
   std::vector<Text> paths;
-  // A file or folder given wrong is found before the first file is shown.
-  for (const std::string& arg : ExpandFileArguments(args.Files)) {
-    paths.push_back(ArgPath(arg));
-    if (IsFolder(paths.back())) throw TCliError(Say(TCliTextId::CliArgIsFolder, {arg}));
-    if (!IsFile(paths.back())) throw TCliError(Say(TCliTextId::CliDoesNotExist, {Say(TCliTextId::CliWhatFile), arg}));
-  }
+  // A file given wrong is found before the first file is shown (exit 2).
+  for (const TGatheredFile& file : GatherFiles(args.Files, HasJwListExtension)) paths.push_back(file.Path);
   int status = kExitOk;
   TJson all = TJson::array();
   for (const Text& path : paths) {
@@ -327,7 +323,9 @@ void AddInfoCommand(CLI::App& app, TCommandRun& run) {
   cmd->add_flag("--layers", args->Layers,
                 "Add the number of entities on each layer and group (a block insert counts once, on its own layer)\n"
                 "and, for JWW, each one's display state: hidden, shown only, editable, write (JSON: state 0 to 3)");
-  cmd->add_option("FILE", args->Files, "JWW or JWC drawings, JWS or JWK figure files")->required()->type_name("");
+  cmd->add_option("FILE", args->Files.Paths, "JWW or JWC drawings, JWS or JWK figure files, or folders of them (*.jw?)")
+      ->type_name("");
+  AddFileOptions(*cmd, args->Files);
   cmd->callback([&run, args] { run = [args] { return RunInfo(*args); }; });
 }
 

@@ -6,11 +6,13 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "app/FileListing.h"
 #include "cli/CliCommon.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 namespace veltrano::cli {
 namespace {
@@ -20,7 +22,7 @@ struct TListArgs {
   std::string Sort = "name";
   bool Desc = false;
   bool Json = false;
-  std::string Folder;
+  TFileArgs Files;
 };
 
 const std::map<std::string, int>& FilterIndexes() {
@@ -84,11 +86,53 @@ void PrintJson(const std::vector<TFileRow>& rows) {
   std::cout << out.dump(2) << "\n";
 }
 
+// "意匠/1階" with the system's separator, as the paths of the other rows have it.
+Text SystemSeparators(Text path) {
+  std::replace(path.begin(), path.end(), u'/', platform::PreferredSeparator());
+  return path;
+}
+
+// One folder alone: its listing as the desktop program shows it.
+bool ListsOneFolder(const TFileArgs& files) {
+  return files.Paths.size() == 1 && !files.Recursive && files.Include.empty() && files.Exclude.empty() &&
+         files.FilesFrom.empty();
+}
+
+// The rows of files and folders given, a subfolder's file named by its path below the folder given
+// and a file given by its path as given. Each folder's files are listed once, as the listing makes them.
+std::vector<TFileRow> GatheredRows(const TFileArgs& files, int filterIndex) {
+  const Text mask = FileFilterMask(filterIndex);
+  const std::vector<TGatheredFile> gathered =
+      GatherFiles(files, [&](const Text& name) { return NameMatchesMask(mask, name); });
+  std::map<Text, std::vector<TFileRow>> listed;  // by folder
+  std::vector<TFileRow> rows;
+  for (const TGatheredFile& file : gathered) {
+    const Text folder = FolderOf(file.Path).empty() ? Text(u".") : FolderOf(file.Path);
+    auto found = listed.find(folder);
+    if (found == listed.end()) found = listed.emplace(folder, ListFileRows(folder, 0).value_or(std::vector<TFileRow>{})).first;
+    const Text name = FileNameOf(file.Path);
+    const auto row = std::find_if(found->second.begin(), found->second.end(), [&](const TFileRow& r) { return r.Name == name; });
+    if (row == found->second.end()) continue;  // gone since it was found
+    rows.push_back(*row);
+    if (!file.InFolder)
+      rows.back().Name = file.Path;
+    else if (!file.SubFolder.empty())
+      rows.back().Name = JoinPath(SystemSeparators(file.SubFolder), name);
+  }
+  return rows;
+}
+
 int RunList(const TListArgs& args) {
-  const Text folder = ArgPath(args.Folder);
-  if (!IsFolder(folder)) throw TCliError(Say(TCliTextId::CliFolderMissing, {args.Folder}));
-  auto rows = ListFileRows(folder, FilterIndexes().at(args.Filter));
-  if (!rows) throw TCliError(Say(TCliTextId::CliFolderMissing, {args.Folder}));
+  std::optional<std::vector<TFileRow>> rows;
+  if (ListsOneFolder(args.Files)) {
+    const std::string& given = args.Files.Paths.front();
+    const Text folder = ArgPath(given);
+    if (!IsFolder(folder)) throw TCliError(Say(TCliTextId::CliFolderMissing, {given}));
+    rows = ListFileRows(folder, FilterIndexes().at(args.Filter));
+    if (!rows) throw TCliError(Say(TCliTextId::CliFolderMissing, {given}));
+  } else {
+    rows = GatheredRows(args.Files, FilterIndexes().at(args.Filter));
+  }
   SortRows(*rows, SortColumns().at(args.Sort), args.Desc);
   if (args.Json)
     PrintJson(*rows);
@@ -111,9 +155,10 @@ void AddListCommand(CLI::App& app, TCommandRun& run) {
   cmd->footer(
       "List the files of FOLDER with type, drawing memo, last change, size and format version\n"
       "(JWW and JWS: the version number, JWC and JWK: DOS). Files that are not Jw_cad files, or fail\n"
-      "to read, are listed with empty memo and version. Sub-folders are not listed. The memo drops line\n"
+      "to read, are listed with empty memo and version. Sub-folders are not listed without -r. The memo drops line\n"
       "marks and every space, as the desktop program's list shows it; .bak, .jw$ and .bk1 to .bk9 files\n"
-      "are read as JWW drawings.");
+      "are read as JWW drawings. Several folders and files, or -r, list them all in one table, a\n"
+      "subfolder's file named by its path below the folder given (sorted as one list).");
   cmd->add_option("--filter", args->Filter, "Which files: all, jw? (every Jw_cad type), jww, jws, jwc or jwk")
       ->type_name("TYPE")
       ->transform(CLI::IsMember(Keys(FilterIndexes()), CLI::ignore_case))
@@ -124,7 +169,8 @@ void AddListCommand(CLI::App& app, TCommandRun& run) {
       ->capture_default_str();
   cmd->add_flag("--desc", args->Desc, "Sort in descending order");
   cmd->add_flag("--json", args->Json, "Print a JSON array of {name, type, memo, modified, size, version}");
-  cmd->add_option("FOLDER", args->Folder, "The folder to list")->required()->type_name("");
+  cmd->add_option("FOLDER", args->Files.Paths, "The folder to list; or several folders and files")->type_name("");
+  AddFileOptions(*cmd, args->Files);
   cmd->callback([&run, args] { run = [args] { return RunList(*args); }; });
 }
 

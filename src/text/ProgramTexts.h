@@ -18,6 +18,7 @@ enum class TTextId : int {
   NoDestination,
   MissingDestination,
   SameAsReference,
+  DestinationInTree,  // the destination and a folder converted with its subfolders lie one inside the other
   UnsupportedExtension,  // {1} file name, {2} extension
   Converting,            // {1} source, {2} destination
   ConvertedCount,        // {1} files written
@@ -32,6 +33,7 @@ enum class TTextId : int {
   ReasonImages,
   ReasonSameName,
   ReasonNotAName,
+  ReasonNoSubFolder,  // {1} the folder below the destination
   ReasonNoBackup,
   ReasonBackupClash,  // {1} the .BAK file name
   ReasonNotReached,   // the batch was stopped before the file

@@ -137,6 +137,10 @@ bool MakeFolder(std::u16string_view path) {
   return IsFolder(path);
 }
 
+bool NameMatchesMask(std::u16string_view mask, std::u16string_view name) {
+  return WildMatch(TextToUpper(mask), TextToUpper(name));
+}
+
 bool RemoveFile(std::u16string_view path) { return IsFile(path) && platform::DeleteFileAt(path); }
 
 // Fails on a folder that is not empty.

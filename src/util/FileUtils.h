@@ -40,6 +40,8 @@ bool IsFolder(std::u16string_view path);
 bool MakeFolder(std::u16string_view path);
 bool RemoveFile(std::u16string_view path);
 bool RemoveFolder(std::u16string_view path);
+// Whether a file name matches a mask as ListFolder matches them: "*", "?", any case.
+bool NameMatchesMask(std::u16string_view mask, std::u16string_view name);
 std::vector<TFileField> ListFolder(std::u16string_view folder, std::u16string_view mask);  // "*", "?", any case
 // The files of ListFolder, handed to `visit` one by one in the folder's order (it may take
 // the field over); `visit` answering false ends the walk. The files whose names `openFirst`

@@ -51,6 +51,9 @@ struct TFileInfo {
 
 // Status of what the path names, links followed; Kind is Missing when it cannot be read.
 TFileInfo QueryFileInfo(std::u16string_view path);
+// Whether the path itself is a link (POSIX: a symbolic link; Windows: any reparse point, junctions
+// included), not followed: what a walk of a folder tree and a write below a folder keep out of.
+bool IsLink(std::u16string_view path);
 // Whether two paths name the same file or folder (the same entry of the same volume).
 bool IsSameFile(std::u16string_view a, std::u16string_view b);
 

@@ -47,9 +47,9 @@ TEST(CliExit, EachFaultGivesItsStatusFromEveryCommand) {
       {"missing folder", {"list", noFolder}, 2},
       {"missing folder", {"render", a, "-o", noFolder + "/a.svg"}, 2},
       {"missing folder", {"names", "export", a, "-o", noFolder + "/a.csv"}, 2},
-      {"folder for a file", {"convert", "-d", p.out, "--keep-empty", "-s", p.settings, p.sub}, 2},
-      {"folder for a file", {"check", "--keep-empty", "-s", p.settings, a, p.sub}, 2},
-      {"folder for a file", {"info", a, p.sub}, 2},
+      // convert, check, info and list take folders; the commands of one drawing do not.
+      {"folder for a file", {"render", p.sub, "-o", p.out + "/a.svg"}, 2},
+      {"folder for a file", {"names", "export", p.sub}, 2},
       // 2: malformed names CSV
       {"malformed names", {"convert", "-d", p.out, "-s", p.settings, "--names", p.badCsv, a}, 2},
       {"malformed names", {"check", "--names", p.badCsv, a}, 2},

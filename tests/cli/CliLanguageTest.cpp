@@ -65,9 +65,9 @@ struct TScene {
         {"convert", "-s", settings, "-d", out, src + "/gone.jwc"},
         {"convert", "-s", settings, "-d", out, "--names", dir.NativeFile("bad.csv"), src + "/plan.jwc"},
         {"list", src},
+        {"list", "--files-from", dir.NativeFile("no-list")},
         {"info", src + "/plan.jwc", src + "/part.jws", src + "/sym.jwk", src + "/note.txt"},
         {"info", src + "/plan.jwc", src + "/gone.jww"},  // stops before the first file
-        {"info", src + "/plan.jwc", src},
         {"names", "export", src + "/plan.jwc", "-o", dir.NativeFile("export.csv")},
         {"names", "export", src + "/broken.jwc"},
         {"names", "import", names, "-s", settings},
@@ -146,7 +146,7 @@ TEST(CliLanguage, JapaneseLocaleGetsOnlyJapanese) {
                            "保存先フォルダは参照フォルダと同じにしないで下さい。", "保存先フォルダ「",
                            "ファイル「", "3行目：レイヤグループの番号 \"G\" が正しくありません（0～F）", "ファイル名", "JWS図形ファイル、バージョン 600",
                            "JWK図形ファイル", "  メモ：\"12 / 34\"", "グループ 0：\"1F\"", "要素：", "gone.jww」が存在しません",
-                           "はフォルダです。中の図面を指定して下さい", "272個のうち", "というコマンドはありません", "必要な引数またはオプションがありません（--dest）",
+                           "ファイルの一覧「", "272個のうち", "というコマンドはありません", "必要な引数またはオプションがありません（--dest）",
                            "余分な引数があります（--bogus）", "コマンドを指定して下さい"})
     EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
 }

@@ -144,6 +144,11 @@ TFileInfo QueryFileInfo(std::u16string_view path) {
   return InfoOf(st);
 }
 
+bool IsLink(std::u16string_view path) {
+  struct stat st;
+  return !path.empty() && !HasForbiddenPathChar(path) && ::lstat(NativePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool IsSameFile(std::u16string_view a, std::u16string_view b) {
   struct stat sa, sb;
   if (a.empty() || b.empty() || HasForbiddenPathChar(a) || HasForbiddenPathChar(b)) return false;

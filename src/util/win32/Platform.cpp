@@ -131,6 +131,12 @@ TFileInfo QueryFileInfo(std::u16string_view path) {
                 info.ftLastAccessTime, info.ftLastWriteTime);
 }
 
+bool IsLink(std::u16string_view path) {
+  if (path.empty() || HasForbiddenPathChar(path)) return false;
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool IsSameFile(std::u16string_view a, std::u16string_view b) {
   if (a.empty() || b.empty() || HasForbiddenPathChar(a) || HasForbiddenPathChar(b)) return false;
   const HANDLE ha = OpenForStatus(a);
