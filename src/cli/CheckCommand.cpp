@@ -26,21 +26,17 @@ struct TCheckArgs {
 std::string FormatOf(TJwFileKind kind) { return kind == TJwFileKind::Jwc ? "JWC" : kind == TJwFileKind::Jww ? "JWW" : ""; }
 
 int RunCheck(const TCheckArgs& args) {
-  if (args.Settings.empty() && args.Names.empty() && args.Set.empty() && args.Rules.empty())
-    throw TCliError(Say(TCliTextId::CliMissingArgument) + ": --set, --names, -s, --rules");
   TWindowState window;
   TConvertSettings settings;
-  const Text settingsPath = args.Settings.empty() ? DefaultSettingsPath() : ArgPath(args.Settings);
-  // The set lives beside the settings file; the names are the settings' unless a set or file replaces them.
-  const bool namesFromSettings = args.Set.empty() && args.Names.empty() && !args.Settings.empty();
-  if (!args.Settings.empty()) {
-    RequireSettingsFileLook(settingsPath);
-    LoadSettingsOrThrow(settingsPath, namesFromSettings, window, settings);
-  }
+  // As convert: the names are those of the settings file (the program's own unless -s names
+  // one) unless a set or a names file replaces them; the set lives beside the settings file.
+  const bool settingsGiven = !args.Settings.empty();
+  const Text settingsPath = settingsGiven ? ArgPath(args.Settings) : DefaultSettingsPath();
+  RequireSettingsFileLook(settingsPath);
+  LoadSettingsOrThrow(settingsPath, settingsGiven, window, settings);
   const TNameSourceArgs sources{args.Set, args.Names, {}, args.Rules, args.KeepEmpty};
-  const TNamePlan plan = ApplyNameSources(sources, settingsPath, !args.Settings.empty(), settings);
-  RequireSomeNames(settings, plan, sources, settingsPath, !args.Settings.empty() && IsFile(settingsPath),
-                   "--names, --set, -s");
+  const TNamePlan plan = ApplyNameSources(sources, settingsPath, settingsGiven, settings);
+  RequireSomeNames(settings, plan, sources, settingsPath, IsFile(settingsPath), "--names, --set, -s");
 
   std::vector<Text> files;
   // A file given wrong is found before the first file is checked (exit 2).

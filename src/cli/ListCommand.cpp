@@ -122,7 +122,10 @@ std::vector<TFileRow> GatheredRows(const TFileArgs& files, int filterIndex) {
   return rows;
 }
 
-int RunList(const TListArgs& args) {
+int RunList(const TListArgs& givenArgs) {
+  // Without a folder or a list, the current folder, as ls does.
+  TListArgs args = givenArgs;
+  if (args.Files.Paths.empty() && args.Files.FilesFrom.empty()) args.Files.Paths.push_back(".");
   std::optional<std::vector<TFileRow>> rows;
   if (ListsOneFolder(args.Files)) {
     const std::string& given = args.Files.Paths.front();
@@ -169,7 +172,7 @@ void AddListCommand(CLI::App& app, TCommandRun& run) {
       ->capture_default_str();
   cmd->add_flag("--desc", args->Desc, "Sort in descending order");
   cmd->add_flag("--json", args->Json, "Print a JSON array of {name, type, memo, modified, size, version}");
-  cmd->add_option("FOLDER", args->Files.Paths, "The folder to list; or several folders and files")->type_name("");
+  cmd->add_option("FOLDER", args->Files.Paths, "The folder to list (default: the current folder); or several folders and files")->type_name("");
   AddFileOptions(*cmd, args->Files);
   cmd->callback([&run, args] { run = [args] { return RunList(*args); }; });
 }

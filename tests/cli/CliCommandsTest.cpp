@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "TestKit.h"
 #include "settings/NamesCsv.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 
 using namespace veltrano;
 using namespace veltrano::clitest;
@@ -417,4 +419,17 @@ TEST(CliInfo, RealFigureFilesShowTheirVersion) {
   EXPECT_EQ(all[0]["format"], "JWS");
   EXPECT_EQ(all[0]["version"], "351");
   EXPECT_EQ(all[1]["version"], "700");
+}
+
+// Without a folder, list lists the current one, as ls does.
+TEST(CliList, WithoutAFolderListsTheCurrentOne) {
+  TCliPlace p;
+  WriteJwc(p.dir.File(u"plan.jwc"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(platform::FsPath(p.dir.Path()));
+  const TRun here = Cli({"list"});
+  std::filesystem::current_path(before);
+  ASSERT_EQ(here.Status, 0) << here.Err;
+  EXPECT_TRUE(Contains(here.Out, "plan.jwc")) << here.Out;
+  EXPECT_TRUE(Contains(here.Out, "DOS")) << here.Out;
 }
