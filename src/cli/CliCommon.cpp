@@ -145,13 +145,19 @@ void AddFileOptions(CLI::App& cmd, TFileArgs& args) {
   cmd.add_flag("-0,--null", args.NulSeparated, "The names of --files-from end with NUL (find -print0)");
 }
 
-bool HasConvertedExtension(const Text& name) {
-  Text ext;
+namespace {
+// The extension in lower case; empty for a name LowerExtOf refuses.
+Text LowerExtOrNone(const Text& name) {
   try {
-    ext = LowerExtOf(name);
+    return LowerExtOf(name);
   } catch (const std::exception&) {
-    return false;
+    return {};
   }
+}
+}  // namespace
+
+bool HasConvertedExtension(const Text& name) {
+  const Text ext = LowerExtOrNone(name);
   return ext == u".jww" || ext == u".jwc";
 }
 
@@ -259,12 +265,7 @@ TDrawingKind ProbeDrawing(const Text& path) {
 }
 
 bool HasDrawingExtension(const Text& path) {
-  Text ext;
-  try {
-    ext = LowerExtOf(path);
-  } catch (const std::exception&) {
-    return false;
-  }
+  const Text ext = LowerExtOrNone(path);
   return ext == u".jww" || ext == u".jwc" || ext == u".jws" || ext == u".jwk" || ext == u".bak" || ext == u".jw$";
 }
 

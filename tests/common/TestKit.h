@@ -2,6 +2,8 @@
 // builder for hand-made input, and the location of the real drawings.
 #pragma once
 
+#include <initializer_list>
+
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -33,6 +35,13 @@ class TTempDir {
  private:
   std::string native_;
 };
+
+// Bytes written as numbers: B({0x82, 0xA0}).
+inline TBytes B(std::initializer_list<int> values) {
+  TBytes bytes;
+  for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+  return bytes;
+}
 
 TBytes ReadFileBytes(const std::string& nativePath);
 void WriteFileBytes(const std::string& nativePath, const TBytes& bytes);

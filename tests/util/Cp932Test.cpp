@@ -2,18 +2,14 @@
 // on Linux and under Wine alike.
 #include <gtest/gtest.h>
 
+#include "TestKit.h"
 #include "util/Cp932.h"
 #include "util/TextUtils.h"
 
 using namespace veltrano;
+using veltrano::testkit::B;
 
 namespace {
-
-TBytes B(std::initializer_list<int> v) {
-  TBytes b;
-  for (int x : v) b.push_back(static_cast<std::uint8_t>(x));
-  return b;
-}
 
 Text Decode(const TBytes& bytes) { return DecodeCp932(bytes.data(), bytes.size()); }
 

@@ -4,18 +4,12 @@
 #include <cstring>
 #include <limits>
 
+#include "TestKit.h"
 #include "util/Platform.h"
 #include "util/TextUtils.h"
 
 using namespace veltrano;
-
-namespace {
-TBytes B(std::initializer_list<int> v) {
-  TBytes b;
-  for (int x : v) b.push_back(static_cast<std::uint8_t>(x));
-  return b;
-}
-}  // namespace
+using veltrano::testkit::B;
 
 TEST(CodePage932, EncodesAndDecodesJapaneseText) {
   struct Case {
