@@ -51,6 +51,8 @@ const TEncodeTable& Encoding() {
 
 }  // namespace
 
+bool IsCp932LeadByte(std::uint8_t b) { return kLeadRows[b] != 0; }
+
 Text DecodeCp932(const std::uint8_t* data, std::size_t size) {
   Text out;
   out.reserve(size);

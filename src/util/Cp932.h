@@ -22,6 +22,8 @@ bool DecodeCp932Strict(const std::uint8_t* data, std::size_t size, Text& out);
 // Windows writes it); one it holds only as a look-alike (WAVE DASH U+301C) as that look-alike
 // (FULLWIDTH TILDE U+FF5E); anything else as "?", a surrogate pair as one "?".
 TBytes EncodeCp932(std::u16string_view text);
+// Whether the byte begins a two-byte character (0x81..0x9F, 0xE0..0xFC), as the table reads it.
+bool IsCp932LeadByte(std::uint8_t b);
 
 // What encoding does to a text: nothing, only look-alikes, or characters lost to "?".
 enum class TCp932Fit { Exact, LookAlike, Loss };

@@ -31,8 +31,9 @@ void FixedAnsi(std::u16string_view text, int width, std::uint8_t* buffer, std::u
   int k = 0;
   while (k < n) {
     const std::uint8_t b = encoded[k];
-    const bool lead = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
-    if (lead) {
+    // As the code page table reads it: 0x80 and 0xFD are single bytes there, and a cut that
+    // took them for lead bytes left a lone lead byte before the field's end.
+    if (IsCp932LeadByte(b)) {
       if (k + 1 >= n) break;  // never end in half a double-byte character
       buffer[k] = b;
       buffer[k + 1] = encoded[k + 1];

@@ -100,6 +100,16 @@ TEST(FixedAnsi, FillsCutsAndNeverSplitsADoubleByteCharacter) {
 
   TextToFixedAnsiSpaced(u"\u3042\u3044", 3, buf);
   EXPECT_EQ(TBytes(buf, buf + 3), B({0x82, 0xA0, 0x20}));
+
+  // 0x80 and 0xFD are single bytes of the code page (as read from 0x80 and 0xFD): they take
+  // no trail byte with them, and the cut keeps whole characters only.
+  TextToFixedAnsi(u"\uF8F1\u3042", 2, buf);
+  EXPECT_EQ(TBytes(buf, buf + 2), B({0xFD, 0x00}));
+  TextToFixedAnsi(u"\u0080\uF8F1\u3042", 4, buf);
+  EXPECT_EQ(TBytes(buf, buf + 4), B({0x80, 0xFD, 0x82, 0xA0}));
+  // What the field holds reads back to what it was written from.
+  TextToFixedAnsi(u"A\uF8F1\u3042", 3, buf);
+  EXPECT_EQ(AnsiFieldToText(buf, 3), u"A\uF8F1");
 }
 
 TEST(Utf16AndUtf8, ConvertAndCut) {
